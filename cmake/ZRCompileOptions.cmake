@@ -1,0 +1,30 @@
+# Compile options shared by every target of the project.
+
+# Warnings: clean under -Wall -Wextra with both g++ and clang.
+function(zr_set_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(ZR_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# Address and undefined-behaviour sanitizers, applied to every target when
+# ZR_SANITIZE is on. Any report aborts the process, so a test that trips a
+# sanitizer fails.
+if(ZR_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# A shared library of this project: hidden default visibility, so that only
+# what is marked for export leaves it.
+function(zr_shared_library target)
+    add_library(${target} SHARED ${ARGN})
+    set_target_properties(${target} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        VERSION ${PROJECT_VERSION}
+        SOVERSION ${PROJECT_VERSION_MAJOR})
+    zr_set_warnings(${target})
+endfunction()

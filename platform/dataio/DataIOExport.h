@@ -1,0 +1,4 @@
+#pragma once
+
+// Marks what the data input/output stand-in exports.
+#define ZRDATAIO_API __attribute__((visibility("default")))

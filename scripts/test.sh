@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the project and runs the whole test suite twice: once as built
+# normally (g++), once built with address and undefined-behaviour sanitizers.
+# Then builds the fuzz targets with clang and runs each for a bounded time.
+#
+#   scripts/test.sh            everything
+#   ZR_FUZZ_SECONDS=0 ...      skip the fuzz runs
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/install-deps.sh
+jobs="$(nproc)"
+fuzz_seconds="${ZR_FUZZ_SECONDS:-30}"
+
+configure_and_test() {
+    local dir="$1"
+    shift
+    cmake -S . -B "$dir" -DZR_WERROR=ON "$@"
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+}
+
+echo "== normal build and tests"
+configure_and_test build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== sanitizer build and tests"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+configure_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZR_SANITIZE=ON -DZR_BUILD_BENCHMARKS=OFF
+
+if [ "$fuzz_seconds" -gt 0 ]; then
+    echo "== fuzz targets, ${fuzz_seconds}s each"
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZR_WERROR=ON -DZR_BUILD_FUZZERS=ON -DZR_BUILD_TESTS=OFF -DZR_BUILD_BENCHMARKS=OFF
+    cmake --build build/fuzz -j "$jobs"
+    for fuzzer in build/fuzz/fuzz/fuzz_*; do
+        [ -x "$fuzzer" ] || continue
+        name="$(basename "$fuzzer")"
+        corpus="build/fuzz/corpus/$name"
+        mkdir -p "$corpus"
+        seeds=()
+        [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+        echo "-- $name"
+        "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}"
+    done
+fi
+echo "== all tests passed"

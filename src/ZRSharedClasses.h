@@ -1,0 +1,37 @@
+#pragma once
+
+// The whole exported interface of the shared-classes library.
+
+// Shared foundation
+#include "foundation/Array.h"
+#include "foundation/UndefinedValues.h"
+#include "foundation/ZRExport.h"
+#include "foundation/ZRGlobalParams.h"
+#include "foundation/ZRSharedClassesApp.h"
+#include "dataio/DataExchangeRecords.h"
+#include "dataio/DataIOInterfaces.h"
+
+// Text recipe functions
+#include "textrecipe/SharedTextRecipeFunctions.h"
+
+// Parallel block structure
+#include "parallel/SharedParallelBlockStructure.h"
+
+// Scale-invariant operation sets
+#include "scaleinvariant/SharedPrevScaleInvariantOperation.h"
+#include "scaleinvariant/SharedScaleInvariantOperation.h"
+
+// Materials and equipment catalogue
+#include "catalogue/MaterialCommonSet.h"
+#include "catalogue/SharedDatasetPtrs.h"
+#include "catalogue/TagLookups.h"
+
+// Variables and value validation
+#include "variables/NumberFormatting.h"
+#include "variables/TemperaturePressureChecks.h"
+#include "variables/VariableData.h"
+#include "variables/VariableMgr.h"
+
+// Shared drawing resources
+#include "drawing/MyBrush.h"
+#include "drawing/SharedBrushes.h"

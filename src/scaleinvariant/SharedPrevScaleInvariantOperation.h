@@ -1,0 +1,3 @@
+#pragma once
+
+// Declarations arrive with the change that builds this unit.
