@@ -28,3 +28,11 @@ function(zr_shared_library target)
         SOVERSION ${PROJECT_VERSION_MAJOR})
     zr_set_warnings(${target})
 endfunction()
+
+# The fuzz build instruments every target for coverage, so that the fuzzers
+# see into the libraries, and runs them all under the sanitizers.
+if(ZR_BUILD_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

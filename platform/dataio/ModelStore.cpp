@@ -22,3 +22,28 @@ bool createEmptyModel(const std::string&, std::string* error) {
 }
 
 }  // namespace zrdataio
+
+namespace zrdataio {
+
+bool replaceStepRows(const std::string&, long, const std::vector<StoredRow>&, std::string* error) {
+    if (error != nullptr) {
+        *error = "the model store is not built yet";
+    }
+    return false;
+}
+
+bool listSteps(const std::string&, std::vector<StepSummary>&, std::string* error) {
+    if (error != nullptr) {
+        *error = "the model store is not built yet";
+    }
+    return false;
+}
+
+bool useInMemoryModel(const std::string&, std::string* error) {
+    if (error != nullptr) {
+        *error = "the model store is not built yet";
+    }
+    return false;
+}
+
+}  // namespace zrdataio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dataio/DataIOExport.h"
 
@@ -18,5 +19,33 @@ ZRDATAIO_API std::string modelPath();
 // Creates an empty model store with the full schema at `path`. Refuses, with
 // false and a reason in `error`, when the file exists or cannot be made.
 ZRDATAIO_API bool createEmptyModel(const std::string& path, std::string* error = nullptr);
+
+// One row of a step's text recipe as the store keeps it.
+struct StoredRow {
+    std::string type;
+    long id = -1;
+    bool hidden = false;
+};
+
+// A step of the model and the number of its rows.
+struct StepSummary {
+    long stepID = -1;
+    int rowCount = 0;
+};
+
+// Replaces every row of the step in the model store at `path`, in one
+// transaction: on false (with a reason in `error`) the step keeps its old rows.
+ZRDATAIO_API bool replaceStepRows(const std::string& path, long stepID,
+                                  const std::vector<StoredRow>& rows,
+                                  std::string* error = nullptr);
+
+// The steps of the model store at `path` in ascending order.
+ZRDATAIO_API bool listSteps(const std::string& path, std::vector<StepSummary>& steps,
+                            std::string* error = nullptr);
+
+// Builds a private model store in memory from an SQL script and makes it the
+// model in use; nothing is written to disk. It lives until another model is
+// named or the process ends.
+ZRDATAIO_API bool useInMemoryModel(const std::string& sqlScript, std::string* error = nullptr);
 
 }  // namespace zrdataio

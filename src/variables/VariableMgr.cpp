@@ -1,0 +1,1 @@
+// Definitions arrive with the change that builds this unit.

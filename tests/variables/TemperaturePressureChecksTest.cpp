@@ -1,0 +1,2 @@
+// Tests arrive with the change that builds this unit.
+#include <gtest/gtest.h>
