@@ -1,1 +1,270 @@
-// Definitions arrive with the change that builds this unit.
+#include "variables/NumberFormatting.h"
+
+#include <locale.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/UndefinedValues.h"
+
+namespace {
+
+// A value is whole when it lies within the range of a 32-bit signed integer
+// and has no fractional part. NaN and infinities fail the range test.
+bool isWhole(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) {
+        return false;
+    }
+    return static_cast<double>(static_cast<int>(value)) == value;
+}
+
+void formatWhole(double value, CString& text) {
+    text.Format("%d", static_cast<int>(value));
+}
+
+// Removes trailing "0" characters while the text is longer than `minLength`.
+void trimTrailingZeros(CString& text, int minLength) {
+    int length = text.GetLength();
+    while (length > minLength && text[length - 1] == '0') {
+        --length;
+    }
+    text = text.Left(length);
+}
+
+// Mantissa and exponent part of a "%e" text. The exponent part keeps its
+// "e" and sign and drops the leading zeros of its digits; a zero exponent
+// keeps a single "0" (it arises for negative values between 1 and 10 in
+// BuildStringNumber: -2.5 gives -2.5e+0). A text without "e" (NaN, infinity) is all mantissa.
+struct ExponentForm {
+    CString mantissa;
+    CString exponent;
+};
+
+ExponentForm splitExponentForm(const CString& formatted) {
+    const int at = std::max(formatted.ReverseFind('e'), formatted.ReverseFind('E'));
+    if (at < 0) {
+        return {formatted, CString()};
+    }
+    ExponentForm form{formatted.Left(at), formatted.Mid(at, 1)};
+    int digits = at + 1;
+    if (formatted[digits] == '+' || formatted[digits] == '-') {
+        form.exponent += formatted[digits];
+        ++digits;
+    }
+    // The last digit always stays, so a zero exponent shows as "0".
+    const int lastDigit = formatted.GetLength() - 1;
+    while (digits < lastDigit && formatted[digits] == '0') {
+        ++digits;
+    }
+    form.exponent += formatted.Mid(digits);
+    return form;
+}
+
+void appendZeroAfterPoint(CString& mantissa) {
+    const int length = mantissa.GetLength();
+    if (length > 0 && mantissa[length - 1] == '.') {
+        mantissa += '0';
+    }
+}
+
+// Makes the C locale current on this thread while it lives, so that numbers
+// are written and read with "." as the decimal point whatever locale the
+// host process has set.
+class NumericLocaleScope {
+  public:
+    NumericLocaleScope() : m_previous(uselocale(cLocale())) {}
+    ~NumericLocaleScope() { uselocale(m_previous); }
+    NumericLocaleScope(const NumericLocaleScope&) = delete;
+    NumericLocaleScope& operator=(const NumericLocaleScope&) = delete;
+
+  private:
+    // Made once; (locale_t)0 if that fails, which leaves the locale as it is.
+    static locale_t cLocale() {
+        static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        return locale;
+    }
+
+    locale_t m_previous;
+};
+
+bool isDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+bool isCSpace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+// Length of the longest decimal number at the start of `text`, after the
+// white space that strtod skips: an optional sign, digits with at most one
+// decimal point (at least one digit), and an optional exponent ("e" or "E",
+// optional sign, at least one digit). 0 when no number starts there.
+// Hexadecimal numbers and the spellings of infinity and NaN are not numbers.
+size_t decimalNumberLength(const char* text) {
+    const char* p = text;
+    while (isCSpace(*p)) {
+        ++p;
+    }
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    int mantissaDigits = 0;
+    while (isDigit(*p)) {
+        ++p;
+        ++mantissaDigits;
+    }
+    if (*p == '.') {
+        ++p;
+        while (isDigit(*p)) {
+            ++p;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) {
+        return 0;
+    }
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-') {
+            ++exponent;
+        }
+        if (isDigit(*exponent)) {
+            while (isDigit(*exponent)) {
+                ++exponent;
+            }
+            p = exponent;
+        }
+    }
+    return static_cast<size_t>(p - text);
+}
+
+// Parses the decimal number at the start of `text` as strtod would, but
+// reading decimal numbers only. `end` is set past the parsed
+// part, or to `text` when no number starts there (the value is then 0).
+double parseDecimal(const char* text, const char** end) {
+    const size_t length = decimalNumberLength(text);
+    *end = text + length;
+    if (length == 0) {
+        return 0.0;
+    }
+    // A copy of the number alone keeps strtod from reading on past it (a
+    // hexadecimal "0x" after a "0", for instance).
+    const std::string number(text, length);
+    return std::strtod(number.c_str(), nullptr);
+}
+
+bool isBlankOrTab(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+const char* skipBlanksAndTabs(const char* text) {
+    while (isBlankOrTab(*text)) {
+        ++text;
+    }
+    return text;
+}
+
+}  // namespace
+
+void convertToGString(double value, CString& text, int precision) {
+    const NumericLocaleScope numericLocale;
+    if (isWhole(value)) {
+        formatWhole(value, text);
+    } else if (value == UNDEFINED_DOUBLE) {
+        text.Empty();
+    } else {
+        text.Format("%.*g", precision, value);
+    }
+}
+
+CString convertToGString(double value, int precision) {
+    CString text;
+    convertToGString(value, text, precision);
+    return text;
+}
+
+void ConvertToString(double value, CString& text) {
+    const NumericLocaleScope numericLocale;
+    if (isWhole(value)) {
+        formatWhole(value, text);
+        return;
+    }
+    if (value == UNDEFINED_DOUBLE) {
+        text.Format("%0.2f", value);
+        return;
+    }
+    const double magnitude = std::fabs(value);
+    if (magnitude > 1e-5 && magnitude < 1e5) {
+        text.Format("%f", value);
+        trimTrailingZeros(text, 1);
+        return;
+    }
+    CString formatted;
+    formatted.Format("%e", value);
+    ExponentForm form = splitExponentForm(formatted);
+    trimTrailingZeros(form.mantissa, 1);
+    appendZeroAfterPoint(form.mantissa);
+    text = form.mantissa + form.exponent;
+}
+
+void BuildStringNumber(double value, CString& text, int width) {
+    const NumericLocaleScope numericLocale;
+    if (isWhole(value)) {
+        formatWhole(value, text);
+        if (text.GetLength() != width) {
+            text.Empty();
+        }
+        return;
+    }
+    if (value == UNDEFINED_DOUBLE) {
+        text.Empty();
+        return;
+    }
+    if (value > 1e-5 && value < 1e5) {
+        text.Format("%f", value);
+        trimTrailingZeros(text, width);
+        return;
+    }
+    CString formatted;
+    formatted.Format("%e", value);
+    ExponentForm form = splitExponentForm(formatted);
+    trimTrailingZeros(form.mantissa, width - form.exponent.GetLength());
+    appendZeroAfterPoint(form.mantissa);
+    text = form.mantissa + form.exponent;
+}
+
+double convertToDouble(const char* text, CString& message) {
+    message.Empty();
+    if (text == nullptr || *text == '\0') {
+        return UNDEFINED_DOUBLE;
+    }
+    const NumericLocaleScope numericLocale;
+    const char* start = skipBlanksAndTabs(text);
+    const char* end = nullptr;
+    const double value = parseDecimal(start, &end);
+    const bool startsAsNumber = value != 0.0 || *start == '0';
+    const bool onlyBlanksFollow = *skipBlanksAndTabs(end) == '\0';
+    if (!startsAsNumber || !onlyBlanksFollow) {
+        message = "Please enter a number!";
+    }
+    return value;
+}
+
+void precisionRound(double& value, int decimals) {
+    const double power = std::pow(10.0, std::abs(decimals));
+    const double factor = decimals >= 0 ? power : 1.0 / power;
+    if (factor == 0.0) {
+        // Rounding to a place beyond any double's magnitude leaves nothing.
+        value = 0.0;
+        return;
+    }
+    const double scaled = value * factor;
+    if (!std::isfinite(scaled)) {
+        // The scaled value overflows (or the value is not finite): a value
+        // this large at that many decimals has no digits left to round.
+        return;
+    }
+    const double rounded = scaled > 0 ? std::floor(scaled + 0.5) : std::ceil(scaled - 0.5);
+    value = rounded / factor;
+}
