@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs a built tree into a fresh temporary prefix and builds the consumer
+# in this folder against the installed tree alone, once through
+# find_package(ZRSharedClasses CONFIG) and once through pkg-config, then runs
+# both builds with nothing but the installed files to load from.
+#
+#   tests/consumer/run.sh <configured and built build folder>
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:?usage: run.sh <build folder>}" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+scratch="$work/scratch"
+mkdir -p "$scratch"
+cxx="${CXX:-c++}"
+
+echo "-- installing into a temporary prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+library="$(find "$prefix" -name 'libZRSharedClasses.so.*.*' -type f | head -n 1)"
+soname="$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
+if [ "$soname" != "libZRSharedClasses.so.1" ]; then
+    echo "unexpected SONAME '$soname' of $library" >&2
+    exit 1
+fi
+libdir="$(dirname "$library")"
+for link in libZRSharedClasses.so libZRSharedClasses.so.1; do
+    [ -L "$libdir/$link" ] || { echo "missing $libdir/$link" >&2; exit 1; }
+done
+
+echo "-- consumer through find_package"
+cmake -S "$here" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+env -u LD_LIBRARY_PATH "$work/cmake-build/consumer" "$scratch"
+
+echo "-- consumer through pkg-config"
+rm -rf "$scratch" && mkdir -p "$scratch"
+pcdir="$(dirname "$(find "$prefix" -name zrsharedclasses.pc | head -n 1)")"
+export PKG_CONFIG_PATH="$pcdir"
+read -r -a cflags <<<"$(pkg-config --cflags zrsharedclasses)"
+read -r -a libs <<<"$(pkg-config --libs zrsharedclasses)"
+pc_libdir="$(pkg-config --variable=libdir zrsharedclasses)"
+"$cxx" -std=c++17 -Wall -Wextra -Werror "${cflags[@]}" "$here/main.cpp" -o "$work/consumer-pc" \
+    "${libs[@]}" -Wl,-rpath,"$pc_libdir"
+env -u LD_LIBRARY_PATH "$work/consumer-pc" "$scratch"
+
+if [ -x "$prefix/bin/zrshared" ]; then
+    echo "-- installed tool"
+    env -u LD_LIBRARY_PATH "$prefix/bin/zrshared" --help >/dev/null
+fi
+echo "-- consumer passed"
