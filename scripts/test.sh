@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the project and runs the whole test suite twice: once as built
 # normally (g++), once built with address and undefined-behaviour sanitizers.
-# Then builds the fuzz targets with clang and runs each for a bounded time.
+# The normal build is also checked for its exported interface, installed into
+# a temporary prefix and used from a separate consumer project. Then builds
+# the fuzz targets with clang and runs each for a bounded time.
 #
 #   scripts/test.sh            everything
 #   ZR_FUZZ_SECONDS=0 ...      skip the fuzz runs
+#   ZR_JOBS=8 ...              build and test with 8 jobs (default: all cores)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
-jobs="$(nproc)"
+jobs="${ZR_JOBS:-$(nproc)}"
 fuzz_seconds="${ZR_FUZZ_SECONDS:-30}"
 
 configure_and_test() {
@@ -23,6 +26,17 @@ configure_and_test() {
 
 echo "== normal build and tests"
 configure_and_test build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== exported interface"
+bash scripts/check-exports.sh build/normal
+
+echo "== installed tree and a consumer of it"
+bash tests/consumer/run.sh build/normal
+
+if command -v doxygen >/dev/null; then
+    echo "== API documentation"
+    cmake --build build/normal --target docs
+fi
 
 echo "== sanitizer build and tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
