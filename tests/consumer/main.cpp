@@ -45,6 +45,16 @@ int main(int argc, char** argv) {
     expect(boxes.size() == 1 && boxes[0] == "Attempted to access array member out-of-bounds",
            "out-of-bounds message box");
 
+    // Plain functions, called by their undecorated names.
+    CString text;
+    convertToGString(1.0 / 3.0, text, 8);
+    expect(text == "0.33333333", "convertToGString");
+    CString message;
+    expect(IsValidTemperature(25.0, "C", message) && message.IsEmpty(),
+           "IsValidTemperature accepts 25 C");
+    expect(!IsValidTemperature(0.5, "K", message) && !message.IsEmpty(),
+           "IsValidTemperature rejects 0.5 K with a message");
+
     // The model store the data library reads.
     zrdataio::setModelPath(model);
     expect(zrdataio::modelPath() == model, "model path in use");
