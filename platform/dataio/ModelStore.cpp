@@ -1,49 +1,194 @@
-// Placeholder until the model store lands.
 #include "dataio/ModelStore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "dataio/ModelSchema.h"
+#include "dataio/ModelSource.h"
+#include "dataio/SqliteConnection.h"
 
 namespace zrdataio {
 
 namespace {
-std::string& chosenPath() {
-    static std::string path;
-    return path;
+
+using sqlite::Connection;
+using sqlite::Statement;
+
+constexpr const char* kModelEnvironmentVariable = "ZRDATAIO_MODEL";
+
+struct ModelChoice {
+    std::mutex mutex;
+    std::string path;
+    detail::ModelRef memory;
+    unsigned long memoryGeneration = 0;
+};
+
+ModelChoice& choice() {
+    static ModelChoice* instance = new ModelChoice();  // outlives every static user
+    return *instance;
 }
+
+void setError(std::string* error, const std::string& text) {
+    if (error != nullptr) {
+        *error = text;
+    }
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// Opens an existing store for a write of the store functions.
+std::unique_ptr<Connection> openForWrite(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        setError(error, "no model store path given");
+        return nullptr;
+    }
+    if (!fileExists(path)) {
+        setError(error, "the model store does not exist: " + path);
+        return nullptr;
+    }
+    return Connection::openFile(path, false, error);
+}
+
 }  // namespace
 
-void setModelPath(const std::string& path) { chosenPath() = path; }
+namespace detail {
 
-std::string modelPath() { return chosenPath(); }
-
-bool createEmptyModel(const std::string&, std::string* error) {
-    if (error != nullptr) {
-        *error = "the model store is not built yet";
+ModelRef currentModel() {
+    ModelChoice& chosen = choice();
+    std::lock_guard<std::mutex> lock(chosen.mutex);
+    if (chosen.memory.memory) {
+        return chosen.memory;
     }
+    ModelRef ref;
+    ref.path = chosen.path;
+    if (ref.path.empty()) {
+        const char* fromEnvironment = std::getenv(kModelEnvironmentVariable);
+        ref.path = fromEnvironment != nullptr ? fromEnvironment : "";
+    }
+    ref.key = ref.path.empty() ? std::string() : "file:" + ref.path;
+    return ref;
+}
+
+}  // namespace detail
+
+void setModelPath(const std::string& path) {
+    ModelChoice& chosen = choice();
+    detail::ModelRef dropped;
+    {
+        std::lock_guard<std::mutex> lock(chosen.mutex);
+        chosen.path = path;
+        dropped = std::move(chosen.memory);
+        chosen.memory = detail::ModelRef();
+    }
+}
+
+std::string modelPath() {
+    return detail::currentModel().path;
+}
+
+bool createEmptyModel(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        setError(error, "no model store path given");
+        return false;
+    }
+    if (fileExists(path)) {
+        setError(error, "a file already exists at " + path);
+        return false;
+    }
+    std::unique_ptr<Connection> connection = Connection::createFile(path, error);
+    if (!connection) {
+        return false;
+    }
+    if (!connection->execInTransaction(modelSchemaSql(), error)) {
+        connection.reset();
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool replaceStepRows(const std::string& path, long stepID, const std::vector<StoredRow>& rows,
+                     std::string* error) {
+    std::unique_ptr<Connection> connection = openForWrite(path, error);
+    if (!connection || !connection->exec("BEGIN IMMEDIATE", error)) {
+        return false;
+    }
+    bool ok =
+        connection->cached("DELETE FROM text_recipe_rows WHERE step_id = ?1").bind(1, stepID).run();
+    for (size_t i = 0; ok && i < rows.size(); ++i) {
+        ok = connection
+                 ->cached(
+                     "INSERT INTO text_recipe_rows (step_id, position, row_id, row_type, "
+                     "hidden) VALUES (?1, ?2, ?3, ?4, ?5)")
+                 .bind(1, stepID)
+                 .bind(2, static_cast<std::int64_t>(i + 1))
+                 .bind(3, rows[i].id)
+                 .bind(4, rows[i].type)
+                 .bind(5, rows[i].hidden ? 1 : 0)
+                 .run();
+    }
+    if (ok && connection->exec("COMMIT", error)) {
+        return true;
+    }
+    setError(error, connection->lastError());
+    connection->exec("ROLLBACK");
     return false;
 }
 
-}  // namespace zrdataio
-
-namespace zrdataio {
-
-bool replaceStepRows(const std::string&, long, const std::vector<StoredRow>&, std::string* error) {
-    if (error != nullptr) {
-        *error = "the model store is not built yet";
+bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
+    if (!fileExists(path)) {
+        setError(error, "the model store does not exist: " + path);
+        return false;
     }
-    return false;
+    std::unique_ptr<Connection> connection = Connection::openFile(path, true, error);
+    if (!connection) {
+        return false;
+    }
+    Statement query = connection->cached(
+        "SELECT step_id, COUNT(*) FROM text_recipe_rows GROUP BY step_id ORDER BY step_id");
+    if (!query) {
+        setError(error, connection->lastError());
+        return false;
+    }
+    std::vector<StepSummary> found;
+    int code = query.step();
+    for (; code == SQLITE_ROW; code = query.step()) {
+        found.push_back({static_cast<long>(query.integer(0)), static_cast<int>(query.integer(1))});
+    }
+    if (code != SQLITE_DONE) {
+        setError(error, connection->lastError());
+        return false;
+    }
+    steps = std::move(found);
+    return true;
 }
 
-bool listSteps(const std::string&, std::vector<StepSummary>&, std::string* error) {
-    if (error != nullptr) {
-        *error = "the model store is not built yet";
+bool useInMemoryModel(const std::string& sqlScript, std::string* error) {
+    std::shared_ptr<Connection> connection = Connection::openMemory(error);
+    if (!connection) {
+        return false;
     }
-    return false;
-}
-
-bool useInMemoryModel(const std::string&, std::string* error) {
-    if (error != nullptr) {
-        *error = "the model store is not built yet";
+    std::string script = modelSchemaSql();
+    script += "\n";
+    script += sqlScript;
+    if (!connection->execInTransaction(script, error)) {
+        return false;
     }
-    return false;
+    ModelChoice& chosen = choice();
+    detail::ModelRef dropped;
+    std::lock_guard<std::mutex> lock(chosen.mutex);
+    dropped = std::move(chosen.memory);
+    chosen.memory.memory = std::move(connection);
+    chosen.memory.key = "memory:" + std::to_string(++chosen.memoryGeneration);
+    chosen.memory.path.clear();
+    return true;
 }
 
 }  // namespace zrdataio

@@ -24,7 +24,8 @@ std::string trimmed(const std::string& text) {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 zrdataio::StoredRow rowFromToken(std::string token) {
@@ -68,6 +69,22 @@ std::vector<zrdataio::StoredRow> rowsFromNotation(const std::string& notation) {
     return rows;
 }
 
+std::string notationOf(const Array<CDataExchangeTextRecipe>& rows) {
+    std::string notation;
+    for (int i = 0; i < rows.getSize(); ++i) {
+        const CDataExchangeTextRecipe& row = rows[i];
+        notation += i > 0 ? ", " : "";
+        notation += row.getType().str();
+        if (row.getID() != -1) {
+            notation += " " + std::to_string(row.getID());
+        }
+        if (row.isHidden()) {
+            notation += " (hidden)";
+        }
+    }
+    return notation;
+}
+
 ModelFixture::ModelFixture() : m_path(m_folder.file("model.zrmodel")) {
     std::string error;
     if (!zrdataio::createEmptyModel(m_path, &error)) {
@@ -76,7 +93,9 @@ ModelFixture::ModelFixture() : m_path(m_folder.file("model.zrmodel")) {
     zrdataio::setModelPath(m_path);
 }
 
-ModelFixture::~ModelFixture() { zrdataio::setModelPath(""); }
+ModelFixture::~ModelFixture() {
+    zrdataio::setModelPath("");
+}
 
 void ModelFixture::setRows(long stepID, const std::vector<zrdataio::StoredRow>& rows) {
     std::string error;

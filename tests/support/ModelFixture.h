@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "dataio/DataExchangeRecords.h"
 #include "dataio/ModelStore.h"
+#include "foundation/Array.h"
 #include "support/TempDir.h"
 
 namespace zrtest {
@@ -14,10 +16,14 @@ namespace zrtest {
 // Parallel". A row without an ID gets -1.
 std::vector<zrdataio::StoredRow> rowsFromNotation(const std::string& notation);
 
+// The rows in that same notation, the reverse of rowsFromNotation: "Series"
+// for a row with the ID -1, "Operation 7 (hidden)" for a hidden one.
+std::string notationOf(const Array<CDataExchangeTextRecipe>& rows);
+
 // An empty model store in a temporary folder of its own, named to the data
 // library as the model in use while the fixture lives.
 class ModelFixture {
-public:
+  public:
     ModelFixture();
     ~ModelFixture();
     ModelFixture(const ModelFixture&) = delete;
@@ -36,7 +42,7 @@ public:
     // on an error.
     void exec(const std::string& sql);
 
-private:
+  private:
     TempDir m_folder;
     std::string m_path;
 };

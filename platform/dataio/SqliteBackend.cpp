@@ -1,0 +1,596 @@
+#include "dataio/SqliteBackend.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dataio/ModelSource.h"
+#include "dataio/SqliteConnection.h"
+#include "foundation/UndefinedValues.h"
+
+namespace zrdataio::detail {
+
+namespace {
+
+using sqlite::Connection;
+using sqlite::Statement;
+
+// The low 16 bits of UNDEFINED_LONG: a row's breakpoint when none is stored.
+constexpr short kUnsetBreakpoint = 13825;
+// How many store files keep an open connection at once.
+constexpr size_t kMaxOpenModels = 8;
+// How many steps' rows one connection keeps.
+constexpr size_t kMaxCachedSteps = 64;
+
+constexpr const char* kDataVersionSql = "PRAGMA data_version";
+
+constexpr const char* kStepRowsSql =
+    "SELECT r.row_id, r.row_type, r.hidden, d.sequence_number, d.description, d.first_number, "
+    "d.second_number, d.breakpoint, d.second_text "
+    "FROM text_recipe_rows AS r LEFT JOIN text_recipe_row_details AS d "
+    "ON d.step_id = r.step_id AND d.row_type = r.row_type AND d.row_id = r.row_id "
+    "WHERE r.step_id = ?1 ORDER BY r.position";
+
+constexpr const char* kSignaturesSql =
+    "SELECT variable_id, name, validation_rule, uom_basis, drop_down_choices "
+    "FROM variable_signatures WHERE state_id = ?1 ORDER BY position";
+
+constexpr const char* kInitialValuesSql =
+    "SELECT variable_id, string_value, double_value, uom, long_value "
+    "FROM variable_initial_values WHERE state_id = ?1 ORDER BY position";
+
+constexpr const char* kEquipmentTagSql = "SELECT tag FROM equipment WHERE equipment_id = ?1";
+
+// A tag matches without regard to case; an exact match wins, then the lowest ID.
+constexpr const char* kEquipmentByTagSql =
+    "SELECT equipment_id FROM equipment WHERE tag = ?1 COLLATE NOCASE "
+    "ORDER BY tag = ?1 COLLATE BINARY DESC, equipment_id LIMIT 1";
+
+constexpr const char* kEqStateNameSql = "SELECT name FROM equipment_states WHERE state_id = ?1";
+
+constexpr const char* kSetExistsSql =
+    "SELECT 1 FROM scale_invariant_sets WHERE set_kind = ?1 AND set_id = ?2";
+
+// One row per member in stored order; a single row with a NULL member for a
+// stored empty set; no row for a set that is not stored.
+constexpr const char* kSetMembersSql =
+    "SELECT m.operation_id FROM scale_invariant_sets AS s "
+    "LEFT JOIN scale_invariant_members AS m ON m.set_kind = s.set_kind AND m.set_id = s.set_id "
+    "WHERE s.set_kind = ?1 AND s.set_id = ?2 ORDER BY m.position";
+
+constexpr const char* kIsMemberSql =
+    "SELECT 1 FROM scale_invariant_members "
+    "WHERE set_kind = ?1 AND set_id = ?2 AND operation_id = ?3 LIMIT 1";
+
+constexpr const char* kHasMembersSql =
+    "SELECT 1 FROM scale_invariant_members WHERE set_kind = ?1 AND set_id = ?2 LIMIT 1";
+
+constexpr const char* kAddSetSql =
+    "INSERT OR IGNORE INTO scale_invariant_sets (set_kind, set_id) VALUES (?1, ?2)";
+
+constexpr const char* kClearSetSql =
+    "DELETE FROM scale_invariant_members WHERE set_kind = ?1 AND set_id = ?2";
+
+constexpr const char* kAddMemberSql =
+    "INSERT INTO scale_invariant_members (set_kind, set_id, position, operation_id, "
+    "operation_name) VALUES (?1, ?2, ?3, ?4, ?5)";
+
+std::string setKind(bool previous) {
+    return previous ? "previous" : "current";
+}
+
+// A text recipe row as read from the store.
+struct StoredRecipeRow {
+    long id;
+    CString type;
+    bool hidden;
+    long sequenceNumber;  // -1 when none is stored
+    bool hasSequenceNumber;
+    CString description;
+    long firstNumber;
+    long secondNumber;
+    short breakpoint;
+    bool isBreakpoint;
+    CString secondText;
+};
+
+using StepRows = std::vector<StoredRecipeRow>;
+
+// The rows that an item ID and a selector pick out: item ID -1 takes any ID,
+// the selector "all" any type; otherwise the row's ID must equal the item ID
+// and its type must equal the selector without regard to case.
+class Selection {
+  public:
+    Selection(long itemID, const CString& selector)
+        : m_itemID(itemID), m_selector(selector), m_anyType(selector.CompareNoCase("all") == 0) {}
+
+    bool picks(const StoredRecipeRow& row) const {
+        return (m_itemID == -1 || row.id == m_itemID) &&
+               (m_anyType || row.type.CompareNoCase(m_selector) == 0);
+    }
+
+    // The first picked row in text order, or null.
+    const StoredRecipeRow* first(const StepRows& rows) const {
+        for (const StoredRecipeRow& row : rows) {
+            if (picks(row)) {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    long m_itemID;
+    const CString& m_selector;
+    bool m_anyType;
+};
+
+// An open model store with what is kept for it between calls.
+struct OpenModel {
+    std::shared_ptr<Connection> connection;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool readOnly = false;
+    std::int64_t dataVersion = -1;
+    std::uint64_t lastUse = 0;
+    std::unordered_map<long, std::shared_ptr<const StepRows>> steps;
+};
+
+bool writable(const struct stat& info) {
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+class ModelStoreBackend final : public Backend {
+  public:
+    bool getAllRecipeData(long stepID, long itemID, const CString& selector,
+                          Array<CDataExchangeTextRecipe>& rows) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::shared_ptr<const StepRows> stored = readStep(stepID);
+        if (!stored) {
+            return false;
+        }
+        const Selection selection(itemID, selector);
+        int picked = 0;
+        for (const StoredRecipeRow& row : *stored) {
+            picked += selection.picks(row) ? 1 : 0;
+        }
+        Array<CDataExchangeTextRecipe> result(rows.getSize() + picked);
+        for (int i = 0; i < rows.getSize(); ++i) {
+            result.add(rows[i]);
+        }
+        for (const StoredRecipeRow& row : *stored) {
+            if (selection.picks(row)) {
+                result.add(CDataExchangeTextRecipe(
+                    row.id, row.type, stepID, row.hidden, row.sequenceNumber, row.description,
+                    row.firstNumber, row.secondNumber, row.breakpoint, row.secondText, selector));
+            }
+        }
+        rows = std::move(result);
+        return true;
+    }
+
+    bool getDescription(long stepID, long itemID, const CString& selector, CString& description,
+                        CString& secondText, long& firstNumber, long& secondNumber) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const StoredRecipeRow* row = firstPicked(stepID, itemID, selector);
+        if (row == nullptr) {
+            return false;
+        }
+        description = row->description;
+        secondText = row->secondText;
+        firstNumber = row->firstNumber;
+        secondNumber = row->secondNumber;
+        return true;
+    }
+
+    bool getRecipeSequenceNumber(long stepID, long itemID, const CString& selector,
+                                 long& number) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const StoredRecipeRow* row = firstPicked(stepID, itemID, selector);
+        if (row == nullptr || !row->hasSequenceNumber) {
+            return false;
+        }
+        number = row->sequenceNumber;
+        return true;
+    }
+
+    bool isOperationAvailableOnTextRecipe(long stepID, long operationID, bool& available) override {
+        return hasVisibleRow(stepID, "Operation", operationID, available);
+    }
+
+    bool isUnitProcedureAvailableOnTextRecipe(long stepID, long unitProcedureID,
+                                              bool& available) override {
+        return hasVisibleRow(stepID, "Unit Procedure", unitProcedureID, available);
+    }
+
+    bool getIsBreakpoint(long stepID, long itemID, const CString& selector,
+                         bool& isBreakpoint) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const StoredRecipeRow* row = firstPicked(stepID, itemID, selector);
+        if (row == nullptr) {
+            return false;
+        }
+        isBreakpoint = row->isBreakpoint;
+        return true;
+    }
+
+    bool getAllVariableDataForState(long stateID,
+                                    Array<CDataExchangeVariableSignature>& signatures) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr) {
+            return false;
+        }
+        Statement query = model->connection->cached(kSignaturesSql);
+        query.bind(1, stateID);
+        std::vector<CDataExchangeVariableSignature> found;
+        int code = query.step();
+        for (; code == SQLITE_ROW; code = query.step()) {
+            found.emplace_back(static_cast<long>(query.integer(0)), CString(query.text(1)),
+                               static_cast<long>(query.integer(2)), CString(query.text(3)),
+                               CString(query.text(4)));
+        }
+        if (code != SQLITE_DONE) {
+            return false;
+        }
+        for (const CDataExchangeVariableSignature& signature : found) {
+            signatures.add(signature);
+        }
+        return true;
+    }
+
+    bool getAllVariableInitialValuesForState(long stateID,
+                                             Array<CDataExchangeVariableValues>& values) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr) {
+            return false;
+        }
+        Statement query = model->connection->cached(kInitialValuesSql);
+        query.bind(1, stateID);
+        std::vector<CDataExchangeVariableValues> found;
+        int code = query.step();
+        for (; code == SQLITE_ROW; code = query.step()) {
+            const double number = query.isNull(2) ? UNDEFINED_DOUBLE : query.real(2);
+            found.emplace_back(static_cast<long>(query.integer(0)), CString(query.text(1)), number,
+                               CString(query.text(3)), static_cast<long>(query.integer(4)));
+        }
+        if (code != SQLITE_DONE) {
+            return false;
+        }
+        for (const CDataExchangeVariableValues& value : found) {
+            values.add(value);
+        }
+        return true;
+    }
+
+    bool openScaleInvariantSet(bool previous, long setID) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr) {
+            return false;
+        }
+        Statement query = model->connection->cached(kSetExistsSql);
+        query.bind(1, setKind(previous)).bind(2, setID);
+        if (query.step() != SQLITE_ROW) {
+            return false;
+        }
+        openedSets(previous)[m_currentKey] = setID;
+        return true;
+    }
+
+    bool getScaleInvariantSet(bool previous, long setID, Array<long>& operationIDs) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr) {
+            return false;
+        }
+        Statement query = model->connection->cached(kSetMembersSql);
+        query.bind(1, setKind(previous)).bind(2, setID);
+        std::vector<long> members;
+        bool stored = false;
+        int code = query.step();
+        for (; code == SQLITE_ROW; code = query.step()) {
+            stored = true;
+            if (!query.isNull(0)) {
+                members.push_back(static_cast<long>(query.integer(0)));
+            }
+        }
+        if (code != SQLITE_DONE || !stored) {
+            return false;
+        }
+        for (long member : members) {
+            operationIDs.add(member);
+        }
+        return true;
+    }
+
+    bool isScaleInvariant(bool previous, long setID, long operationID) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr) {
+            return false;
+        }
+        Statement query = model->connection->cached(kIsMemberSql);
+        query.bind(1, setKind(previous)).bind(2, setID).bind(3, operationID);
+        return query.step() == SQLITE_ROW;
+    }
+
+    bool isScaleInvariantSetEmpty(bool previous) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr) {
+            return false;
+        }
+        const auto opened = openedSets(previous).find(m_currentKey);
+        if (opened == openedSets(previous).end()) {
+            return true;
+        }
+        Statement query = model->connection->cached(kHasMembersSql);
+        query.bind(1, setKind(previous)).bind(2, opened->second);
+        return query.step() == SQLITE_DONE;
+    }
+
+    bool updateScaleInvariantSet(bool previous, long setID, const Array<long>& operationIDs,
+                                 const Array<CString>& names) override {
+        if (names.getSize() != 0 && names.getSize() != operationIDs.getSize()) {
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr || model->readOnly) {
+            return false;
+        }
+        Connection& connection = *model->connection;
+        if (!connection.exec("BEGIN IMMEDIATE")) {
+            return false;
+        }
+        const std::string kind = setKind(previous);
+        bool ok = connection.cached(kAddSetSql).bind(1, kind).bind(2, setID).run() &&
+                  connection.cached(kClearSetSql).bind(1, kind).bind(2, setID).run();
+        for (int i = 0; ok && i < operationIDs.getSize(); ++i) {
+            const std::string name = i < names.getSize() ? names[i].str() : std::string();
+            ok = connection.cached(kAddMemberSql)
+                     .bind(1, kind)
+                     .bind(2, setID)
+                     .bind(3, i + 1)
+                     .bind(4, operationIDs[i])
+                     .bind(5, name)
+                     .run();
+        }
+        ok = ok && connection.exec("COMMIT");
+        if (!ok && sqlite3_get_autocommit(connection.handle()) == 0) {
+            connection.exec("ROLLBACK");
+        }
+        // data_version does not move for this connection's own commits.
+        model->steps.clear();
+        return ok;
+    }
+
+    bool getEquipmentName(unsigned long equipmentID, CString& name) override {
+        return readName(kEquipmentTagSql, equipmentID, name);
+    }
+
+    bool getEquipmentID(const CString& tag, unsigned long& equipmentID) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr) {
+            return false;
+        }
+        Statement query = model->connection->cached(kEquipmentByTagSql);
+        query.bind(1, tag.str());
+        if (query.step() != SQLITE_ROW) {
+            return false;
+        }
+        equipmentID = static_cast<unsigned long>(query.integer(0));
+        return true;
+    }
+
+    bool getEqStateName(unsigned long stateID, CString& name) override {
+        return readName(kEqStateNameSql, stateID, name);
+    }
+
+  private:
+    // The open store of the model in use, checked against the file and
+    // against other connections' commits; null when no model can be read.
+    OpenModel* acquire() {
+        const ModelRef ref = currentModel();
+        m_currentKey = ref.key;
+        if (ref.key.empty()) {
+            return nullptr;
+        }
+        dropOtherMemoryModels(ref.key);
+        OpenModel* model = ref.memory ? memoryModel(ref) : fileModel(ref);
+        if (model == nullptr) {
+            return nullptr;
+        }
+        model->lastUse = ++m_useCounter;
+        trimOpenModels();
+        return refreshDataVersion(*model) ? model : nullptr;
+    }
+
+    OpenModel* memoryModel(const ModelRef& ref) {
+        std::unique_ptr<OpenModel>& slot = m_models[ref.key];
+        if (!slot) {
+            slot = std::make_unique<OpenModel>();
+            slot->connection = ref.memory;
+        }
+        return slot.get();
+    }
+
+    // Opens the file only when it exists, as a regular file; reopens when
+    // the path now names another file or its write permission changed. A
+    // file with no write permission bit is opened read-only, whoever runs.
+    OpenModel* fileModel(const ModelRef& ref) {
+        struct stat info {};
+        if (::stat(ref.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            m_models.erase(ref.key);
+            return nullptr;
+        }
+        std::unique_ptr<OpenModel>& slot = m_models[ref.key];
+        const bool readOnly = !writable(info);
+        if (slot && (slot->device != info.st_dev || slot->inode != info.st_ino ||
+                     slot->readOnly != readOnly)) {
+            slot.reset();
+        }
+        if (!slot) {
+            std::shared_ptr<Connection> connection =
+                Connection::openFile(ref.path, readOnly, nullptr);
+            if (!connection) {
+                m_models.erase(ref.key);
+                return nullptr;
+            }
+            slot = std::make_unique<OpenModel>();
+            slot->connection = std::move(connection);
+            slot->device = info.st_dev;
+            slot->inode = info.st_ino;
+            slot->readOnly = readOnly;
+        }
+        return slot.get();
+    }
+
+    // An in-memory model that is no longer in use can never come back.
+    void dropOtherMemoryModels(const std::string& currentKey) {
+        for (auto it = m_models.begin(); it != m_models.end();) {
+            const bool otherMemory = it->second->connection && it->first != currentKey &&
+                                     it->first.rfind("memory:", 0) == 0;
+            it = otherMemory ? m_models.erase(it) : std::next(it);
+        }
+    }
+
+    void trimOpenModels() {
+        while (m_models.size() > kMaxOpenModels) {
+            auto oldest = m_models.begin();
+            for (auto it = m_models.begin(); it != m_models.end(); ++it) {
+                if (it->second->lastUse < oldest->second->lastUse) {
+                    oldest = it;
+                }
+            }
+            m_models.erase(oldest);
+        }
+    }
+
+    // Drops the kept rows when another connection has committed since the
+    // last look; false when the store cannot be read at all (locked, not a
+    // database).
+    static bool refreshDataVersion(OpenModel& model) {
+        Statement query = model.connection->cached(kDataVersionSql);
+        if (query.step() != SQLITE_ROW) {
+            return false;
+        }
+        const std::int64_t version = query.integer(0);
+        if (version != model.dataVersion) {
+            model.steps.clear();
+            model.dataVersion = version;
+        }
+        return true;
+    }
+
+    // The step's rows in text order, from the kept rows or the store; null
+    // when they cannot be read.
+    std::shared_ptr<const StepRows> readStep(long stepID) {
+        OpenModel* model = acquire();
+        if (model == nullptr) {
+            return nullptr;
+        }
+        const auto kept = model->steps.find(stepID);
+        if (kept != model->steps.end()) {
+            return kept->second;
+        }
+        auto rows = std::make_shared<StepRows>();
+        Statement query = model->connection->cached(kStepRowsSql);
+        query.bind(1, stepID);
+        int code = query.step();
+        for (; code == SQLITE_ROW; code = query.step()) {
+            rows->push_back(rowFrom(query));
+        }
+        if (code != SQLITE_DONE) {
+            return nullptr;
+        }
+        if (model->steps.size() >= kMaxCachedSteps) {
+            model->steps.clear();
+        }
+        model->steps.emplace(stepID, rows);
+        return rows;
+    }
+
+    static StoredRecipeRow rowFrom(const Statement& query) {
+        StoredRecipeRow row;
+        row.id = static_cast<long>(query.integer(0));
+        row.type = CString(query.textPointer(1));
+        row.hidden = query.integer(2) != 0;
+        row.hasSequenceNumber = !query.isNull(3);
+        row.sequenceNumber = static_cast<long>(query.integerOr(3, -1));
+        row.description = CString(query.textPointer(4));
+        row.firstNumber = static_cast<long>(query.integerOr(5, -1));
+        row.secondNumber = static_cast<long>(query.integerOr(6, -1));
+        row.isBreakpoint = query.integerOr(7, 0) != 0;
+        row.breakpoint = static_cast<short>(query.integerOr(7, kUnsetBreakpoint));
+        row.secondText = CString(query.textPointer(8));
+        return row;
+    }
+
+    // The first row that the item ID and selector pick, or null when there is
+    // none or the rows cannot be read. Valid while the lock is held.
+    const StoredRecipeRow* firstPicked(long stepID, long itemID, const CString& selector) {
+        m_lastRead = readStep(stepID);
+        return m_lastRead ? Selection(itemID, selector).first(*m_lastRead) : nullptr;
+    }
+
+    bool hasVisibleRow(long stepID, const char* type, long id, bool& found) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::shared_ptr<const StepRows> rows = readStep(stepID);
+        if (!rows) {
+            return false;
+        }
+        bool any = false;
+        for (const StoredRecipeRow& row : *rows) {
+            any = any || (!row.hidden && row.id == static_cast<long>(id) &&
+                          row.type.CompareNoCase(type) == 0);
+        }
+        found = any;
+        return true;
+    }
+
+    bool readName(const char* sql, unsigned long id, CString& name) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr) {
+            return false;
+        }
+        Statement query = model->connection->cached(sql);
+        query.bind(1, static_cast<std::int64_t>(id));
+        if (query.step() != SQLITE_ROW) {
+            return false;
+        }
+        name = CString(query.text(0));
+        return true;
+    }
+
+    std::unordered_map<std::string, long>& openedSets(bool previous) {
+        return previous ? m_openedPrevious : m_openedCurrent;
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::unique_ptr<OpenModel>> m_models;
+    std::uint64_t m_useCounter = 0;
+    std::string m_currentKey;
+    std::shared_ptr<const StepRows> m_lastRead;
+    std::unordered_map<std::string, long> m_openedCurrent;
+    std::unordered_map<std::string, long> m_openedPrevious;
+};
+
+}  // namespace
+
+Backend& modelStoreBackend() {
+    static ModelStoreBackend backend;
+    return backend;
+}
+
+}  // namespace zrdataio::detail

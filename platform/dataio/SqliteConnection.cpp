@@ -1,0 +1,169 @@
+#include "dataio/SqliteConnection.h"
+
+#include <utility>
+
+namespace zrdataio::sqlite {
+
+namespace {
+void setError(std::string* error, const std::string& text) {
+    if (error != nullptr) {
+        *error = text;
+    }
+}
+}  // namespace
+
+Statement::~Statement() {
+    if (m_statement != nullptr) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_statement(std::exchange(other.m_statement, nullptr)), m_bindFailed(other.m_bindFailed) {}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+    if (m_statement == nullptr ||
+        sqlite3_bind_int64(m_statement, index, static_cast<sqlite3_int64>(value)) != SQLITE_OK) {
+        m_bindFailed = true;
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int index, const std::string& text) {
+    if (m_statement == nullptr ||
+        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK) {
+        m_bindFailed = true;
+    }
+    return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+    if (m_statement == nullptr || sqlite3_bind_null(m_statement, index) != SQLITE_OK) {
+        m_bindFailed = true;
+    }
+    return *this;
+}
+
+int Statement::step() {
+    if (m_statement == nullptr || m_bindFailed) {
+        return SQLITE_MISUSE;
+    }
+    return sqlite3_step(m_statement);
+}
+
+bool Statement::run() {
+    int code = step();
+    while (code == SQLITE_ROW) {
+        code = step();
+    }
+    return code == SQLITE_DONE;
+}
+
+std::int64_t Statement::integer(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
+std::int64_t Statement::integerOr(int column, std::int64_t fallback) const {
+    return isNull(column) ? fallback : integer(column);
+}
+
+double Statement::real(int column) const {
+    return sqlite3_column_double(m_statement, column);
+}
+
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+std::string Statement::text(int column) const {
+    const char* text = textPointer(column);
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
+const char* Statement::textPointer(int column) const {
+    const unsigned char* text = sqlite3_column_text(m_statement, column);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+Connection::Connection(sqlite3* db) : m_db(db) {}
+
+Connection::~Connection() {
+    for (auto& entry : m_statements) {
+        sqlite3_finalize(entry.second);
+    }
+    sqlite3_close(m_db);
+}
+
+std::unique_ptr<Connection> Connection::open(const std::string& name, int flags,
+                                             std::string* error) {
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        setError(error, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    return std::unique_ptr<Connection>(new Connection(db));
+}
+
+std::unique_ptr<Connection> Connection::openFile(const std::string& path, bool readOnly,
+                                                 std::string* error) {
+    return open(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, error);
+}
+
+std::unique_ptr<Connection> Connection::createFile(const std::string& path, std::string* error) {
+    return open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+}
+
+std::unique_ptr<Connection> Connection::openMemory(std::string* error) {
+    return open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, error);
+}
+
+Statement Connection::cached(const char* sql) {
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end()) {
+        return Statement(found->second);
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+            SQLITE_OK ||
+        statement == nullptr) {
+        sqlite3_finalize(statement);
+        return Statement(nullptr);
+    }
+    m_statements.emplace(sql, statement);
+    return Statement(statement);
+}
+
+bool Connection::exec(const char* sql, std::string* error) {
+    char* message = nullptr;
+    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (code != SQLITE_OK) {
+        setError(error, message != nullptr ? message : sqlite3_errstr(code));
+    }
+    sqlite3_free(message);
+    return code == SQLITE_OK;
+}
+
+bool Connection::execInTransaction(const std::string& sql, std::string* error) {
+    if (!exec("BEGIN IMMEDIATE", error)) {
+        return false;
+    }
+    if (!exec(sql.c_str(), error) || !exec("COMMIT", error)) {
+        if (sqlite3_get_autocommit(m_db) == 0) {
+            exec("ROLLBACK");
+        }
+        return false;
+    }
+    return true;
+}
+
+std::string Connection::lastError() const {
+    return sqlite3_errmsg(m_db);
+}
+
+}  // namespace zrdataio::sqlite

@@ -1,0 +1,174 @@
+// The store functions: making a model store, naming the model in use,
+// writing a step's rows and listing the steps.
+#include "dataio/ModelStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "dataio/DataIOInterfaces.h"
+#include "support/ModelFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using zrtest::ModelFixture;
+using zrtest::notationOf;
+using zrtest::rowsFromNotation;
+using zrtest::TempDir;
+
+std::string readStep(long stepID) {
+    CInterfaceTextRecipe recipe;
+    Array<CDataExchangeTextRecipe> rows;
+    if (!recipe.getAllRecipeData(stepID, -1, "all", rows)) {
+        return "<read failed>";
+    }
+    return notationOf(rows);
+}
+
+// Restores ZRDATAIO_MODEL and the named model when a test ends.
+class ModelChoiceGuard {
+  public:
+    ModelChoiceGuard() {
+        const char* value = std::getenv("ZRDATAIO_MODEL");
+        m_hadEnvironment = value != nullptr;
+        m_environment = value != nullptr ? value : "";
+        unsetenv("ZRDATAIO_MODEL");
+    }
+    ~ModelChoiceGuard() {
+        zrdataio::setModelPath("");
+        if (m_hadEnvironment) {
+            setenv("ZRDATAIO_MODEL", m_environment.c_str(), 1);
+        } else {
+            unsetenv("ZRDATAIO_MODEL");
+        }
+    }
+
+  private:
+    bool m_hadEnvironment = false;
+    std::string m_environment;
+};
+
+TEST(ModelStoreTest, EmptyModelHasEveryTableAndTakesRowsByTheFiveColumns) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.exec(
+        "INSERT INTO text_recipe_rows (step_id, position, row_id, row_type, hidden) "
+        "VALUES (1, 2, 20, 'Operation', 0), (1, 1, 10, 'Unit Procedure', 1)");
+    EXPECT_EQ(readStep(1), "Unit Procedure 10 (hidden), Operation 20");
+
+    for (const char* table : {"text_recipe_rows", "text_recipe_row_details", "variable_signatures",
+                              "variable_initial_values", "equipment", "equipment_states",
+                              "scale_invariant_sets", "scale_invariant_members"}) {
+        SCOPED_TRACE(table);
+        model.exec(std::string("SELECT * FROM ") + table);
+    }
+}
+
+TEST(ModelStoreTest, CreateRefusesAnExistingFileAndAnUnwritablePlace) {
+    TempDir folder;
+    const std::string path = folder.file("model.zrmodel");
+    std::string error;
+    ASSERT_TRUE(zrdataio::createEmptyModel(path, &error)) << error;
+    EXPECT_FALSE(zrdataio::createEmptyModel(path, &error));
+    EXPECT_NE(error.find("exists"), std::string::npos) << error;
+
+    error.clear();
+    EXPECT_FALSE(zrdataio::createEmptyModel(folder.file("no-such-folder/model.zrmodel"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(zrdataio::createEmptyModel("", &error));
+}
+
+TEST(ModelStoreTest, ModelPathComesFromTheCallThenTheEnvironmentThenNothing) {
+    ModelChoiceGuard guard;
+    TempDir folder;
+    const std::string named = folder.file("named.zrmodel");
+    const std::string fromEnvironment = folder.file("environment.zrmodel");
+    ASSERT_TRUE(zrdataio::createEmptyModel(named));
+    ASSERT_TRUE(zrdataio::createEmptyModel(fromEnvironment));
+    ASSERT_TRUE(zrdataio::replaceStepRows(named, 1, rowsFromNotation("Operation 1")));
+    ASSERT_TRUE(zrdataio::replaceStepRows(fromEnvironment, 1, rowsFromNotation("Operation 2")));
+
+    EXPECT_EQ(zrdataio::modelPath(), "");
+    EXPECT_EQ(readStep(1), "<read failed>");
+
+    setenv("ZRDATAIO_MODEL", fromEnvironment.c_str(), 1);
+    EXPECT_EQ(zrdataio::modelPath(), fromEnvironment);
+    EXPECT_EQ(readStep(1), "Operation 2");
+
+    zrdataio::setModelPath(named);
+    EXPECT_EQ(zrdataio::modelPath(), named);
+    EXPECT_EQ(readStep(1), "Operation 1");
+
+    zrdataio::setModelPath("");
+    EXPECT_EQ(readStep(1), "Operation 2");
+}
+
+TEST(ModelStoreTest, ReplaceStepRowsReplacesOnlyThatStepInOrder) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.setRows(1, "Unit Procedure 10, Operation 11, Operation 12 (hidden)");
+    model.setRows(2, "Operation 21");
+    model.setRows(1, "Start Parallel 100, Series, Operation 11, End Parallel");
+    EXPECT_EQ(readStep(1), "Start Parallel 100, Series, Operation 11, End Parallel");
+    EXPECT_EQ(readStep(2), "Operation 21");
+
+    model.setRows(2, std::vector<zrdataio::StoredRow>{});
+    EXPECT_EQ(readStep(2), "");
+
+    std::vector<zrdataio::StepSummary> steps;
+    std::string error;
+    ASSERT_TRUE(zrdataio::listSteps(model.path(), steps, &error)) << error;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].stepID, 1);
+    EXPECT_EQ(steps[0].rowCount, 4);
+}
+
+TEST(ModelStoreTest, RefusedReplaceKeepsTheOldRows) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.setRows(1, "Operation 1, Operation 2");
+    model.exec(
+        "CREATE TRIGGER refuse_row BEFORE INSERT ON text_recipe_rows WHEN NEW.row_id = 666 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    std::string error;
+    EXPECT_FALSE(zrdataio::replaceStepRows(model.path(), 1,
+                                           rowsFromNotation("Operation 3, Operation 666"), &error));
+    EXPECT_NE(error.find("refused"), std::string::npos) << error;
+    EXPECT_EQ(readStep(1), "Operation 1, Operation 2");
+}
+
+TEST(ModelStoreTest, StoreFunctionsNeverCreateAMissingFile) {
+    TempDir folder;
+    const std::string missing = folder.file("missing.zrmodel");
+    std::string error;
+    std::vector<zrdataio::StepSummary> steps;
+    EXPECT_FALSE(zrdataio::replaceStepRows(missing, 1, rowsFromNotation("Operation 1"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(zrdataio::listSteps(missing, steps, &error));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(ModelStoreTest, InMemoryModelIsReadUntilAnotherModelIsNamed) {
+    ModelChoiceGuard guard;
+    std::string error;
+    ASSERT_TRUE(zrdataio::useInMemoryModel(
+        "INSERT INTO text_recipe_rows (step_id, position, row_id, row_type, hidden) "
+        "VALUES (5, 1, 50, 'Operation', 0);",
+        &error))
+        << error;
+    EXPECT_EQ(readStep(5), "Operation 50");
+    EXPECT_EQ(zrdataio::modelPath(), "");
+
+    EXPECT_FALSE(zrdataio::useInMemoryModel("INSERT INTO no_such_table VALUES (1);", &error));
+    EXPECT_NE(error.find("no_such_table"), std::string::npos) << error;
+    EXPECT_EQ(readStep(5), "Operation 50");
+
+    zrdataio::setModelPath("");
+    EXPECT_EQ(readStep(5), "<read failed>");
+}
+
+}  // namespace
