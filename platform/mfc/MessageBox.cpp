@@ -27,7 +27,8 @@ AfxMessageBoxHandler& currentHandler() {
 }  // namespace
 
 int AfxMessageBox(const char* text, UINT type, UINT /*helpID*/) {
-    const AfxMessageBoxHandler& handler = currentHandler();
+    // A copy, so that a handler may install another one while it runs.
+    const AfxMessageBoxHandler handler = currentHandler();
     if (handler) {
         return handler(text != nullptr ? text : "", type);
     }
