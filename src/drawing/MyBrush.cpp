@@ -1,0 +1,3 @@
+#include "drawing/MyBrush.h"
+
+CMyBrush::CMyBrush(int color) : m_color(color) {}
