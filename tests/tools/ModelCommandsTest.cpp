@@ -1,0 +1,229 @@
+// End-to-end tests of the tool's frame and of init, import, steps and rows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ToolRunner.h"
+#include "ToolTestSupport.h"
+#include "support/ModelFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using zrtest::runTool;
+using zrtest::ToolRun;
+
+using zrtest::expectUsageError;
+using zrtest::readFile;
+using zrtest::writeFile;
+
+TEST(ToolFrame, WrongUsageExitsWithTwoAndOneErrorLine) {
+    const struct {
+        std::vector<std::string> args;
+        const char* fragment;
+    } cases[] = {
+        {{}, "subcommand"},
+        {{"no-such-command"}, "unknown command \"no-such-command\""},
+        {{"rows"}, "STEP"},
+        {{"rows", "x"}, "STEP \"x\" is not a whole number"},
+        {{"rows", "1.5"}, "STEP \"1.5\""},
+        {{"rows", "4294967296"}, "STEP \"4294967296\""},
+        {{"rows", "1", "2"}, "2"},
+        {{"import", "model.db", "1", "no-such-recipe.txt"}, "cannot open no-such-recipe.txt"},
+        {{"steps", "--model"}, "--model"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        expectUsageError(runTool(c.args), c.fragment);
+    }
+}
+
+TEST(ToolFrame, HelpOnEveryCommandAndVersion) {
+    for (const char* command : {"init", "import", "steps", "rows"}) {
+        SCOPED_TRACE(command);
+        const ToolRun run = runTool({command, "--help"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(command), std::string::npos);
+        EXPECT_NE(run.out.find("--help"), std::string::npos);
+    }
+    const ToolRun help = runTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--model"), std::string::npos);
+
+    const ToolRun version = runTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("zrshared 1.", 0), 0u) << version.out;
+}
+
+TEST(InitCommand, CreatesAnEmptyStoreAndRefusesToOverwriteAFile) {
+    zrtest::TempDir folder;
+    const std::string model = folder.file("new.db");
+    const ToolRun created = runTool({"init", model});
+    EXPECT_EQ(created.status, 0) << created.err;
+    ASSERT_TRUE(std::filesystem::exists(model));
+    const ToolRun steps = runTool({"steps", "--model", model});
+    EXPECT_EQ(steps.status, 0) << steps.err;
+    EXPECT_EQ(steps.out, "");
+
+    const std::string before = readFile(model);
+    expectUsageError(runTool({"init", model}), model);
+    EXPECT_EQ(readFile(model), before);
+
+    const std::string other = folder.file("notes.txt");
+    writeFile(other, "not a model");
+    expectUsageError(runTool({"init", other}), other);
+    EXPECT_EQ(readFile(other), "not a model");
+
+    expectUsageError(runTool({"init", folder.file("missing/sub/new.db")}), "missing/sub/new.db");
+}
+
+const char* const kRecipe =
+    "# a commented recipe\n"
+    "Unit Procedure 7\n"
+    "\n"
+    "Start Parallel 100\n"
+    "  Series\n"
+    "    Operation 1\n"
+    "    operation 2 (hidden)\n"
+    "  SERIES\n"
+    "    Operation 3\n"
+    "    Start Parallel 200\n"
+    "      Start Or\n"
+    "        Operation 4\n"
+    "      End Or\n"
+    "    End Parallel\n"
+    "End Parallel\n"
+    "Operation -5\n";
+
+const char* const kRecipeRows =
+    "Unit Procedure 7\n"
+    "Start Parallel 100\n"
+    "  Series\n"
+    "    Operation 1\n"
+    "    operation 2 (hidden)\n"
+    "  SERIES\n"
+    "    Operation 3\n"
+    "    Start Parallel 200\n"
+    "      Start Or\n"
+    "        Operation 4\n"
+    "      End Or\n"
+    "    End Parallel\n"
+    "End Parallel\n"
+    "Operation -5\n";
+
+TEST(ImportCommand, WritesTheRowsThatRowsShowsIndentedByNesting) {
+    zrtest::ModelFixture model;
+    zrtest::TempDir folder;
+    const std::string recipe = folder.file("recipe.txt");
+    writeFile(recipe, kRecipe);
+
+    const ToolRun fromFile = runTool({"import", model.path(), "7", recipe});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    const ToolRun rows = runTool({"rows", "7", "--model", model.path()});
+    EXPECT_EQ(rows.status, 0) << rows.err;
+    EXPECT_EQ(rows.out, kRecipeRows);
+
+    // The shown rows import back to the same rows, from standard input.
+    const ToolRun fromInput = runTool({"import", model.path(), "8"}, rows.out);
+    EXPECT_EQ(fromInput.status, 0) << fromInput.err;
+    EXPECT_EQ(runTool({"--model", model.path(), "rows", "8"}).out, kRecipeRows);
+
+    const ToolRun steps = runTool({"steps", "--model", model.path()});
+    EXPECT_EQ(steps.status, 0) << steps.err;
+    EXPECT_EQ(steps.out, "step 7: 14 rows\nstep 8: 14 rows\n");
+}
+
+TEST(ImportCommand, ABadLineIsReportedWithItsNumberAndTheStepKeepsItsRows) {
+    zrtest::ModelFixture model;
+    model.setRows(3, "Start Parallel 9, Series, Operation 1, End Parallel");
+    const std::string oldRows = "Start Parallel 9\n  Series\n    Operation 1\nEnd Parallel\n";
+    zrtest::TempDir folder;
+    const struct {
+        const char* recipe;
+        const char* where;
+        const char* reason;
+    } cases[] = {
+        {"Operation 1\nOperaton 2\n", ":2: ", "\"Operaton\" is not a row type"},
+        {"\n# only a comment\nStart Parallel\nParallel 4\n",
+         ":4: ", "\"Parallel\" is not a row type"},
+        {"Operation 1x\n", ":1: ", "the ID \"1x\" is not a whole number"},
+        {"Operation 2147483648\n", ":1: ", "the ID \"2147483648\" is not a whole number"},
+        {"Operation 1 (hidden) (hidden)\n", ":1: ", "\"Operation 1 (hidden)\" is not a row type"},
+        {"(hidden)\n", ":1: ", "\"\" is not a row type"},
+        {"Start  Parallel 1\n", ":1: ", "\"Start  Parallel\" is not a row type"},
+        {"Series\nEnd Parallel\nOperation\n7\n", ":4: ", "\"7\" is not a row type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        const std::string recipe = folder.file("bad.txt");
+        writeFile(recipe, c.recipe);
+        expectUsageError(runTool({"import", model.path(), "3", recipe}),
+                         recipe + c.where + c.reason);
+        const ToolRun fromInput = runTool({"import", model.path(), "3"}, c.recipe);
+        expectUsageError(fromInput, std::string("standard input") + c.where + c.reason);
+        EXPECT_NE(fromInput.err.find("nothing was written"), std::string::npos);
+        EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, oldRows);
+    }
+}
+
+TEST(ImportCommand, AnEmptyRecipeEmptiesTheStep) {
+    zrtest::ModelFixture model;
+    model.setRows(3, "Operation 1, Operation 2");
+    const ToolRun run = runTool({"import", model.path(), "3"}, "# nothing\n\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, "");
+}
+
+TEST(ModelChoice, TheModelOptionWinsOverTheEnvironmentVariable) {
+    zrtest::ModelFixture first;
+    first.setRows(1, "Operation 1");
+    zrtest::ModelFixture second;
+    second.setRows(2, "Operation 1, Operation 2");
+
+    const ToolRun fromEnvironment = runTool({"steps"}, "", {{"ZRDATAIO_MODEL", first.path()}});
+    EXPECT_EQ(fromEnvironment.status, 0) << fromEnvironment.err;
+    EXPECT_EQ(fromEnvironment.out, "step 1: 1 row\n");
+
+    const ToolRun fromOption =
+        runTool({"steps", "--model", second.path()}, "", {{"ZRDATAIO_MODEL", first.path()}});
+    EXPECT_EQ(fromOption.out, "step 2: 2 rows\n");
+}
+
+TEST(ModelChoice, AStoreThatCannotBeReadExitsWithTwo) {
+    zrtest::TempDir folder;
+    const std::string garbage = folder.file("garbage.db");
+    writeFile(garbage, std::string(4096, 'x'));
+    const std::string missing = folder.file("missing.db");
+    for (const std::string& path : {missing, garbage}) {
+        SCOPED_TRACE(path);
+        expectUsageError(runTool({"steps", "--model", path}),
+                         "cannot read the model store " + path);
+        expectUsageError(runTool({"rows", "1"}, "", {{"ZRDATAIO_MODEL", path}}), path);
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(BuiltInSample, ReadsWithoutAnyFileAndWritesNothing) {
+    zrtest::TempDir workDir;
+    zrtest::TempDir home;
+    const std::string sample = std::string(ZR_SOURCE_DIR) + "/data/sample-model.sql";
+    const std::string sampleBefore = readFile(sample);
+    const zrtest::ToolEnvironment environment = {{"HOME", home.path()}, {"TMPDIR", home.path()}};
+
+    const ToolRun steps = runTool({"steps"}, "", environment, workDir.path());
+    EXPECT_EQ(steps.status, 0) << steps.err;
+    const ToolRun again = runTool({"steps"}, "", environment, workDir.path());
+    EXPECT_EQ(again.out, steps.out);
+    if (!steps.out.empty()) {
+        const std::string firstStep = steps.out.substr(5, steps.out.find(':') - 5);
+        const ToolRun rows = runTool({"rows", firstStep}, "", environment, workDir.path());
+        EXPECT_EQ(rows.status, 0) << rows.err;
+        EXPECT_NE(rows.out, "");
+    }
+
+    EXPECT_TRUE(std::filesystem::is_empty(workDir.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+    EXPECT_EQ(readFile(sample), sampleBefore);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+#include <CLI/CLI.hpp>
+
+#include "ToolContext.h"
+
+// Each family of commands adds its subcommands to the tool. A subcommand that
+// the command line chooses stores the work to run in `action`; the work
+// returns the exit status and may throw ToolError.
+namespace zrtool {
+
+using CommandAction = std::function<int()>;
+
+// init, import, steps, rows
+void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
+}  // namespace zrtool

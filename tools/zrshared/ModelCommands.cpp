@@ -1,0 +1,179 @@
+// Commands that create, fill and list model stores and show a step's rows.
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "RecipeNotation.h"
+#include "ZRSharedClasses.h"
+#include "dataio/ModelStore.h"
+
+namespace zrtool {
+
+namespace {
+
+struct ImportArguments {
+    std::string model;
+    std::string step;
+    std::string file;
+};
+
+// Shows how far a long read has come, on a terminal only.
+class Progress {
+  public:
+    explicit Progress(std::string what) : m_what(std::move(what)), m_shown(isatty(STDERR_FILENO)) {}
+    ~Progress() { clear(); }
+
+    void lines(long count) {
+        if (m_shown && count % 10000 == 0) {
+            std::cerr << "\r" << m_what << ": " << count << " lines read" << std::flush;
+            m_dirty = true;
+        }
+    }
+    void note(const std::string& text) {
+        if (m_shown) {
+            clear();
+            std::cerr << m_what << ": " << text << std::flush;
+            m_dirty = true;
+        }
+    }
+    void clear() {
+        if (m_dirty) {
+            std::cerr << "\r\033[K" << std::flush;
+            m_dirty = false;
+        }
+    }
+
+  private:
+    std::string m_what;
+    bool m_shown;
+    bool m_dirty = false;
+};
+
+// Reads every row of a recipe written one row a line; throws on the first
+// line that is not a row, before anything is written.
+std::vector<zrdataio::StoredRow> readRecipe(std::istream& input, const std::string& source) {
+    std::vector<zrdataio::StoredRow> rows;
+    Progress progress("import");
+    std::string line;
+    long lineNumber = 0;
+    while (std::getline(input, line)) {
+        ++lineNumber;
+        progress.lines(lineNumber);
+        const RecipeLine parsed = parseRecipeLine(line);
+        if (parsed.kind == RecipeLine::kBad) {
+            throw ToolError(source + ":" + std::to_string(lineNumber) + ": " + parsed.reason +
+                            "; nothing was written");
+        }
+        if (parsed.kind == RecipeLine::kRow) {
+            rows.push_back(parsed.row);
+        }
+    }
+    if (input.bad()) {
+        throw ToolError("cannot read " + source + "; nothing was written");
+    }
+    return rows;
+}
+
+int runInit(const std::string& model) {
+    std::string error;
+    if (!zrdataio::createEmptyModel(model, &error)) {
+        throw ToolError("cannot create the model store " + model + ": " + error);
+    }
+    std::cout << "created the empty model store " << model << "\n";
+    return kExitSuccess;
+}
+
+int runImport(const ImportArguments& arguments) {
+    const long stepID = parseLong(arguments.step, "STEP");
+    std::vector<zrdataio::StoredRow> rows;
+    if (arguments.file.empty() || arguments.file == "-") {
+        rows = readRecipe(std::cin, "standard input");
+    } else {
+        std::ifstream file(arguments.file);
+        if (!file) {
+            throw ToolError("cannot open " + arguments.file + ": " + std::strerror(errno));
+        }
+        rows = readRecipe(file, arguments.file);
+    }
+    Progress progress("import");
+    progress.note("writing " + std::to_string(rows.size()) + " rows");
+    std::string error;
+    if (!zrdataio::replaceStepRows(arguments.model, stepID, rows, &error)) {
+        throw ToolError("cannot write step " + arguments.step + " of the model store " +
+                        arguments.model + ": " + error);
+    }
+    progress.clear();
+    std::cout << "step " << stepID << ": " << rows.size() << " rows written to " << arguments.model
+              << "\n";
+    return kExitSuccess;
+}
+
+int runSteps(const GlobalOptions& options) {
+    const ModelChoice model = useModelFromOptions(options);
+    std::vector<zrdataio::StepSummary> steps;
+    std::string error;
+    if (!zrdataio::listSteps(model.path, steps, &error)) {
+        throw ToolError("cannot read the model store " + model.label + ": " + error);
+    }
+    for (const zrdataio::StepSummary& step : steps) {
+        std::cout << "step " << step.stepID << ": " << step.rowCount
+                  << (step.rowCount == 1 ? " row" : " rows") << "\n";
+    }
+    return kExitSuccess;
+}
+
+int runRows(const GlobalOptions& options, const std::string& stepText) {
+    const long stepID = parseLong(stepText, "STEP");
+    useModelFromOptions(options);
+    Array<CDataExchangeTextRecipe> rows;
+    CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+    RowIndenter indenter;
+    for (int i = 0; i < rows.getSize(); ++i) {
+        const CDataExchangeTextRecipe& row = rows[i];
+        const std::string type = row.getType().str();
+        const int depth = indenter.depthOf(type, row.isHidden());
+        std::cout << std::string(2 * depth, ' ') << formatRow(type, row.getID(), row.isHidden())
+                  << "\n";
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
+    auto model = std::make_shared<std::string>();
+    CLI::App* init = app.add_subcommand("init", "Create an empty model store with the full schema");
+    init->add_option("MODEL", *model, "Path of the new model store; an existing file is refused")
+        ->required();
+    init->callback([&action, model] { action = [model] { return runInit(*model); }; });
+
+    auto import = std::make_shared<ImportArguments>();
+    CLI::App* importCommand = app.add_subcommand(
+        "import",
+        "Replace the rows of a step with a recipe written one row a line, such as\n"
+        "\"Start Parallel 100\", \"Series\", \"Operation 2 (hidden)\", \"End Parallel\"");
+    importCommand->add_option("MODEL", import->model, "Path of the model store")->required();
+    importCommand->add_option("STEP", import->step, "Step ID")->required();
+    importCommand->add_option("FILE", import->file, "Recipe file; standard input when missing");
+    importCommand->callback(
+        [&action, import] { action = [import] { return runImport(*import); }; });
+
+    CLI::App* steps = app.add_subcommand("steps", "List the steps of the model and their rows");
+    steps->callback([&action, &options] { action = [&options] { return runSteps(options); }; });
+
+    auto step = std::make_shared<std::string>();
+    CLI::App* rows = app.add_subcommand(
+        "rows", "Show the rows of a step in text order, indented by parallel nesting");
+    rows->add_option("STEP", *step, "Step ID")->required();
+    rows->callback([&action, &options, step] {
+        action = [&options, step] { return runRows(options, *step); };
+    });
+}
+
+}  // namespace zrtool

@@ -1,0 +1,166 @@
+#include "RecipeNotation.h"
+
+#include <strings.h>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+namespace zrtool {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
+        ++first;
+    }
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
+        --last;
+    }
+    return text.substr(first, last - first);
+}
+
+bool endsWithNoCase(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           strcasecmp(text.c_str() + (text.size() - tail.size()), tail.c_str()) == 0;
+}
+
+bool looksNumeric(const std::string& token) {
+    const size_t first = (token[0] == '-' || token[0] == '+') ? 1 : 0;
+    return first < token.size() && std::isdigit(static_cast<unsigned char>(token[first]));
+}
+
+// The ID of a row; false with a reason when the token is not a 32-bit number.
+bool parseRowID(const std::string& token, long& id, std::string& reason) {
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(token.c_str(), &end, 10);
+    if (end == nullptr || *end != '\0' || errno == ERANGE || value < INT32_MIN ||
+        value > INT32_MAX) {
+        reason = "the ID \"" + token + "\" is not a whole number between " +
+                 std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX);
+        return false;
+    }
+    id = static_cast<long>(value);
+    return true;
+}
+
+std::string knownTypesText() {
+    std::string text;
+    for (const std::string& name : rowTypeNames()) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
+template <class T, class Format>
+std::string joined(const Array<T>& items, Format format) {
+    std::string text;
+    for (int i = 0; i < items.getSize(); ++i) {
+        if (i > 0) {
+            text += ", ";
+        }
+        text += format(items[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+const std::vector<std::string>& rowTypeNames() {
+    static const std::vector<std::string> names = {
+        "Unit Procedure", "Operation", "Start Parallel", "Series",
+        "End Parallel",   "Start Or",  "End Or"};
+    return names;
+}
+
+bool isRowType(const std::string& type, const char* name) {
+    return strcasecmp(type.c_str(), name) == 0;
+}
+
+RecipeLine parseRecipeLine(const std::string& line) {
+    RecipeLine parsed;
+    std::string text = trimmed(line);
+    if (text.empty() || text[0] == '#') {
+        return parsed;
+    }
+    parsed.kind = RecipeLine::kBad;
+    static const std::string kHidden = "(hidden)";
+    if (endsWithNoCase(text, kHidden)) {
+        parsed.row.hidden = true;
+        text = trimmed(text.substr(0, text.size() - kHidden.size()));
+    }
+    const size_t space = text.find_last_of(" \t");
+    if (space != std::string::npos && looksNumeric(text.substr(space + 1))) {
+        if (!parseRowID(text.substr(space + 1), parsed.row.id, parsed.reason)) {
+            return parsed;
+        }
+        text = trimmed(text.substr(0, space));
+    }
+    for (const std::string& name : rowTypeNames()) {
+        if (isRowType(text, name.c_str())) {
+            parsed.kind = RecipeLine::kRow;
+            parsed.row.type = text;
+            return parsed;
+        }
+    }
+    parsed.reason = "\"" + text + "\" is not a row type (one of: " + knownTypesText() + ")";
+    return parsed;
+}
+
+std::string formatRow(const std::string& type, long id, bool hidden) {
+    std::string text = type;
+    if (id != -1) {
+        text += " " + std::to_string(id);
+    }
+    if (hidden) {
+        text += " (hidden)";
+    }
+    return text;
+}
+
+int RowIndenter::depthOf(const std::string& type, bool hidden) {
+    if (hidden) {
+        return m_itemDepth;
+    }
+    if (isRowType(type, "Start Parallel")) {
+        const int depth = m_itemDepth;
+        m_blockDepths.push_back(depth);
+        m_itemDepth = depth + 1;
+        return depth;
+    }
+    if (m_blockDepths.empty()) {
+        return m_itemDepth;
+    }
+    const int blockDepth = m_blockDepths.back();
+    if (isRowType(type, "End Parallel")) {
+        m_blockDepths.pop_back();
+        m_itemDepth = blockDepth;
+        return blockDepth;
+    }
+    if (isRowType(type, "Series") || isRowType(type, "Start Or") || isRowType(type, "End Or")) {
+        m_itemDepth = blockDepth + 2;
+        return blockDepth + 1;
+    }
+    return m_itemDepth;
+}
+
+std::string formatSeries(const Array<long>& series) {
+    return "[" + joined(series, [](long id) { return std::to_string(id); }) + "]";
+}
+
+std::string formatBlock(const Array<Array<long>>& block) {
+    return "{" + joined(block, formatSeries) + "}";
+}
+
+std::string formatBlockList(const Array<Array<Array<long>>>& list) {
+    if (list.getSize() == 0) {
+        return "empty";
+    }
+    return joined(list, formatBlock);
+}
+
+}  // namespace zrtool

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dataio/ModelStore.h"
+#include "foundation/Array.h"
+
+// The notation people use for text recipes and parallel blocks: one row a
+// line ("Start Parallel 100", "Operation 2 (hidden)"), a series as "[1, 2]",
+// a block as "{[1], [2]}", a block list as its blocks joined by ", ".
+namespace zrtool {
+
+// The seven row types, as the product writes them.
+const std::vector<std::string>& rowTypeNames();
+
+// Whether `type` equals `name` without regard to case.
+bool isRowType(const std::string& type, const char* name);
+
+// One line of a recipe written one row a line.
+struct RecipeLine {
+    enum Kind { kSkipped, kRow, kBad };
+    Kind kind = kSkipped;
+    zrdataio::StoredRow row;  // for kRow: type as written, ID (-1 when none), hidden mark
+    std::string reason;       // for kBad: what is wrong with the line
+};
+
+// Reads one line: a row type matched without regard to case, an optional ID
+// and an optional "(hidden)". Blank lines and lines starting with "#" are
+// skipped.
+RecipeLine parseRecipeLine(const std::string& line);
+
+// A row in the notation: type, then the ID unless it is -1, then "(hidden)".
+std::string formatRow(const std::string& type, long id, bool hidden);
+
+// Indents rows by parallel nesting: a "Series" or "Start Or" row one step in
+// from its "Start Parallel", the items of a branch two steps. Hidden rows take
+// no part in the nesting.
+class RowIndenter {
+  public:
+    // The indentation, in steps, of the next row; call once per row in order.
+    int depthOf(const std::string& type, bool hidden);
+
+  private:
+    std::vector<int> m_blockDepths;  // depth of each open "Start Parallel" row
+    int m_itemDepth = 0;             // depth of the next item row
+};
+
+std::string formatSeries(const Array<long>& series);
+std::string formatBlock(const Array<Array<long>>& block);
+// "empty" for a list with no blocks.
+std::string formatBlockList(const Array<Array<Array<long>>>& list);
+
+}  // namespace zrtool

@@ -1,0 +1,66 @@
+#include "ToolContext.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "EmbeddedSamples.h"
+#include "dataio/ModelStore.h"
+
+namespace zrtool {
+
+namespace {
+
+// A store is readable when the data library can list its steps.
+void requireReadableModel(const std::string& path, const std::string& origin) {
+    std::vector<zrdataio::StepSummary> steps;
+    std::string error;
+    if (!zrdataio::listSteps(path, steps, &error)) {
+        throw ToolError("cannot read the model store " + origin + ": " + error);
+    }
+}
+
+}  // namespace
+
+ModelChoice useModelFromOptions(const GlobalOptions& options) {
+    ModelChoice choice;
+    if (!options.modelPath.empty()) {
+        zrdataio::setModelPath(options.modelPath);
+        choice = {options.modelPath, options.modelPath};
+    } else if (const char* fromEnvironment = std::getenv("ZRDATAIO_MODEL");
+               fromEnvironment != nullptr && *fromEnvironment != '\0') {
+        // An empty choice lets the data library take the variable itself.
+        zrdataio::setModelPath("");
+        choice = {fromEnvironment, std::string(fromEnvironment) + " (from ZRDATAIO_MODEL)"};
+    } else {
+        std::string error;
+        if (!zrdataio::useInMemoryModel(std::string(sampleModelSql()), &error)) {
+            throw ToolError("cannot load the built-in sample model: " + error);
+        }
+        choice = {zrdataio::modelPath(), "the built-in sample model"};
+    }
+    requireReadableModel(choice.path, choice.label);
+    return choice;
+}
+
+long parseLong(const std::string& text, const std::string& what) {
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    const bool whole = !text.empty() && end != nullptr && *end == '\0' &&
+                       !std::isspace(static_cast<unsigned char>(text[0]));
+    if (!whole || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
+        throw ToolError(what + " \"" + text + "\" is not a whole number between " +
+                        std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX));
+    }
+    return static_cast<long>(value);
+}
+
+int parseInt(const std::string& text, const std::string& what) {
+    return static_cast<int>(parseLong(text, what));
+}
+
+}  // namespace zrtool

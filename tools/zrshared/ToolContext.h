@@ -1,0 +1,56 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// What every command of the tool shares: the global options, the exit
+// statuses, the error that ends a command, and the choice of the model store
+// and materials database that the library reads.
+namespace zrtool {
+
+// Exit statuses of the tool.
+enum ExitStatus {
+    kExitSuccess = 0,
+    kExitNegative = 1,  // a negative answer, where a command says so
+    kExitUsage = 2,     // wrong usage, bad input, or a store that cannot be read
+};
+
+// The options that come before or after any command.
+struct GlobalOptions {
+    std::string modelPath;      // --model; empty when not given
+    std::string materialsPath;  // --materials; empty when not given
+    bool json = false;          // --json, for the commands that offer it
+};
+
+// Ends a command: `what` goes to standard error as one line, `status` becomes
+// the exit status.
+class ToolError : public std::runtime_error {
+  public:
+    explicit ToolError(const std::string& what, int status = kExitUsage)
+        : std::runtime_error(what), m_status(status) {}
+    int status() const { return m_status; }
+
+  private:
+    int m_status;
+};
+
+// The model store a command reads.
+struct ModelChoice {
+    std::string path;   // as the data library's store functions take it
+    std::string label;  // how messages name it
+};
+
+// Makes the library read the model store the options name: --model, else the
+// environment variable ZRDATAIO_MODEL, else the sample model built into the
+// tool, held in memory so that nothing is written anywhere. Throws ToolError
+// when the store cannot be read.
+ModelChoice useModelFromOptions(const GlobalOptions& options);
+
+// Parses an ID or another whole number that fits a 32-bit signed integer;
+// throws ToolError naming `what` when the text is not one.
+long parseLong(const std::string& text, const std::string& what);
+
+// Parses a whole number of type int; throws ToolError naming `what`.
+int parseInt(const std::string& text, const std::string& what);
+
+}  // namespace zrtool
