@@ -142,19 +142,13 @@ bool replaceStepRows(const std::string& path, long stepID, const std::vector<Sto
     return false;
 }
 
-bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
-    if (!fileExists(path)) {
-        setError(error, "the model store does not exist: " + path);
-        return false;
-    }
-    std::unique_ptr<Connection> connection = Connection::openFile(path, true, error);
-    if (!connection) {
-        return false;
-    }
-    Statement query = connection->cached(
+namespace {
+
+bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::string* error) {
+    Statement query = connection.cached(
         "SELECT step_id, COUNT(*) FROM text_recipe_rows GROUP BY step_id ORDER BY step_id");
     if (!query) {
-        setError(error, connection->lastError());
+        setError(error, connection.lastError());
         return false;
     }
     std::vector<StepSummary> found;
@@ -163,11 +157,37 @@ bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::st
         found.push_back({static_cast<long>(query.integer(0)), static_cast<int>(query.integer(1))});
     }
     if (code != SQLITE_DONE) {
-        setError(error, connection->lastError());
+        setError(error, connection.lastError());
         return false;
     }
     steps = std::move(found);
     return true;
+}
+
+}  // namespace
+
+bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
+    if (path.empty()) {
+        // The model in use; the in-memory model has no path of its own.
+        const detail::ModelRef current = detail::currentModel();
+        if (current.memory) {
+            return listStepsOf(*current.memory, steps, error);
+        }
+        if (current.path.empty()) {
+            setError(error, "no model store is in use");
+            return false;
+        }
+        return listSteps(current.path, steps, error);
+    }
+    if (!fileExists(path)) {
+        setError(error, "the model store does not exist: " + path);
+        return false;
+    }
+    std::unique_ptr<Connection> connection = Connection::openFile(path, true, error);
+    if (!connection) {
+        return false;
+    }
+    return listStepsOf(*connection, steps, error);
 }
 
 bool useInMemoryModel(const std::string& sqlScript, std::string* error) {

@@ -39,7 +39,8 @@ ZRDATAIO_API bool replaceStepRows(const std::string& path, long stepID,
                                   const std::vector<StoredRow>& rows,
                                   std::string* error = nullptr);
 
-// The steps of the model store at `path` in ascending order.
+// The steps of the model store at `path` in ascending order; an empty path
+// lists the model in use, the in-memory model included.
 ZRDATAIO_API bool listSteps(const std::string& path, std::vector<StepSummary>& steps,
                             std::string* error = nullptr);
 
