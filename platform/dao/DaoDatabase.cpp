@@ -1,0 +1,203 @@
+#include "dao/DaoDatabase.h"
+
+#include <sodium.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "dao/DaoRecordset.h"
+#include "dao/InMemoryDatabases.h"
+#include "dao/MaterialsSchema.h"
+#include "dao/PasswordVerifier.h"
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+long& openedCount() {
+    static long count = 0;
+    return count;
+}
+
+// A text that is overwritten with zeros when it goes: for passwords.
+struct SecretText {
+    std::string text;
+    ~SecretText() { sodium_memzero(text.data(), text.size()); }
+};
+
+bool equalNoCase(const std::string& text, std::size_t at, const std::string& word) {
+    if (text.size() < at + word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[at + i])) !=
+            std::toupper(static_cast<unsigned char>(word[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The password of a connect string: what follows "PWD=" up to the closing
+// ';'. The database part is skipped first when it names the database being
+// opened, so that a path holding ";PWD=" cannot be mistaken for the password.
+void passwordFromConnect(const std::string& connect, const std::string& name,
+                         std::string& password) {
+    std::size_t at = 0;
+    const std::string databasePart = ";DATABASE=" + name;
+    if (equalNoCase(connect, 0, databasePart)) {
+        at = databasePart.size();
+    }
+    for (; at < connect.size(); ++at) {
+        const bool keyStart = at == 0 || connect[at - 1] == ';';
+        if (keyStart && equalNoCase(connect, at, "PWD=")) {
+            std::size_t end = connect.size();
+            if (end > at + 4 && connect[end - 1] == ';') {
+                --end;
+            }
+            password.assign(connect, at + 4, end - (at + 4));
+            return;
+        }
+    }
+    password.clear();
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+// A plain path as SQLite must see it so that it is never read as a URI.
+std::string plainFileName(const std::string& path) {
+    if (path.rfind("file:", 0) == 0) {
+        return "./" + path;
+    }
+    return path;
+}
+
+[[noreturn]] void throwEngineError(sqlite3* db, const std::string& name, int rc) {
+    if (rc == SQLITE_NOTADB) {
+        AfxThrowDaoException(ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+                             CString("Unrecognized database format '" + name + "'."));
+    }
+    AfxThrowDaoException(ZRDAO_ERR_ENGINE,
+                         CString(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+
+// The verifier the database carries, empty when it carries none. Reading it
+// is also the first read of the file, which tells whether it is a database.
+std::string readVerifier(sqlite3* db, const std::string& name) {
+    static const std::string findTable =
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1";
+    static const std::string readRow =
+        std::string("SELECT Verifier FROM ") + zrdao::detail::kVerifierTable + " LIMIT 1";
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, findTable.c_str(), -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, zrdao::detail::kVerifierTable, -1, SQLITE_STATIC);
+        rc = sqlite3_step(statement);
+    }
+    const bool hasTable = rc == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        throwEngineError(db, name, rc);
+    }
+    if (!hasTable) {
+        return std::string();
+    }
+    statement = nullptr;
+    rc = sqlite3_prepare_v2(db, readRow.c_str(), -1, &statement, nullptr);
+    std::string verifier;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            verifier = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+        }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        throwEngineError(db, name, rc);
+    }
+    return verifier;
+}
+
+}  // namespace
+
+CDaoDatabase::CDaoDatabase(CDaoWorkspace* /*pWorkspace*/) {}
+
+CDaoDatabase::~CDaoDatabase() {
+    CDaoDatabase::Close();
+}
+
+void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR connect) {
+    Close();
+    const std::string path = name != nullptr ? name : "";
+    m_strName = path.c_str();
+
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    std::string fileName;
+    if (zrdao::detail::isInMemoryDatabase(path)) {
+        flags |= SQLITE_OPEN_URI;
+        fileName = path;
+    } else if (fileExists(path)) {
+        fileName = plainFileName(path);
+    } else {
+        AfxThrowDaoException(ZRDAO_ERR_FILE_NOT_FOUND,
+                             CString("Could not find file '" + path + "'."));
+    }
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(fileName.c_str(), &db, flags, nullptr);
+    try {
+        if (rc != SQLITE_OK) {
+            throwEngineError(db, path, rc);
+        }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (exclusive) {
+            sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+        }
+        const std::string verifier = readVerifier(db, path);
+        if (!verifier.empty()) {
+            SecretText password;
+            passwordFromConnect(connect != nullptr ? connect : "", path, password.text);
+            if (!zrdao::detail::verifyPassword(verifier, password.text)) {
+                AfxThrowDaoException(ZRDAO_ERR_INVALID_PASSWORD, "Not a valid password.");
+            }
+        }
+    } catch (CDaoException*) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    m_pHandle = db;
+    ++openedCount();
+}
+
+void CDaoDatabase::Close() {
+    // Closing a recordset detaches it, so work on a copy of the list.
+    const std::vector<CDaoRecordset*> recordsets = m_openRecordsets;
+    for (CDaoRecordset* recordset : recordsets) {
+        recordset->Close();
+    }
+    m_openRecordsets.clear();
+    if (m_pHandle != nullptr) {
+        sqlite3_close_v2(m_pHandle);
+        m_pHandle = nullptr;
+    }
+}
+
+long CDaoDatabase::connectionsOpened() {
+    return openedCount();
+}
+
+void CDaoDatabase::attach(CDaoRecordset* recordset) {
+    m_openRecordsets.push_back(recordset);
+}
+
+void CDaoDatabase::detach(CDaoRecordset* recordset) {
+    m_openRecordsets.erase(std::remove(m_openRecordsets.begin(), m_openRecordsets.end(), recordset),
+                           m_openRecordsets.end());
+}

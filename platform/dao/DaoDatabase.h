@@ -1,0 +1,62 @@
+#pragma once
+
+#include <vector>
+
+#include "dao/DaoException.h"
+#include "dao/DaoExport.h"
+#include "mfc/AfxTypes.h"
+#include "mfc/CString.h"
+
+struct sqlite3;
+class CDaoRecordset;
+class CDaoWorkspace;
+
+// A connection to a database: an SQLite file, or an in-memory database made
+// by zrdao::useInMemoryMaterials. Opening never creates a file and never
+// writes to one. A database that carries a password verifier opens only with
+// its password, given in the connect string.
+class ZRDAO_API CDaoDatabase {
+  public:
+    // Connections all belong to the one default workspace; the argument is
+    // accepted for the platform's sake and ignored.
+    explicit CDaoDatabase(CDaoWorkspace* pWorkspace = nullptr);
+    // Closes the connection when it is open.
+    virtual ~CDaoDatabase();
+    CDaoDatabase(const CDaoDatabase&) = delete;
+    CDaoDatabase& operator=(const CDaoDatabase&) = delete;
+
+    // Opens the database at `name`. `exclusive` keeps other connections out
+    // while this one is open; `readOnly` opens for reading only. The connect
+    // string carries the password as ";PWD=password;" (the form
+    // ";DATABASE=path;PWD=password;" is accepted too); only the password is
+    // read from it, and it is kept nowhere. An open connection is closed
+    // first. Throws CDaoException (as a pointer) when the file is missing or
+    // no database, or the password is not valid; the connection then stays
+    // closed.
+    virtual void Open(LPCTSTR name, BOOL exclusive = FALSE, BOOL readOnly = FALSE,
+                      LPCTSTR connect = "");
+
+    // Closes the connection and every recordset open on it; nothing when it
+    // is closed.
+    virtual void Close();
+
+    BOOL IsOpen() const { return m_pHandle != nullptr ? TRUE : FALSE; }
+
+    // The name the connection was last opened on.
+    CString GetName() const { return m_strName; }
+
+    // Connections opened successfully in this process so far, by every
+    // database object: how tests see whether a caller reconnected.
+    static long connectionsOpened();
+
+  private:
+    friend class CDaoRecordset;
+
+    sqlite3* handle() const { return m_pHandle; }
+    void attach(CDaoRecordset* recordset);
+    void detach(CDaoRecordset* recordset);
+
+    sqlite3* m_pHandle = nullptr;
+    CString m_strName;
+    std::vector<CDaoRecordset*> m_openRecordsets;
+};

@@ -1,0 +1,386 @@
+#include "dao/DaoRecordset.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A member variable and what it stands for.
+struct Binding {
+    std::string name;
+    CDaoFieldExchange::ValueKind kind;
+    void* value;
+    int column = -1;
+};
+
+// One value of one row, converted to the kind of its member.
+struct Cell {
+    bool isNull = true;
+    long integer = 0;
+    double real = 0.0;
+    std::string text;
+};
+
+bool equalNoCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+std::string trimmed(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
+        ++first;
+    }
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
+        --last;
+    }
+    return text.substr(first, last - first);
+}
+
+// "[Name]" and "Name" both name Name.
+std::string withoutBrackets(const std::string& name) {
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        return name.substr(1, name.size() - 2);
+    }
+    return name;
+}
+
+[[noreturn]] void throwEngineError(sqlite3* db) {
+    AfxThrowDaoException(ZRDAO_ERR_ENGINE, CString(sqlite3_errmsg(db)));
+}
+
+[[noreturn]] void throwQueryNotFound(const std::string& name) {
+    AfxThrowDaoException(
+        ZRDAO_ERR_QUERY_NOT_FOUND,
+        CString("The database engine cannot find the input table or query '" + name +
+                "'. Make sure it exists and that its name is spelled "
+                "correctly."));
+}
+
+// The text of the stored query `name`; throws when the database stores none.
+std::string storedQueryText(sqlite3* db, const std::string& name) {
+    sqlite3_stmt* statement = nullptr;
+    std::string text;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "SELECT QueryText FROM StoredQueries WHERE Name = ?1", -1,
+                           &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, name.data(), static_cast<int>(name.size()),
+                          SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* value = sqlite3_column_text(statement, 0);
+            found = value != nullptr;
+            text = found ? reinterpret_cast<const char*>(value) : "";
+        }
+    }
+    sqlite3_finalize(statement);
+    if (!found) {
+        throwQueryNotFound(name);
+    }
+    return text;
+}
+
+// The stored query, prepared: one statement that only reads.
+sqlite3_stmt* prepareStoredQuery(sqlite3* db, const std::string& name, const std::string& text) {
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &statement, &tail) !=
+        SQLITE_OK) {
+        throwEngineError(db);
+    }
+    const bool single =
+        tail == nullptr || trimmed(tail).find_first_not_of(';') == std::string::npos;
+    if (statement == nullptr || !single || !sqlite3_stmt_readonly(statement)) {
+        sqlite3_finalize(statement);
+        AfxThrowDaoException(
+            ZRDAO_ERR_INVALID_SQL,
+            CString("The stored query '" + name + "' is not a single statement that only reads."));
+    }
+    return statement;
+}
+
+void readCell(sqlite3_stmt* statement, const Binding& binding, Cell& cell) {
+    const int column = binding.column;
+    cell.isNull = sqlite3_column_type(statement, column) == SQLITE_NULL;
+    if (cell.isNull) {
+        return;
+    }
+    switch (binding.kind) {
+        case CDaoFieldExchange::textValue: {
+            const unsigned char* text = sqlite3_column_text(statement, column);
+            cell.text.assign(reinterpret_cast<const char*>(text),
+                             static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+            break;
+        }
+        case CDaoFieldExchange::doubleValue:
+            cell.real = sqlite3_column_double(statement, column);
+            break;
+        case CDaoFieldExchange::longValue:
+            cell.integer = static_cast<long>(sqlite3_column_int64(statement, column));
+            break;
+    }
+}
+
+void storeCell(const Cell& cell, const Binding& binding) {
+    switch (binding.kind) {
+        case CDaoFieldExchange::textValue:
+            *static_cast<CString*>(binding.value) = cell.isNull ? CString() : CString(cell.text);
+            break;
+        case CDaoFieldExchange::doubleValue:
+            *static_cast<double*>(binding.value) = cell.isNull ? 0.0 : cell.real;
+            break;
+        case CDaoFieldExchange::longValue:
+            *static_cast<long*>(binding.value) = cell.isNull ? 0 : cell.integer;
+            break;
+    }
+}
+
+void bindParameter(sqlite3_stmt* statement, int index, const Binding& binding) {
+    switch (binding.kind) {
+        case CDaoFieldExchange::textValue: {
+            const CString& text = *static_cast<const CString*>(binding.value);
+            sqlite3_bind_text(statement, index, text.GetString(), text.GetLength(),
+                              SQLITE_TRANSIENT);
+            break;
+        }
+        case CDaoFieldExchange::doubleValue:
+            sqlite3_bind_double(statement, index, *static_cast<const double*>(binding.value));
+            break;
+        case CDaoFieldExchange::longValue:
+            sqlite3_bind_int64(statement, index, *static_cast<const long*>(binding.value));
+            break;
+    }
+}
+
+}  // namespace
+
+struct CDaoRecordset::Rows {
+    ~Rows() { sqlite3_finalize(statement); }
+
+    sqlite3_stmt* statement = nullptr;
+    std::vector<Binding> columns;
+    std::vector<Binding> params;
+    // For each parameter of the statement (index - 1), its binding in params.
+    std::vector<std::size_t> parameterBindings;
+    std::vector<Cell> cells;
+    std::size_t rowCount = 0;
+    std::size_t current = 0;
+    bool open = false;
+};
+
+const CRuntimeClass CDaoRecordset::classCDaoRecordset = {"CDaoRecordset", nullptr};
+
+void CDaoFieldExchange::exchange(const char* name, ValueKind kind, void* value) {
+    if (m_prs == nullptr || name == nullptr) {
+        return;
+    }
+    Binding binding{withoutBrackets(name), kind, value};
+    if (m_nFieldType == outputColumn) {
+        m_prs->m_rows->columns.push_back(binding);
+    } else if (m_nFieldType == param) {
+        m_prs->m_rows->params.push_back(binding);
+    }
+}
+
+void DFX_Text(CDaoFieldExchange* pFX, LPCTSTR name, CString& value, int /*preAllocSize*/,
+              DWORD /*bindOptions*/) {
+    pFX->exchange(name, CDaoFieldExchange::textValue, &value);
+}
+
+void DFX_Double(CDaoFieldExchange* pFX, LPCTSTR name, double& value, DWORD /*bindOptions*/) {
+    pFX->exchange(name, CDaoFieldExchange::doubleValue, &value);
+}
+
+void DFX_Long(CDaoFieldExchange* pFX, LPCTSTR name, long& value, DWORD /*bindOptions*/) {
+    pFX->exchange(name, CDaoFieldExchange::longValue, &value);
+}
+
+CDaoRecordset::CDaoRecordset(CDaoDatabase* database)
+    : m_pDatabase(database), m_rows(std::make_unique<Rows>()) {}
+
+CDaoRecordset::~CDaoRecordset() {
+    CDaoRecordset::Close();
+}
+
+const CRuntimeClass* CDaoRecordset::GetRuntimeClass() const {
+    return &classCDaoRecordset;
+}
+
+CString CDaoRecordset::GetDefaultDBName() {
+    return CString();
+}
+
+CString CDaoRecordset::GetDefaultSQL() {
+    return CString();
+}
+
+void CDaoRecordset::DoFieldExchange(CDaoFieldExchange* /*pFX*/) {}
+
+void CDaoRecordset::Open(int /*openType*/, LPCTSTR sql, int /*options*/) {
+    Close();
+    if (m_pDatabase == nullptr) {
+        auto database = std::make_unique<CDaoDatabase>();
+        database->Open(GetDefaultDBName());
+        m_pDatabase = database.release();
+        m_ownsDatabase = true;
+    }
+    const CString query = sql != nullptr && *sql != '\0' ? CString(sql) : GetDefaultSQL();
+    try {
+        openOn(query);
+    } catch (CDaoException*) {
+        Close();
+        throw;
+    }
+}
+
+void CDaoRecordset::openOn(const CString& queryText) {
+    if (!m_pDatabase->IsOpen()) {
+        AfxThrowDaoException(ZRDAO_ERR_NOT_OPEN, "Object invalid or no longer set.");
+    }
+    const std::string name = withoutBrackets(trimmed(queryText.str()));
+    if (name.empty()) {
+        AfxThrowDaoException(ZRDAO_ERR_INVALID_SQL,
+                             "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
+                             "'SELECT', or 'UPDATE'.");
+    }
+    sqlite3* db = m_pDatabase->handle();
+    Rows& rows = *m_rows;
+    rows.statement = prepareStoredQuery(db, name, storedQueryText(db, name));
+
+    CDaoFieldExchange exchange(this);
+    DoFieldExchange(&exchange);
+    if (rows.columns.size() != m_nFields || rows.params.size() != m_nParams) {
+        AfxThrowDaoException(ZRDAO_ERR_ENGINE,
+                             "The recordset binds other numbers of fields and parameters than "
+                             "it declares.");
+    }
+
+    const int columnCount = sqlite3_column_count(rows.statement);
+    for (Binding& binding : rows.columns) {
+        for (int column = 0; column < columnCount && binding.column < 0; ++column) {
+            if (equalNoCase(binding.name, sqlite3_column_name(rows.statement, column))) {
+                binding.column = column;
+            }
+        }
+        if (binding.column < 0) {
+            AfxThrowDaoException(ZRDAO_ERR_ITEM_NOT_FOUND, "Item not found in this collection.");
+        }
+    }
+
+    const int parameterCount = sqlite3_bind_parameter_count(rows.statement);
+    int unbound = 0;
+    for (int index = 1; index <= parameterCount; ++index) {
+        const char* sqlName = sqlite3_bind_parameter_name(rows.statement, index);
+        std::size_t found = rows.params.size();
+        for (std::size_t i = 0; sqlName != nullptr && i < rows.params.size(); ++i) {
+            if (equalNoCase(rows.params[i].name, sqlName + 1)) {
+                found = i;
+                break;
+            }
+        }
+        unbound += found == rows.params.size() ? 1 : 0;
+        rows.parameterBindings.push_back(found);
+    }
+    if (unbound > 0) {
+        AfxThrowDaoException(ZRDAO_ERR_TOO_FEW_PARAMETERS, CString("Too few parameters. Expected " +
+                                                                   std::to_string(unbound) + "."));
+    }
+
+    fetchRows();
+    rows.open = true;
+    m_pDatabase->attach(this);
+}
+
+void CDaoRecordset::fetchRows() {
+    Rows& rows = *m_rows;
+    rows.cells.clear();
+    rows.rowCount = 0;
+    rows.current = 0;
+    for (std::size_t i = 0; i < rows.parameterBindings.size(); ++i) {
+        bindParameter(rows.statement, static_cast<int>(i + 1),
+                      rows.params[rows.parameterBindings[i]]);
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
+        for (const Binding& binding : rows.columns) {
+            rows.cells.emplace_back();
+            readCell(rows.statement, binding, rows.cells.back());
+        }
+        ++rows.rowCount;
+    }
+    sqlite3_reset(rows.statement);
+    if (rc != SQLITE_DONE) {
+        rows.cells.clear();
+        rows.rowCount = 0;
+        throwEngineError(m_pDatabase->handle());
+    }
+    loadCurrentRow();
+}
+
+void CDaoRecordset::loadCurrentRow() {
+    const Rows& rows = *m_rows;
+    if (rows.current >= rows.rowCount) {
+        return;
+    }
+    const Cell* cell = &rows.cells[rows.current * rows.columns.size()];
+    for (const Binding& binding : rows.columns) {
+        storeCell(*cell++, binding);
+    }
+}
+
+void CDaoRecordset::Requery() {
+    if (!IsOpen()) {
+        AfxThrowDaoException(ZRDAO_ERR_NOT_OPEN, "Object invalid or no longer set.");
+    }
+    fetchRows();
+}
+
+void CDaoRecordset::Close() {
+    if (m_rows->open && m_pDatabase != nullptr) {
+        m_pDatabase->detach(this);
+    }
+    m_rows = std::make_unique<Rows>();
+    if (m_ownsDatabase) {
+        delete m_pDatabase;
+        m_pDatabase = nullptr;
+        m_ownsDatabase = false;
+    }
+}
+
+BOOL CDaoRecordset::IsOpen() const {
+    return m_rows->open ? TRUE : FALSE;
+}
+
+BOOL CDaoRecordset::IsEOF() const {
+    return m_rows->current >= m_rows->rowCount ? TRUE : FALSE;
+}
+
+void CDaoRecordset::MoveNext() {
+    if (IsEOF()) {
+        AfxThrowDaoException(ZRDAO_ERR_NO_CURRENT_RECORD, "No current record.");
+    }
+    ++m_rows->current;
+    loadCurrentRow();
+}
+
+BOOL CDaoRecordset::IsFieldNull(const void* field) const {
+    const Rows& rows = *m_rows;
+    for (std::size_t i = 0; i < rows.columns.size(); ++i) {
+        if (rows.columns[i].value == field) {
+            if (rows.current >= rows.rowCount) {
+                return TRUE;
+            }
+            return rows.cells[rows.current * rows.columns.size() + i].isNull ? TRUE : FALSE;
+        }
+    }
+    return FALSE;
+}
