@@ -52,4 +52,6 @@ int CWinApp::ExitInstance() { return 0; }
 
 const AFX_MSGMAP* CWinApp::GetMessageMap() const { return &messageMap; }
 
+CString CWinApp::GetMaterialsDBPath() const { return m_strMaterialsDBPath; }
+
 CWinApp* AfxGetApp() { return AfxGetModuleState()->m_pCurrentWinApp; }

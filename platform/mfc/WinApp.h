@@ -63,8 +63,14 @@ public:
     virtual int ExitInstance();
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
+    // The materials database path that a host application object holds:
+    // m_strMaterialsDBPath unless a host's class answers otherwise.
+    virtual CString GetMaterialsDBPath() const;
+
     // The name given at construction; empty when none was given.
     CString m_appName;
+    // The host's materials database path; empty when it holds none.
+    CString m_strMaterialsDBPath;
 
 protected:
     static const AFX_MSGMAP messageMap;

@@ -1,0 +1,6 @@
+#pragma once
+
+// Marks what the database-connection stand-in library exports. It is built
+// with hidden default visibility, so a declaration without this mark stays
+// inside it.
+#define ZRDBCONNECTION_API __attribute__((visibility("default")))
