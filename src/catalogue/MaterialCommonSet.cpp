@@ -35,6 +35,28 @@ void wipe(CString& text) {
     }
 }
 
+// Replaces the connection of `materials` by a new one, opened on `path`:
+// false after showing that no connection object could be made; throws
+// CDaoException when the database cannot be opened.
+bool reconnect(CMaterialCommonSet& materials, const CString& path) {
+    materials.closeDatabase();
+    materials.m_pDatabase = new (std::nothrow) CDaoDatabase(nullptr);
+    materials.m_strDatabasePath = path;
+    if (materials.m_pDatabase == nullptr) {
+        AfxMessageBox(kNotEnoughMemory, MB_OK);
+        return false;
+    }
+    CString connect = ";DATABASE=" + path + ";PWD=" + zrcatalogue::materialsPassword() + ";";
+    try {
+        materials.m_pDatabase->Open(path, FALSE, FALSE, connect);
+    } catch (CDaoException*) {
+        wipe(connect);
+        throw;
+    }
+    wipe(connect);
+    return true;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CMaterialCommonSet, CDaoRecordset)
@@ -134,7 +156,7 @@ BOOL CMaterialCommonSet::openMaterialCommonSet(long materialID, CString database
             Requery();
             return TRUE;
         }
-        if (!reconnect(databasePath)) {
+        if (!reconnect(*this, databasePath)) {
             return FALSE;
         }
         m_MaterialIDParam = materialID;
@@ -147,25 +169,6 @@ BOOL CMaterialCommonSet::openMaterialCommonSet(long materialID, CString database
         AfxMessageBox(kNotEnoughMemory, MB_OK);
     }
     return FALSE;
-}
-
-BOOL CMaterialCommonSet::reconnect(const CString& path) {
-    closeDatabase();
-    m_pDatabase = new (std::nothrow) CDaoDatabase(nullptr);
-    m_strDatabasePath = path;
-    if (m_pDatabase == nullptr) {
-        AfxMessageBox(kNotEnoughMemory, MB_OK);
-        return FALSE;
-    }
-    CString connect = ";DATABASE=" + path + ";PWD=" + zrcatalogue::materialsPassword() + ";";
-    try {
-        m_pDatabase->Open(path, FALSE, FALSE, connect);
-    } catch (CDaoException*) {
-        wipe(connect);
-        throw;
-    }
-    wipe(connect);
-    return TRUE;
 }
 
 void CMaterialCommonSet::closeRecordset() {

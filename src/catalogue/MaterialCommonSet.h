@@ -82,8 +82,5 @@ class ZRSHARED_API CMaterialCommonSet : public CDaoRecordset {
     long m_MaterialIDParam;
 
   private:
-    // Reconnects to `path` and opens the recordset; throws CDaoException.
-    BOOL reconnect(const CString& path);
-
     static CMaterialCommonSet* _Instance;
 };
