@@ -39,11 +39,25 @@ TEST(ToolFrame, WrongUsageExitsWithTwoAndOneErrorLine) {
 }
 
 TEST(ToolFrame, HelpOnEveryCommandAndVersion) {
-    for (const char* command : {"init", "import", "steps", "rows"}) {
-        SCOPED_TRACE(command);
-        const ToolRun run = runTool({command, "--help"});
+    const std::vector<std::vector<std::string>> commands = {
+        {"init"},
+        {"import"},
+        {"steps"},
+        {"rows"},
+        {"material"},
+        {"equipment"},
+        {"equipment-state"},
+        {"materials"},
+        {"materials", "init"},
+        {"materials", "import"},
+        {"materials", "set-password"},
+    };
+    for (std::vector<std::string> command : commands) {
+        SCOPED_TRACE(testing::PrintToString(command));
+        command.push_back("--help");
+        const ToolRun run = runTool(command);
         EXPECT_EQ(run.status, 0);
-        EXPECT_NE(run.out.find(command), std::string::npos);
+        EXPECT_NE(run.out.find("Usage: zrshared " + command[0]), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("--help"), std::string::npos);
     }
     const ToolRun help = runTool({"--help"});

@@ -16,4 +16,7 @@ using CommandAction = std::function<int()>;
 // init, import, steps, rows
 void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
+// material, equipment, equipment-state, materials init/import/set-password
+void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 }  // namespace zrtool

@@ -1,6 +1,4 @@
 // Commands that create, fill and list model stores and show a step's rows.
-#include <unistd.h>
-
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Progress.h"
 #include "RecipeNotation.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -21,38 +20,6 @@ struct ImportArguments {
     std::string model;
     std::string step;
     std::string file;
-};
-
-// Shows how far a long read has come, on a terminal only.
-class Progress {
-  public:
-    explicit Progress(std::string what) : m_what(std::move(what)), m_shown(isatty(STDERR_FILENO)) {}
-    ~Progress() { clear(); }
-
-    void lines(long count) {
-        if (m_shown && count % 10000 == 0) {
-            std::cerr << "\r" << m_what << ": " << count << " lines read" << std::flush;
-            m_dirty = true;
-        }
-    }
-    void note(const std::string& text) {
-        if (m_shown) {
-            clear();
-            std::cerr << m_what << ": " << text << std::flush;
-            m_dirty = true;
-        }
-    }
-    void clear() {
-        if (m_dirty) {
-            std::cerr << "\r\033[K" << std::flush;
-            m_dirty = false;
-        }
-    }
-
-  private:
-    std::string m_what;
-    bool m_shown;
-    bool m_dirty = false;
 };
 
 // Reads every row of a recipe written one row a line; throws on the first

@@ -46,6 +46,12 @@ struct ModelChoice {
 // when the store cannot be read.
 ModelChoice useModelFromOptions(const GlobalOptions& options);
 
+// Makes the library read the materials database the options name:
+// --materials, else the environment variable ZR_MATERIALS_DB, else the
+// sample materials built into the tool, held in memory. Throws ToolError when
+// the built-in sample cannot be loaded.
+void useMaterialsFromOptions(const GlobalOptions& options);
+
 // Parses an ID or another whole number that fits a 32-bit signed integer;
 // throws ToolError naming `what` when the text is not one.
 long parseLong(const std::string& text, const std::string& what);

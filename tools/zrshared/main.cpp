@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     zrtool::CommandAction action;
     addGlobalOptions(app, options);
     zrtool::addModelCommands(app, options, action);
+    zrtool::addCatalogueCommands(app, options, action);
 
     try {
         app.parse(argc, argv);
@@ -53,7 +54,12 @@ int main(int argc, char** argv) {
         return zrtool::kExitUsage;
     }
 
-    const std::string command = app.get_subcommands().front()->get_name();
+    // The command's full name, "materials import" for a nested one.
+    std::string command;
+    for (CLI::App* chosen = &app; !chosen->get_subcommands().empty();) {
+        chosen = chosen->get_subcommands().front();
+        command += (command.empty() ? "" : " ") + chosen->get_name();
+    }
     try {
         return action();
     } catch (const zrtool::ToolError& error) {

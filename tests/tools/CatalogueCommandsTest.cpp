@@ -1,0 +1,155 @@
+// End-to-end tests of material, equipment, equipment-state and the materials
+// database commands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ToolRunner.h"
+#include "ToolTestSupport.h"
+#include "support/ModelFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using zrtest::expectUsageError;
+using zrtest::runTool;
+using zrtest::ToolRun;
+
+struct Lookup {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+void expectLookups(const std::vector<Lookup>& lookups, const std::vector<std::string>& common,
+                   const zrtest::ToolEnvironment& environment = {}) {
+    for (const Lookup& lookup : lookups) {
+        SCOPED_TRACE(testing::PrintToString(lookup.args));
+        std::vector<std::string> args = lookup.args;
+        args.insert(args.end(), common.begin(), common.end());
+        const ToolRun run = runTool(args, "", environment);
+        EXPECT_EQ(run.status, lookup.status) << run.err;
+        EXPECT_EQ(run.out, lookup.out);
+        EXPECT_NE(run.err.find(lookup.err), std::string::npos) << run.err;
+    }
+}
+
+// A materials database made and filled by the tool itself.
+class MaterialsCommands : public testing::Test {
+  protected:
+    MaterialsCommands() : m_database(m_folder.file("materials.db")) {
+        const std::string csv = m_folder.file("materials.csv");
+        zrtest::writeFile(csv,
+                          "MaterialID,MaterialName,Class\n"
+                          "1,Water,Solvent\n"
+                          "2,Ethanol,Solvent\n"
+                          "3,,Unnamed\n"
+                          "4,ethanol,Duplicate name\n");
+        EXPECT_EQ(runTool({"materials", "init", m_database}).status, 0);
+        const ToolRun import = runTool({"materials", "import", m_database, csv});
+        EXPECT_EQ(import.status, 0) << import.err;
+    }
+
+    zrtest::TempDir m_folder;
+    std::string m_database;
+};
+
+TEST_F(MaterialsCommands, LookUpTagsAndIDs) {
+    expectLookups(
+        {
+            {{"material", "2"}, 0, "Ethanol\n", ""},
+            {{"material", "--tag", "WATER"}, 0, "1\n", ""},
+            {{"material", "--tag", "ethanol"}, 0, "2\n", ""},
+            {{"material", "3"}, 1, "", "no material with ID 3 in "},
+            {{"material", "9"}, 1, "", "no material with ID 9 in "},
+            {{"material", "--tag", "Steam"}, 1, "", "no material named \"Steam\""},
+            {{"material", "-1"}, 1, "", "no material with ID -1"},
+        },
+        {"--materials", m_database});
+    // The environment variable names the database when the option does not.
+    expectLookups({{{"material", "1"}, 0, "Water\n", ""}}, {}, {{"ZR_MATERIALS_DB", m_database}});
+}
+
+TEST_F(MaterialsCommands, WrongUsageAndUnreadableDatabases) {
+    expectUsageError(runTool({"material", "--materials", m_database}), "either an ID or --tag");
+    expectUsageError(runTool({"material", "1", "--tag", "Water", "--materials", m_database}),
+                     "either an ID or --tag");
+    expectUsageError(runTool({"material", "one", "--materials", m_database}), "ID \"one\"");
+    expectUsageError(runTool({"materials", "init", m_database}), m_database);
+
+    const std::string missing = m_folder.file("missing.db");
+    const ToolRun run = runTool({"material", "1", "--materials", missing});
+    EXPECT_EQ(run.status, 2);
+    // The library's message boxes come first, then the tool's own line.
+    EXPECT_NE(run.err.find("Can't open the Material table!\n"), std::string::npos) << run.err;
+    EXPECT_NE(
+        run.err.find("zrshared: material: cannot read the materials table of " + missing + "\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(MaterialsCommands, AFailedImportWritesNothing) {
+    const std::string bad = m_folder.file("bad.csv");
+    zrtest::writeFile(bad, "MaterialID,MaterialName\n7,Steam\n8,\"unclosed\n");
+    const ToolRun run = runTool({"materials", "import", m_database, bad});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("zrshared: materials import: cannot import " + bad), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+    expectLookups({{{"material", "--tag", "Steam"}, 1, "", "no material named"},
+                   {{"material", "1"}, 0, "Water\n", ""}},
+                  {"--materials", m_database});
+    expectUsageError(runTool({"materials", "import", m_database, m_folder.file("none.csv")}),
+                     "none.csv");
+}
+
+TEST_F(MaterialsCommands, SetPasswordReadsItFromStandardInput) {
+    const std::string password = "correct horse";
+    expectUsageError(runTool({"materials", "set-password", m_database}, ""), "no password");
+    expectLookups({{{"material", "1"}, 0, "Water\n", ""}}, {"--materials", m_database});
+
+    const ToolRun set = runTool({"materials", "set-password", m_database}, password + "\n");
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out.find(password), std::string::npos);
+    EXPECT_EQ(set.err.find(password), std::string::npos);
+
+    const ToolRun without = runTool({"material", "1", "--materials", m_database});
+    EXPECT_EQ(without.status, 2);
+    EXPECT_EQ(without.err.find(password), std::string::npos);
+    expectLookups({{{"material", "1"}, 0, "Water\n", ""}}, {"--materials", m_database},
+                  {{"ZR_MATERIALS_DB_PASSWORD", password}});
+}
+
+TEST(BuiltInMaterials, AnswerWithoutAnyFile) {
+    zrtest::TempDir workDir;
+    const ToolRun run =
+        runTool({"material", "--tag", "no such material at all"}, "", {}, workDir.path());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("in the built-in sample materials"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(workDir.path()));
+}
+
+TEST(EquipmentCommands, LookUpTagsIDsAndStateNames) {
+    zrtest::ModelFixture model;
+    model.exec(
+        "INSERT INTO equipment (equipment_id, tag) VALUES (3, 'R-101'), (4, 'V-200');"
+        "INSERT INTO equipment_states (state_id, name) VALUES (1, 'Clean'), (2, 'Dirty');");
+    expectLookups(
+        {
+            {{"equipment", "3"}, 0, "R-101\n", ""},
+            {{"equipment", "--tag", "V-200"}, 0, "4\n", ""},
+            {{"equipment", "5"}, 1, "", "no equipment with ID 5 in " + model.path()},
+            {{"equipment", "--tag", "X-1"}, 1, "", "no equipment tagged \"X-1\""},
+            {{"equipment-state", "2"}, 0, "Dirty\n", ""},
+            {{"equipment-state", "7"}, 1, "", "no equipment state with ID 7"},
+        },
+        {"--model", model.path()});
+    expectUsageError(runTool({"equipment", "--model", model.path()}), "either an ID or --tag");
+    expectUsageError(runTool({"equipment-state", "--model", model.path()}), "ID");
+    expectUsageError(runTool({"equipment", "3", "--model", model.folder().file("none.db")}),
+                     "cannot read the model store");
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Commands over the catalogue: material and equipment tags, equipment state
+// names, and the materials databases themselves.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "Commands.h"
+#include "EmbeddedSamples.h"
+#include "Progress.h"
+#include "ZRSharedClasses.h"
+#include "dao/MaterialsStore.h"
+#include "dbconnection/DBConnectionMngr.h"
+
+namespace zrtool {
+
+void useMaterialsFromOptions(const GlobalOptions& options) {
+    if (!options.materialsPath.empty()) {
+        zrdbconnection::setMaterialsDBPath(options.materialsPath.c_str());
+        return;
+    }
+    const char* fromEnvironment = std::getenv("ZR_MATERIALS_DB");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
+        return;  // the connection manager takes the variable itself
+    }
+    std::string path;
+    std::string error;
+    if (!zrdao::useInMemoryMaterials(std::string(sampleMaterialsSql()), path, &error)) {
+        throw ToolError("cannot load the built-in sample materials: " + error);
+    }
+    zrdbconnection::setMaterialsDBPath(path.c_str());
+}
+
+namespace {
+
+struct LookupArguments {
+    std::string id;
+    std::string tag;
+};
+
+struct DatabaseArguments {
+    std::string database;
+    std::string csv;
+};
+
+std::string materialsLabel(const GlobalOptions& options) {
+    if (!options.materialsPath.empty()) {
+        return options.materialsPath;
+    }
+    const char* fromEnvironment = std::getenv("ZR_MATERIALS_DB");
+    return fromEnvironment != nullptr && *fromEnvironment != '\0'
+               ? std::string(fromEnvironment) + " (from ZR_MATERIALS_DB)"
+               : std::string("the built-in sample materials");
+}
+
+// Exactly one of ID and --tag.
+void requireOneKey(const LookupArguments& arguments) {
+    if (arguments.id.empty() == arguments.tag.empty()) {
+        throw ToolError("give either an ID or --tag TAG");
+    }
+}
+
+int runMaterial(const GlobalOptions& options, const LookupArguments& arguments) {
+    requireOneKey(arguments);
+    useMaterialsFromOptions(options);
+    if (!arguments.tag.empty()) {
+        const long id = GetMaterialIDFromTag(arguments.tag.c_str());
+        if (id == -1) {
+            std::cerr << "zrshared: material: no material named \"" << arguments.tag << "\" in "
+                      << materialsLabel(options) << "\n";
+            return kExitNegative;
+        }
+        std::cout << id << "\n";
+        return kExitSuccess;
+    }
+    const long id = parseLong(arguments.id, "ID");
+    CString tag;
+    if (!GetMaterialTag(id, tag)) {
+        throw ToolError("cannot read the materials table of " + materialsLabel(options));
+    }
+    if (tag.IsEmpty()) {
+        std::cerr << "zrshared: material: no material with ID " << id << " in "
+                  << materialsLabel(options) << "\n";
+        return kExitNegative;
+    }
+    std::cout << tag.str() << "\n";
+    return kExitSuccess;
+}
+
+int runEquipment(const GlobalOptions& options, const LookupArguments& arguments) {
+    requireOneKey(arguments);
+    const ModelChoice model = useModelFromOptions(options);
+    if (!arguments.tag.empty()) {
+        const long id = GetEquipmentIDFromTag(arguments.tag.c_str());
+        if (id == -1) {
+            std::cerr << "zrshared: equipment: no equipment tagged \"" << arguments.tag << "\" in "
+                      << model.label << "\n";
+            return kExitNegative;
+        }
+        std::cout << id << "\n";
+        return kExitSuccess;
+    }
+    const long id = parseLong(arguments.id, "ID");
+    CString tag;
+    if (!GetEquipmentTag(id, tag) || tag.IsEmpty()) {
+        std::cerr << "zrshared: equipment: no equipment with ID " << id << " in " << model.label
+                  << "\n";
+        return kExitNegative;
+    }
+    std::cout << tag.str() << "\n";
+    return kExitSuccess;
+}
+
+int runEquipmentState(const GlobalOptions& options, const std::string& idText) {
+    const long id = parseLong(idText, "ID");
+    const ModelChoice model = useModelFromOptions(options);
+    CString name;
+    if (!GetEquipmentStateName(id, name) || name.IsEmpty()) {
+        std::cerr << "zrshared: equipment-state: no equipment state with ID " << id << " in "
+                  << model.label << "\n";
+        return kExitNegative;
+    }
+    std::cout << name.str() << "\n";
+    return kExitSuccess;
+}
+
+int runMaterialsInit(const DatabaseArguments& arguments) {
+    std::string error;
+    if (!zrdao::createEmptyMaterialsDatabase(arguments.database, &error)) {
+        throw ToolError("cannot create the materials database " + arguments.database + ": " +
+                        error);
+    }
+    std::cout << "created the empty materials database " << arguments.database << "\n";
+    return kExitSuccess;
+}
+
+int runMaterialsImport(const DatabaseArguments& arguments) {
+    Progress progress("materials import");
+    progress.note("importing " + arguments.csv + " into " + arguments.database);
+    std::string error;
+    if (!zrdao::importMaterialsCsv(arguments.database, arguments.csv, &error)) {
+        throw ToolError("cannot import " + arguments.csv + " into " + arguments.database + ": " +
+                        error + "; nothing was written");
+    }
+    progress.clear();
+    std::cout << "imported " << arguments.csv << " into " << arguments.database << "\n";
+    return kExitSuccess;
+}
+
+// Reads one line from standard input without echo when it is a terminal.
+std::string readPassword() {
+    const bool terminal = isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        std::cerr << "new password: " << std::flush;
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::cerr << "\n";
+    }
+    if (!password.empty() && password.back() == '\r') {
+        password.pop_back();
+    }
+    return password;
+}
+
+int runMaterialsSetPassword(const DatabaseArguments& arguments) {
+    std::string password = readPassword();
+    if (password.empty()) {
+        throw ToolError("no password on standard input; the password is left as it was");
+    }
+    std::string error;
+    const bool set = zrdao::setMaterialsPassword(arguments.database, password, &error);
+    password.assign(password.size(), '\0');
+    if (!set) {
+        throw ToolError("cannot set the password of " + arguments.database + ": " + error);
+    }
+    std::cout << "set the password of " << arguments.database << "\n";
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
+    auto material = std::make_shared<LookupArguments>();
+    CLI::App* materialCommand =
+        app.add_subcommand("material", "The tag of a material, or with --tag the material's ID");
+    materialCommand->add_option("ID", material->id, "Material ID");
+    materialCommand->add_option("--tag", material->tag, "Material tag (its name)");
+    materialCommand->callback([&action, &options, material] {
+        action = [&options, material] { return runMaterial(options, *material); };
+    });
+
+    auto equipment = std::make_shared<LookupArguments>();
+    CLI::App* equipmentCommand =
+        app.add_subcommand("equipment", "The tag of a piece of equipment, or with --tag its ID");
+    equipmentCommand->add_option("ID", equipment->id, "Equipment ID");
+    equipmentCommand->add_option("--tag", equipment->tag, "Equipment tag");
+    equipmentCommand->callback([&action, &options, equipment] {
+        action = [&options, equipment] { return runEquipment(options, *equipment); };
+    });
+
+    auto state = std::make_shared<std::string>();
+    CLI::App* stateCommand =
+        app.add_subcommand("equipment-state", "The name of an equipment state");
+    stateCommand->add_option("ID", *state, "Equipment state ID")->required();
+    stateCommand->callback([&action, &options, state] {
+        action = [&options, state] { return runEquipmentState(options, *state); };
+    });
+
+    CLI::App* materials = app.add_subcommand("materials", "Make and fill materials databases");
+    materials->require_subcommand(1);
+    auto database = std::make_shared<DatabaseArguments>();
+    CLI::App* init =
+        materials->add_subcommand("init", "Create an empty materials database with its queries");
+    init->add_option("DB", database->database, "Path of the new materials database")->required();
+    init->callback(
+        [&action, database] { action = [database] { return runMaterialsInit(*database); }; });
+
+    CLI::App* import = materials->add_subcommand(
+        "import", "Append the materials of a CSV file (a header line names the columns)");
+    import->add_option("DB", database->database, "Path of the materials database")->required();
+    import->add_option("CSV", database->csv, "CSV file of materials")->required();
+    import->callback(
+        [&action, database] { action = [database] { return runMaterialsImport(*database);
+};
+}  // namespace zrtool
+);
+
+CLI::App* password = materials->add_subcommand(
+    "set-password",
+    "Set the database's password, read from standard input (never from the command line)");
+password->add_option("DB", database->database, "Path of the materials database")->required();
+password->callback([&action, database] {
+    action = [database] { return runMaterialsSetPassword(*database); };
+});
+}
+
+}  // namespace zrtool
