@@ -1,1 +1,282 @@
-// Definitions arrive with the change that builds this unit.
+#include "variables/VariableMgr.h"
+
+#include <climits>
+
+#include "variables/NumberFormatting.h"
+
+namespace {
+
+constexpr long kNoID = -1;
+// Significant digits of an ID in a message.
+constexpr int kMessagePrecision = 8;
+
+// The answers for an ID that is not held: those of a new variable.
+const CVariableData& newVariable() {
+    static const CVariableData variable;
+    return variable;
+}
+
+// A stored rule as the variable's int rule. A number outside the range of int
+// becomes the nearest int, which like it lies outside the rules 0 to 10 and
+// so keeps its free-text type instead of wrapping onto another rule.
+int ruleFromStore(long rule) {
+    if (rule > INT_MAX) {
+        return INT_MAX;
+    }
+    if (rule < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(rule);
+}
+
+// An ID as the plain decimal digits that the convertToGString rule gives
+// for whole numbers; IDs beyond its whole-number range keep their digits too.
+CString formatID(long id) {
+    if (id >= INT_MIN && id <= INT_MAX) {
+        return convertToGString(static_cast<double>(id), kMessagePrecision);
+    }
+    CString text;
+    text.Format("%ld", id);
+    return text;
+}
+
+}  // namespace
+
+CVariableMgr::CVariableMgr() : m_pVariableDataInterface(nullptr) {}
+
+CVariableMgr::CVariableMgr(const CVariableMgr& other) : m_pVariableDataInterface(nullptr) {
+    appendCopiesOf(other);
+}
+
+const CVariableMgr& CVariableMgr::operator=(const CVariableMgr& other) {
+    if (this != &other) {
+        delete m_pVariableDataInterface;
+        m_pVariableDataInterface = nullptr;
+        cleanupVariablesArray();
+        appendCopiesOf(other);
+    }
+    return *this;
+}
+
+CVariableMgr::~CVariableMgr() {
+    cleanupVariablesArray();
+    delete m_pVariableDataInterface;
+}
+
+bool CVariableMgr::operator==(const CVariableMgr& other) const {
+    if (m_variables.getSize() != other.m_variables.getSize()) {
+        return false;
+    }
+    for (int i = 0; i < m_variables.getSize(); ++i) {
+        if (m_variables[i] != other.m_variables[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CVariableMgr::operator!=(const CVariableMgr& other) const {
+    return !(*this == other);
+}
+
+bool CVariableMgr::readSignatureFromDBUsingStateID(long stateID) {
+    cleanupVariablesArray();
+    if (stateID == kNoID) {
+        return false;
+    }
+    Array<CDataExchangeVariableSignature> signatures;
+    if (!dataInterface().getAllVariableDataForState(stateID, signatures)) {
+        return false;
+    }
+    for (int i = 0; i < signatures.getSize(); ++i) {
+        const CDataExchangeVariableSignature& signature = signatures[i];
+        auto* variable = new CVariableData(signature.getVariableID(), signature.getVariableName(),
+                                           ruleFromStore(signature.getValidationRule()));
+        variable->setUOMBasis(signature.getVariableUOMBasis());
+        variable->setDropDownList(signature.getDropDownChoices());
+        m_variables.add(variable);
+    }
+    return true;
+}
+
+bool CVariableMgr::initializeVariableValuesUsingStateID(long stateID) {
+    resetVariableData();
+    if (stateID == kNoID) {
+        return false;
+    }
+    Array<CDataExchangeVariableValues> values;
+    if (!dataInterface().getAllVariableInitialValuesForState(stateID, values)) {
+        return false;
+    }
+    setVariableData(values);
+    return true;
+}
+
+bool CVariableMgr::setVariableData(const CDataExchangeVariableValues& values) {
+    CVariableData* variable = find(values.getVariableID());
+    if (variable == nullptr) {
+        return false;
+    }
+    variable->resetData();
+    variable->setVariableValues(values);
+    return true;
+}
+
+void CVariableMgr::setVariableData(Array<CDataExchangeVariableValues>& values) {
+    for (int i = 0; i < values.getSize(); ++i) {
+        setVariableData(values[i]);
+    }
+}
+
+void CVariableMgr::setVariableData(Array<CDataExchangeVariableValues*>& values) {
+    for (int i = 0; i < values.getSize(); ++i) {
+        if (values[i] != nullptr) {
+            setVariableData(*values[i]);
+        }
+    }
+}
+
+int CVariableMgr::getNumberOfVariablesManaged() const {
+    return m_variables.getSize();
+}
+
+Array<long> CVariableMgr::getIDsOfVariablesManaged() const {
+    Array<long> ids;
+    for (int i = 0; i < m_variables.getSize(); ++i) {
+        ids.add(m_variables[i]->getVariableID());
+    }
+    return ids;
+}
+
+CVariableData* CVariableMgr::getVariableData(long variableID) const {
+    return find(variableID);
+}
+
+CString CVariableMgr::getVariableName(long variableID) const {
+    return heldOrNewVariable(variableID).getVariableName();
+}
+
+long CVariableMgr::getValidationRule(long variableID) const {
+    return heldOrNewVariable(variableID).getValidationRule();
+}
+
+int CVariableMgr::getVariableType(long variableID) const {
+    return heldOrNewVariable(variableID).getVariableType();
+}
+
+CString CVariableMgr::getUOMBasis(long variableID) const {
+    return heldOrNewVariable(variableID).getUOMBasis();
+}
+
+CString CVariableMgr::getDropDownList(long variableID) const {
+    return heldOrNewVariable(variableID).getDropDownList();
+}
+
+bool CVariableMgr::isUserDefined(long variableID) const {
+    return heldOrNewVariable(variableID).isUserDefined();
+}
+
+bool CVariableMgr::valueIsANumber(long variableID) const {
+    return heldOrNewVariable(variableID).valueIsANumber();
+}
+
+bool CVariableMgr::variableDataIsSpecified(long variableID) const {
+    if (variableID != kNoID) {
+        const CVariableData* variable = find(variableID);
+        return variable != nullptr && variable->containsData();
+    }
+    for (int i = 0; i < m_variables.getSize(); ++i) {
+        if (m_variables[i]->containsData()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CVariableMgr::getVariableDisplayData(long variableID, CString& valueText, CString& unitText,
+                                          bool /*flag*/) const {
+    const CVariableData* variable = find(variableID);
+    if (variable == nullptr) {
+        valueText.Empty();
+        unitText.Empty();
+        return false;
+    }
+    variable->getVariableDisplayData(valueText, unitText);
+    return true;
+}
+
+bool CVariableMgr::isValidDataForThisVariable(long variableID, CString valueText, CString unitText,
+                                              CString& message) const {
+    const CVariableData* variable = find(variableID);
+    if (variable == nullptr) {
+        message = "Variable with ID: " + formatID(variableID) + " was not found!";
+        return false;
+    }
+    return variable->isValidDataForThisVariable(valueText, unitText, message);
+}
+
+bool CVariableMgr::saveVariableData(long variableID, CString valueText, CString unitText) {
+    CVariableData* variable = find(variableID);
+    if (variable == nullptr) {
+        return false;
+    }
+    variable->saveVariableData(valueText, unitText);
+    return true;
+}
+
+bool CVariableMgr::saveMaterialOrEquipmentData(long variableID, unsigned long id) {
+    CVariableData* variable = find(variableID);
+    if (variable == nullptr) {
+        return false;
+    }
+    variable->saveMaterialOrEquipmentData(id);
+    return true;
+}
+
+int CVariableMgr::findLocation(long variableID) const {
+    if (variableID == kNoID) {
+        return -1;
+    }
+    for (int i = 0; i < m_variables.getSize(); ++i) {
+        if (m_variables[i]->getVariableID() == variableID) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+CVariableData* CVariableMgr::find(long variableID) const {
+    const int location = findLocation(variableID);
+    return location < 0 ? nullptr : m_variables[location];
+}
+
+const CVariableData& CVariableMgr::heldOrNewVariable(long variableID) const {
+    const CVariableData* variable = find(variableID);
+    return variable != nullptr ? *variable : newVariable();
+}
+
+void CVariableMgr::resetVariableData() {
+    for (int i = 0; i < m_variables.getSize(); ++i) {
+        m_variables[i]->resetData();
+    }
+}
+
+void CVariableMgr::cleanupVariablesArray() {
+    for (int i = 0; i < m_variables.getSize(); ++i) {
+        delete m_variables[i];
+    }
+    m_variables.removeAll();
+}
+
+void CVariableMgr::appendCopiesOf(const CVariableMgr& other) {
+    for (int i = 0; i < other.m_variables.getSize(); ++i) {
+        m_variables.add(new CVariableData(*other.m_variables[i]));
+    }
+}
+
+CInterfaceVariableData& CVariableMgr::dataInterface() {
+    if (m_pVariableDataInterface == nullptr) {
+        m_pVariableDataInterface = new CInterfaceVariableData();
+    }
+    return *m_pVariableDataInterface;
+}

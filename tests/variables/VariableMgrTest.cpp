@@ -1,2 +1,559 @@
-// Tests arrive with the change that builds this unit.
+#include "variables/VariableMgr.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dataio/Backend.h"
+#include "foundation/UndefinedValues.h"
+
+namespace {
+
+// A data library whose variable answers are scripted per state; it records
+// which states were asked for. A state it has no script for answers false.
+// With `failAfterFilling` it fills the array and still answers false.
+class ScriptedBackend final : public zrdataio::Backend {
+  public:
+    std::map<long, std::vector<CDataExchangeVariableSignature>> signatures;
+    std::map<long, std::vector<CDataExchangeVariableValues>> values;
+    bool failAfterFilling = false;
+    std::vector<long> signatureCalls;
+    std::vector<long> valueCalls;
+
+    bool getAllVariableDataForState(long stateID,
+                                    Array<CDataExchangeVariableSignature>& out) override {
+        signatureCalls.push_back(stateID);
+        return answer(signatures, stateID, out);
+    }
+    bool getAllVariableInitialValuesForState(long stateID,
+                                             Array<CDataExchangeVariableValues>& out) override {
+        valueCalls.push_back(stateID);
+        return answer(values, stateID, out);
+    }
+
+    bool getAllRecipeData(long, long, const CString&, Array<CDataExchangeTextRecipe>&) override {
+        return false;
+    }
+    bool getDescription(long, long, const CString&, CString&, CString&, long&, long&) override {
+        return false;
+    }
+    bool getRecipeSequenceNumber(long, long, const CString&, long&) override { return false; }
+    bool isOperationAvailableOnTextRecipe(long, long, bool&) override { return false; }
+    bool isUnitProcedureAvailableOnTextRecipe(long, long, bool&) override { return false; }
+    bool getIsBreakpoint(long, long, const CString&, bool&) override { return false; }
+    bool openScaleInvariantSet(bool, long) override { return false; }
+    bool getScaleInvariantSet(bool, long, Array<long>&) override { return false; }
+    bool isScaleInvariant(bool, long, long) override { return false; }
+    bool isScaleInvariantSetEmpty(bool) override { return false; }
+    bool updateScaleInvariantSet(bool, long, const Array<long>&, const Array<CString>&) override {
+        return false;
+    }
+    bool getEquipmentName(unsigned long, CString&) override { return false; }
+    bool getEquipmentID(const CString&, unsigned long&) override { return false; }
+    bool getEqStateName(unsigned long, CString&) override { return false; }
+
+  private:
+    template <class Record>
+    bool answer(const std::map<long, std::vector<Record>>& script, long stateID,
+                Array<Record>& out) {
+        const auto found = script.find(stateID);
+        if (found == script.end()) {
+            return false;
+        }
+        for (const Record& record : found->second) {
+            out.add(record);
+        }
+        return !failAfterFilling;
+    }
+};
+
+// Makes the backend current for every access object constructed while it
+// lives.
+class InstalledBackend {
+  public:
+    explicit InstalledBackend(zrdataio::Backend& backend)
+        : m_previous(zrdataio::installBackend(&backend)) {}
+    ~InstalledBackend() { zrdataio::installBackend(m_previous); }
+    InstalledBackend(const InstalledBackend&) = delete;
+    InstalledBackend& operator=(const InstalledBackend&) = delete;
+
+  private:
+    zrdataio::Backend* m_previous;
+};
+
+CDataExchangeVariableSignature signature(long id, const char* name, long rule,
+                                         const char* basis = "", const char* choices = "") {
+    return CDataExchangeVariableSignature(id, name, rule, basis, choices);
+}
+
+std::vector<long> idsOf(const CVariableMgr& manager) {
+    const Array<long> ids = manager.getIDsOfVariablesManaged();
+    std::vector<long> result;
+    for (int i = 0; i < ids.getSize(); ++i) {
+        result.push_back(ids[i]);
+    }
+    return result;
+}
+
+constexpr long kState = 500;
+
+class VariableMgrTest : public ::testing::Test {
+  protected:
+    VariableMgrTest() : m_installed(m_backend) {
+        m_backend.signatures[kState] = {
+            signature(1, "Note", 1, "", "yes;no"),
+            signature(2, "Mass", 2, "Mass"),
+            signature(6, "Factor", 6),
+            signature(8, "Solvent", 8),
+            signature(9, "Vessel", 9),
+        };
+        m_backend.values[kState] = {
+            CDataExchangeVariableValues(1, "stir", UNDEFINED_DOUBLE, "", -1),
+            CDataExchangeVariableValues(2, "", 12.5, "kg", -1),
+            CDataExchangeVariableValues(8, "", UNDEFINED_DOUBLE, "", 3),
+        };
+    }
+
+    // A manager loaded with the signatures and values of kState.
+    void load(CVariableMgr& manager) {
+        ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(kState));
+        ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(kState));
+    }
+
+    ScriptedBackend m_backend;
+    InstalledBackend m_installed;
+};
+
+TEST_F(VariableMgrTest, ANewManagerAnswersAsForAnIDItDoesNotHold) {
+    CVariableMgr manager;
+    EXPECT_EQ(manager.getNumberOfVariablesManaged(), 0);
+    EXPECT_TRUE(idsOf(manager).empty());
+    EXPECT_FALSE(manager.variableDataIsSpecified(-1));
+    EXPECT_TRUE(m_backend.signatureCalls.empty());
+}
+
+TEST_F(VariableMgrTest, IDsNotHeldGetTheAnswersOfANewVariable) {
+    CVariableMgr loaded;
+    load(loaded);
+    CVariableMgr empty;
+    for (const CVariableMgr* manager : {&empty, &loaded}) {
+        for (long id : {5L, -1L, 0L, 42L}) {
+            SCOPED_TRACE("id " + std::to_string(id));
+            EXPECT_EQ(manager->getVariableData(id), nullptr);
+            EXPECT_TRUE(manager->getVariableName(id).IsEmpty());
+            EXPECT_EQ(manager->getValidationRule(id), 1);
+            EXPECT_EQ(manager->getVariableType(id), 0);
+            EXPECT_TRUE(manager->getUOMBasis(id).IsEmpty());
+            EXPECT_TRUE(manager->getDropDownList(id).IsEmpty());
+            EXPECT_TRUE(manager->isUserDefined(id));
+            EXPECT_FALSE(manager->valueIsANumber(id));
+            if (id != -1) {
+                EXPECT_FALSE(manager->variableDataIsSpecified(id));
+            }
+            CString value = "left over";
+            CString unit = "left over";
+            EXPECT_FALSE(manager->getVariableDisplayData(id, value, unit, true));
+            EXPECT_TRUE(value.IsEmpty());
+            EXPECT_TRUE(unit.IsEmpty());
+        }
+    }
+}
+
+TEST_F(VariableMgrTest, SavingToAnIDNotHeldChangesNothing) {
+    CVariableMgr manager;
+    load(manager);
+    for (long id : {5L, -1L}) {
+        EXPECT_FALSE(manager.saveVariableData(id, "3", "kg"));
+        EXPECT_FALSE(manager.saveMaterialOrEquipmentData(id, 4));
+        EXPECT_FALSE(manager.setVariableData(CDataExchangeVariableValues(id, "x", 1, "kg", 1)));
+    }
+    EXPECT_EQ(idsOf(manager), (std::vector<long>{1, 2, 6, 8, 9}));
+    EXPECT_EQ(manager.getVariableData(1)->getStringValue(), "stir");
+    EXPECT_EQ(manager.getVariableData(2)->getDoubleValue(), 12.5);
+    EXPECT_EQ(manager.getVariableData(6)->getDoubleValue(), UNDEFINED_DOUBLE);
+    EXPECT_EQ(manager.getVariableData(8)->getLongValue(), 3);
+}
+
+TEST_F(VariableMgrTest, ValidatingForAnIDNotHeldNamesTheID) {
+    struct Case {
+        long id;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {42, "Variable with ID: 42 was not found!"},
+        {-1, "Variable with ID: -1 was not found!"},
+        {0, "Variable with ID: 0 was not found!"},
+        {-42, "Variable with ID: -42 was not found!"},
+        {INT_MAX, "Variable with ID: 2147483647 was not found!"},
+        {INT_MIN, "Variable with ID: -2147483648 was not found!"},
+        {10000000000L, "Variable with ID: 10000000000 was not found!"},
+    };
+    CVariableMgr manager;
+    load(manager);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        CString message = "left over";
+        EXPECT_FALSE(manager.isValidDataForThisVariable(c.id, "", "", message));
+        EXPECT_EQ(message.str(), c.message);
+    }
+}
+
+TEST_F(VariableMgrTest, SignaturesBecomeVariablesWithoutValueInStoredOrder) {
+    std::vector<CDataExchangeVariableSignature> every;
+    for (long rule = -1; rule <= 12; ++rule) {
+        every.push_back(signature(100 - rule, ("V" + std::to_string(rule)).c_str(), rule,
+                                  ("basis " + std::to_string(rule)).c_str(),
+                                  ("a;b;" + std::to_string(rule)).c_str()));
+    }
+    m_backend.signatures[7] = every;
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(7));
+    EXPECT_EQ(m_backend.signatureCalls, std::vector<long>{7});
+    ASSERT_EQ(manager.getNumberOfVariablesManaged(), static_cast<int>(every.size()));
+    std::vector<long> expectedIDs;
+    for (const CDataExchangeVariableSignature& s : every) {
+        const long id = s.getVariableID();
+        const long rule = s.getValidationRule();
+        SCOPED_TRACE("rule " + std::to_string(rule));
+        expectedIDs.push_back(id);
+        EXPECT_EQ(manager.getVariableName(id), s.getVariableName());
+        EXPECT_EQ(manager.getValidationRule(id), rule);
+        EXPECT_EQ(manager.getVariableType(id),
+                  CVariableData::determineTypeFromValidationRule(static_cast<int>(rule)));
+        EXPECT_EQ(manager.getUOMBasis(id), s.getVariableUOMBasis());
+        EXPECT_EQ(manager.getDropDownList(id), s.getDropDownChoices());
+        EXPECT_TRUE(manager.isUserDefined(id));
+        EXPECT_FALSE(manager.variableDataIsSpecified(id));
+        EXPECT_EQ(manager.getVariableData(id)->getDoubleValue(), UNDEFINED_DOUBLE);
+    }
+    EXPECT_EQ(idsOf(manager), expectedIDs);
+    EXPECT_FALSE(manager.variableDataIsSpecified(-1));
+}
+
+TEST_F(VariableMgrTest, ARuleBeyondTheRangeOfIntStaysFreeText) {
+    // 2^32 + 2 would wrap onto rule 2 if it were cut to 32 bits.
+    const long wide = 4294967298L;
+    m_backend.signatures[7] = {signature(1, "Wide", wide), signature(2, "Low", -wide)};
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(7));
+    EXPECT_EQ(manager.getVariableType(1), 0);
+    EXPECT_EQ(manager.getVariableType(2), 0);
+    EXPECT_EQ(manager.getValidationRule(1), INT_MAX);
+    EXPECT_EQ(manager.getValidationRule(2), INT_MIN);
+}
+
+TEST_F(VariableMgrTest, InitialValuesGoToTheirVariablesByType) {
+    CVariableMgr manager;
+    load(manager);
+    EXPECT_EQ(m_backend.valueCalls, std::vector<long>{kState});
+    CString value;
+    CString unit;
+    EXPECT_TRUE(manager.getVariableDisplayData(1, value, unit, false));
+    EXPECT_EQ(value, "stir");
+    EXPECT_TRUE(manager.getVariableDisplayData(2, value, unit, false));
+    EXPECT_EQ(value, "12.5");
+    EXPECT_EQ(unit, "kg");
+    EXPECT_TRUE(manager.valueIsANumber(2));
+    EXPECT_TRUE(manager.valueIsANumber(6));
+    EXPECT_FALSE(manager.valueIsANumber(8));
+    EXPECT_EQ(manager.getVariableData(8)->getLongValue(), 3);
+    EXPECT_TRUE(manager.variableDataIsSpecified(1));
+    EXPECT_TRUE(manager.variableDataIsSpecified(2));
+    EXPECT_FALSE(manager.variableDataIsSpecified(6));
+    EXPECT_FALSE(manager.variableDataIsSpecified(9));
+    EXPECT_TRUE(manager.variableDataIsSpecified(-1));
+}
+
+TEST_F(VariableMgrTest, ValuesForIDsNotHeldAreSkippedAndLaterRecordsWin) {
+    m_backend.values[kState] = {
+        CDataExchangeVariableValues(77, "nobody", 1, "kg", 1),
+        CDataExchangeVariableValues(-1, "nobody", 1, "kg", 1),
+        CDataExchangeVariableValues(2, "", 1, "kg", -1),
+        CDataExchangeVariableValues(2, "", 2, "", -1),
+        CDataExchangeVariableValues(6, "", 0.25, "", -1),
+    };
+    CVariableMgr manager;
+    load(manager);
+    EXPECT_EQ(manager.getNumberOfVariablesManaged(), 5);
+    EXPECT_EQ(manager.getVariableData(2)->getDoubleValue(), 2);
+    EXPECT_TRUE(manager.getVariableData(2)->getUOM().IsEmpty());
+    EXPECT_FALSE(manager.variableDataIsSpecified(2));
+    EXPECT_EQ(manager.getVariableData(6)->getDoubleValue(), 0.25);
+}
+
+TEST_F(VariableMgrTest, ReloadingReplacesEveryVariable) {
+    m_backend.signatures[8] = {signature(30, "Other", 6)};
+    CVariableMgr manager;
+    load(manager);
+    const CVariableData* before = manager.getVariableData(1);
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(8));
+    EXPECT_EQ(idsOf(manager), std::vector<long>{30});
+    EXPECT_EQ(manager.getVariableData(1), nullptr);
+    EXPECT_FALSE(manager.variableDataIsSpecified(-1));
+}
+
+TEST_F(VariableMgrTest, AFailedReadLeavesTheManagerEmpty) {
+    struct Case {
+        const char* what;
+        long stateID;
+        bool failAfterFilling;
+        std::vector<long> asked;
+    };
+    const std::vector<Case> cases = {
+        {"no state", -1, false, {}},
+        {"state unknown to the data library", 999, false, {999}},
+        {"data library fills and fails", kState, true, {kState}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVariableMgr manager;
+        load(manager);
+        m_backend.signatureCalls.clear();
+        m_backend.failAfterFilling = c.failAfterFilling;
+        EXPECT_FALSE(manager.readSignatureFromDBUsingStateID(c.stateID));
+        EXPECT_EQ(m_backend.signatureCalls, c.asked);
+        EXPECT_EQ(manager.getNumberOfVariablesManaged(), 0);
+        EXPECT_TRUE(idsOf(manager).empty());
+        m_backend.failAfterFilling = false;
+    }
+}
+
+TEST_F(VariableMgrTest, AFailedValueReadLeavesEveryValueCleared) {
+    struct Case {
+        const char* what;
+        long stateID;
+        bool failAfterFilling;
+    };
+    const std::vector<Case> cases = {
+        {"no state", -1, false},
+        {"state unknown to the data library", 999, false},
+        {"data library fills and fails", kState, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVariableMgr manager;
+        load(manager);
+        ASSERT_TRUE(manager.variableDataIsSpecified(-1));
+        m_backend.failAfterFilling = c.failAfterFilling;
+        EXPECT_FALSE(manager.initializeVariableValuesUsingStateID(c.stateID));
+        EXPECT_EQ(manager.getNumberOfVariablesManaged(), 5);
+        EXPECT_FALSE(manager.variableDataIsSpecified(-1));
+        EXPECT_TRUE(manager.getVariableData(1)->getStringValue().IsEmpty());
+        EXPECT_EQ(manager.getVariableData(2)->getDoubleValue(), UNDEFINED_DOUBLE);
+        EXPECT_EQ(manager.getVariableData(8)->getLongValue(), -1);
+        m_backend.failAfterFilling = false;
+    }
+}
+
+TEST_F(VariableMgrTest, ValuesWithoutSignaturesAddNoVariables) {
+    CVariableMgr manager;
+    EXPECT_TRUE(manager.initializeVariableValuesUsingStateID(kState));
+    EXPECT_EQ(manager.getNumberOfVariablesManaged(), 0);
+}
+
+TEST_F(VariableMgrTest, DuplicateIDsAreHeldButOnlyTheFirstIsReached) {
+    m_backend.signatures[7] = {signature(4, "First", 2, "Mass"), signature(5, "Between", 1),
+                               signature(4, "Second", 6, "None")};
+    m_backend.values[7] = {CDataExchangeVariableValues(4, "", 3, "kg", -1)};
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(7));
+    ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(7));
+    EXPECT_EQ(manager.getNumberOfVariablesManaged(), 3);
+    EXPECT_EQ(idsOf(manager), (std::vector<long>{4, 5, 4}));
+    EXPECT_EQ(manager.getVariableName(4), "First");
+    EXPECT_EQ(manager.getValidationRule(4), 2);
+    EXPECT_EQ(manager.getUOMBasis(4), "Mass");
+    EXPECT_TRUE(manager.variableDataIsSpecified(4));
+
+    ASSERT_TRUE(manager.saveVariableData(4, "9", "lb"));
+    CVariableData* first = manager.getVariableData(4);
+    EXPECT_EQ(first->getVariableName(), "First");
+    EXPECT_EQ(first->getDoubleValue(), 9);
+    EXPECT_EQ(first->getUOM(), "lb");
+}
+
+TEST_F(VariableMgrTest, AVariableWithoutIDIsHeldButNeverAddressed) {
+    m_backend.signatures[7] = {signature(-1, "Nameless", 1), signature(3, "Named", 1)};
+    m_backend.values[7] = {CDataExchangeVariableValues(-1, "hidden", UNDEFINED_DOUBLE, "", -1)};
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(7));
+    ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(7));
+    EXPECT_EQ(idsOf(manager), (std::vector<long>{-1, 3}));
+    EXPECT_EQ(manager.getVariableData(-1), nullptr);
+    EXPECT_TRUE(manager.getVariableName(-1).IsEmpty());
+    EXPECT_FALSE(manager.variableDataIsSpecified(-1));
+    ASSERT_TRUE(manager.saveVariableData(3, "shown", ""));
+    EXPECT_TRUE(manager.variableDataIsSpecified(-1));
+}
+
+TEST_F(VariableMgrTest, TheArrayFormsApplyEachRecordInOrder) {
+    CDataExchangeVariableValues mass(2, "", 4, "kg", -1);
+    CDataExchangeVariableValues unknown(77, "", 1, "kg", -1);
+    CDataExchangeVariableValues factor(6, "", -3, "", -1);
+    CDataExchangeVariableValues massAgain(2, "", 5, "lb", -1);
+
+    CVariableMgr byValue;
+    ASSERT_TRUE(byValue.readSignatureFromDBUsingStateID(kState));
+    Array<CDataExchangeVariableValues> records;
+    for (const auto* record : {&mass, &unknown, &factor, &massAgain}) {
+        records.add(*record);
+    }
+    byValue.setVariableData(records);
+
+    CVariableMgr byPointer;
+    ASSERT_TRUE(byPointer.readSignatureFromDBUsingStateID(kState));
+    Array<CDataExchangeVariableValues*> pointers;
+    for (auto* record : {&mass, &unknown, static_cast<CDataExchangeVariableValues*>(nullptr),
+                         &factor, &massAgain}) {
+        pointers.add(record);
+    }
+    byPointer.setVariableData(pointers);
+
+    for (const CVariableMgr* manager : {&byValue, &byPointer}) {
+        EXPECT_EQ(manager->getVariableData(2)->getDoubleValue(), 5);
+        EXPECT_EQ(manager->getVariableData(2)->getUOM(), "lb");
+        EXPECT_EQ(manager->getVariableData(6)->getDoubleValue(), -3);
+        EXPECT_EQ(manager->getNumberOfVariablesManaged(), 5);
+    }
+}
+
+TEST_F(VariableMgrTest, CallsForAHeldIDReachItsVariable) {
+    CVariableMgr manager;
+    load(manager);
+    CString message = "left over";
+    EXPECT_FALSE(manager.isValidDataForThisVariable(2, "0", "kg", message));
+    EXPECT_EQ(message, "Please enter a number greater than 0!");
+    EXPECT_TRUE(manager.isValidDataForThisVariable(2, "1", "kg", message));
+    EXPECT_TRUE(message.IsEmpty());
+    EXPECT_TRUE(manager.isValidDataForThisVariable(1, "anything", "", message));
+
+    ASSERT_TRUE(manager.saveVariableData(6, "2.5", "ignored"));
+    EXPECT_EQ(manager.getVariableData(6)->getDoubleValue(), 2.5);
+    EXPECT_TRUE(manager.getVariableData(6)->getUOM().IsEmpty());
+
+    ASSERT_TRUE(manager.saveMaterialOrEquipmentData(9, 14));
+    EXPECT_EQ(manager.getVariableData(9)->getLongValue(), 14);
+    ASSERT_TRUE(manager.saveMaterialOrEquipmentData(1, 14));
+    EXPECT_FALSE(manager.variableDataIsSpecified(1));
+
+    ASSERT_TRUE(manager.setVariableData(CDataExchangeVariableValues(1, "again", 0, "", -1)));
+    EXPECT_EQ(manager.getVariableData(1)->getStringValue(), "again");
+}
+
+TEST_F(VariableMgrTest, DisplayReportsWhetherTheIDIsHeld) {
+    CVariableMgr manager;
+    load(manager);
+    CString value;
+    CString unit = "left over";
+    // The text variable's own answer is false; the manager's is that it holds it.
+    EXPECT_TRUE(manager.getVariableDisplayData(1, value, unit, false));
+    EXPECT_EQ(value, "stir");
+    EXPECT_TRUE(unit.IsEmpty());
+    EXPECT_TRUE(manager.getVariableDisplayData(6, value, unit, true));
+    EXPECT_TRUE(value.IsEmpty());
+}
+
+TEST_F(VariableMgrTest, CopiesHoldSeparateEqualVariables) {
+    CVariableMgr source;
+    load(source);
+    ASSERT_TRUE(source.saveVariableData(6, "0.5", ""));
+
+    CVariableMgr copied(source);
+    CVariableMgr assigned;
+    assigned = source;
+    CVariableMgr replaced;
+    load(replaced);
+    replaced = source;
+
+    for (CVariableMgr* copy : {&copied, &assigned, &replaced}) {
+        EXPECT_EQ(idsOf(*copy), idsOf(source));
+        for (long id : idsOf(source)) {
+            SCOPED_TRACE("id " + std::to_string(id));
+            const CVariableData* mine = copy->getVariableData(id);
+            const CVariableData* theirs = source.getVariableData(id);
+            ASSERT_NE(mine, theirs);
+            EXPECT_EQ(mine->getVariableName(), theirs->getVariableName());
+            EXPECT_EQ(mine->getValidationRule(), theirs->getValidationRule());
+            EXPECT_EQ(mine->getUOMBasis(), theirs->getUOMBasis());
+            EXPECT_EQ(mine->getDropDownList(), theirs->getDropDownList());
+            EXPECT_EQ(mine->getStringValue(), theirs->getStringValue());
+            EXPECT_EQ(mine->getDoubleValue(), theirs->getDoubleValue());
+            EXPECT_EQ(mine->getUOM(), theirs->getUOM());
+            EXPECT_EQ(mine->getLongValue(), theirs->getLongValue());
+        }
+        EXPECT_FALSE(*copy == source);
+        EXPECT_TRUE(*copy != source);
+        ASSERT_TRUE(copy->saveVariableData(2, "99", "t"));
+    }
+    EXPECT_EQ(source.getVariableData(2)->getDoubleValue(), 12.5);
+    EXPECT_EQ(source.getVariableData(2)->getUOM(), "kg");
+}
+
+TEST_F(VariableMgrTest, EqualityIsIdentityOfTheHeldVariables) {
+    CVariableMgr empty;
+    CVariableMgr otherEmpty;
+    EXPECT_TRUE(empty == otherEmpty);
+    EXPECT_TRUE(CVariableMgr(empty) == empty);
+    EXPECT_FALSE(empty != otherEmpty);
+
+    CVariableMgr loaded;
+    load(loaded);
+    EXPECT_TRUE(loaded == loaded);
+    EXPECT_FALSE(loaded != loaded);
+    EXPECT_FALSE(loaded == empty);
+
+    CVariableMgr sameState;
+    load(sameState);
+    EXPECT_FALSE(loaded == sameState);
+}
+
+TEST_F(VariableMgrTest, AssigningAManagerToItselfKeepsItsVariablesAndAccessObject) {
+    CVariableMgr manager;
+    load(manager);
+    const CVariableData* first = manager.getVariableData(1);
+
+    // Access objects talk to the backend that was current when they were
+    // made: a later backend is seen only by a new access object.
+    ScriptedBackend later;
+    InstalledBackend installed(later);
+    const CVariableMgr& self = manager;
+    const CVariableMgr& result = (manager = self);
+    EXPECT_EQ(&result, &manager);
+    EXPECT_EQ(manager.getVariableData(1), first);
+    EXPECT_EQ(idsOf(manager), (std::vector<long>{1, 2, 6, 8, 9}));
+    EXPECT_EQ(manager.getVariableData(1)->getStringValue(), "stir");
+
+    EXPECT_TRUE(manager.readSignatureFromDBUsingStateID(kState));
+    EXPECT_TRUE(later.signatureCalls.empty());
+}
+
+TEST_F(VariableMgrTest, TheAccessObjectIsNeverShared) {
+    CVariableMgr source;
+    load(source);
+    CVariableMgr assigned;
+    load(assigned);
+
+    ScriptedBackend later;
+    later.signatures[kState] = {signature(40, "Later", 1)};
+    InstalledBackend installed(later);
+
+    // A copy and an assigned manager have no access object until they need one.
+    CVariableMgr copied(source);
+    assigned = source;
+    for (CVariableMgr* manager : {&copied, &assigned}) {
+        EXPECT_TRUE(manager->readSignatureFromDBUsingStateID(kState));
+        EXPECT_EQ(idsOf(*manager), std::vector<long>{40});
+    }
+    EXPECT_EQ(later.signatureCalls.size(), 2u);
+
+    // The source keeps its own.
+    EXPECT_TRUE(source.readSignatureFromDBUsingStateID(kState));
+    EXPECT_EQ(idsOf(source), (std::vector<long>{1, 2, 6, 8, 9}));
+    EXPECT_EQ(later.signatureCalls.size(), 2u);
+}
+
+}  // namespace
