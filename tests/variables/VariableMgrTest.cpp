@@ -7,58 +7,36 @@
 #include <string>
 #include <vector>
 
-#include "dataio/Backend.h"
 #include "foundation/UndefinedValues.h"
+#include "support/ScriptedBackend.h"
 
 namespace {
 
-// A data library whose variable answers are scripted per state; it records
-// which states were asked for. A state it has no script for answers false.
-// With `failAfterFilling` it fills the array and still answers false.
-class ScriptedBackend final : public zrdataio::Backend {
-  public:
+// Variable answers scripted per state for a zrtest::ScriptedBackend; it
+// records which states were asked for. A state without a script answers
+// false. With `failAfterFilling` it fills the array and still answers false.
+struct VariableScript {
     std::map<long, std::vector<CDataExchangeVariableSignature>> signatures;
     std::map<long, std::vector<CDataExchangeVariableValues>> values;
     bool failAfterFilling = false;
     std::vector<long> signatureCalls;
     std::vector<long> valueCalls;
 
-    bool getAllVariableDataForState(long stateID,
-                                    Array<CDataExchangeVariableSignature>& out) override {
-        signatureCalls.push_back(stateID);
-        return answer(signatures, stateID, out);
-    }
-    bool getAllVariableInitialValuesForState(long stateID,
-                                             Array<CDataExchangeVariableValues>& out) override {
-        valueCalls.push_back(stateID);
-        return answer(values, stateID, out);
+    // Makes the backend answer from this script.
+    void serveThrough(zrtest::ScriptedBackend& backend) {
+        backend.onGetSignatures = [this](long stateID, Array<CDataExchangeVariableSignature>& out) {
+            signatureCalls.push_back(stateID);
+            return answer(signatures, stateID, out);
+        };
+        backend.onGetInitialValues = [this](long stateID, Array<CDataExchangeVariableValues>& out) {
+            valueCalls.push_back(stateID);
+            return answer(values, stateID, out);
+        };
     }
 
-    bool getAllRecipeData(long, long, const CString&, Array<CDataExchangeTextRecipe>&) override {
-        return false;
-    }
-    bool getDescription(long, long, const CString&, CString&, CString&, long&, long&) override {
-        return false;
-    }
-    bool getRecipeSequenceNumber(long, long, const CString&, long&) override { return false; }
-    bool isOperationAvailableOnTextRecipe(long, long, bool&) override { return false; }
-    bool isUnitProcedureAvailableOnTextRecipe(long, long, bool&) override { return false; }
-    bool getIsBreakpoint(long, long, const CString&, bool&) override { return false; }
-    bool openScaleInvariantSet(bool, long) override { return false; }
-    bool getScaleInvariantSet(bool, long, Array<long>&) override { return false; }
-    bool isScaleInvariant(bool, long, long) override { return false; }
-    bool isScaleInvariantSetEmpty(bool) override { return false; }
-    bool updateScaleInvariantSet(bool, long, const Array<long>&, const Array<CString>&) override {
-        return false;
-    }
-    bool getEquipmentName(unsigned long, CString&) override { return false; }
-    bool getEquipmentID(const CString&, unsigned long&) override { return false; }
-    bool getEqStateName(unsigned long, CString&) override { return false; }
-
-  private:
     template <class Record>
     bool answer(const std::map<long, std::vector<Record>>& script, long stateID,
-                Array<Record>& out) {
+                Array<Record>& out) const {
         const auto found = script.find(stateID);
         if (found == script.end()) {
             return false;
@@ -70,18 +48,14 @@ class ScriptedBackend final : public zrdataio::Backend {
     }
 };
 
-// Makes the backend current for every access object constructed while it
-// lives.
-class InstalledBackend {
+// A scripted backend, installed while it lives, that answers from a script.
+class ScriptedVariables {
   public:
-    explicit InstalledBackend(zrdataio::Backend& backend)
-        : m_previous(zrdataio::installBackend(&backend)) {}
-    ~InstalledBackend() { zrdataio::installBackend(m_previous); }
-    InstalledBackend(const InstalledBackend&) = delete;
-    InstalledBackend& operator=(const InstalledBackend&) = delete;
+    ScriptedVariables() { script.serveThrough(m_installed); }
+    VariableScript script;
 
   private:
-    zrdataio::Backend* m_previous;
+    zrtest::ScriptedBackend m_installed;
 };
 
 CDataExchangeVariableSignature signature(long id, const char* name, long rule,
@@ -102,15 +76,15 @@ constexpr long kState = 500;
 
 class VariableMgrTest : public ::testing::Test {
   protected:
-    VariableMgrTest() : m_installed(m_backend) {
-        m_backend.signatures[kState] = {
+    VariableMgrTest() : m_script(m_scripted.script) {
+        m_script.signatures[kState] = {
             signature(1, "Note", 1, "", "yes;no"),
             signature(2, "Mass", 2, "Mass"),
             signature(6, "Factor", 6),
             signature(8, "Solvent", 8),
             signature(9, "Vessel", 9),
         };
-        m_backend.values[kState] = {
+        m_script.values[kState] = {
             CDataExchangeVariableValues(1, "stir", UNDEFINED_DOUBLE, "", -1),
             CDataExchangeVariableValues(2, "", 12.5, "kg", -1),
             CDataExchangeVariableValues(8, "", UNDEFINED_DOUBLE, "", 3),
@@ -123,8 +97,8 @@ class VariableMgrTest : public ::testing::Test {
         ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(kState));
     }
 
-    ScriptedBackend m_backend;
-    InstalledBackend m_installed;
+    ScriptedVariables m_scripted;
+    VariableScript& m_script;
 };
 
 TEST_F(VariableMgrTest, ANewManagerAnswersAsForAnIDItDoesNotHold) {
@@ -132,7 +106,7 @@ TEST_F(VariableMgrTest, ANewManagerAnswersAsForAnIDItDoesNotHold) {
     EXPECT_EQ(manager.getNumberOfVariablesManaged(), 0);
     EXPECT_TRUE(idsOf(manager).empty());
     EXPECT_FALSE(manager.variableDataIsSpecified(-1));
-    EXPECT_TRUE(m_backend.signatureCalls.empty());
+    EXPECT_TRUE(m_script.signatureCalls.empty());
 }
 
 TEST_F(VariableMgrTest, IDsNotHeldGetTheAnswersOfANewVariable) {
@@ -208,10 +182,10 @@ TEST_F(VariableMgrTest, SignaturesBecomeVariablesWithoutValueInStoredOrder) {
                                   ("basis " + std::to_string(rule)).c_str(),
                                   ("a;b;" + std::to_string(rule)).c_str()));
     }
-    m_backend.signatures[7] = every;
+    m_script.signatures[7] = every;
     CVariableMgr manager;
     ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(7));
-    EXPECT_EQ(m_backend.signatureCalls, std::vector<long>{7});
+    EXPECT_EQ(m_script.signatureCalls, std::vector<long>{7});
     ASSERT_EQ(manager.getNumberOfVariablesManaged(), static_cast<int>(every.size()));
     std::vector<long> expectedIDs;
     for (const CDataExchangeVariableSignature& s : every) {
@@ -236,7 +210,7 @@ TEST_F(VariableMgrTest, SignaturesBecomeVariablesWithoutValueInStoredOrder) {
 TEST_F(VariableMgrTest, ARuleBeyondTheRangeOfIntStaysFreeText) {
     // 2^32 + 2 would wrap onto rule 2 if it were cut to 32 bits.
     const long wide = 4294967298L;
-    m_backend.signatures[7] = {signature(1, "Wide", wide), signature(2, "Low", -wide)};
+    m_script.signatures[7] = {signature(1, "Wide", wide), signature(2, "Low", -wide)};
     CVariableMgr manager;
     ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(7));
     EXPECT_EQ(manager.getVariableType(1), 0);
@@ -248,7 +222,7 @@ TEST_F(VariableMgrTest, ARuleBeyondTheRangeOfIntStaysFreeText) {
 TEST_F(VariableMgrTest, InitialValuesGoToTheirVariablesByType) {
     CVariableMgr manager;
     load(manager);
-    EXPECT_EQ(m_backend.valueCalls, std::vector<long>{kState});
+    EXPECT_EQ(m_script.valueCalls, std::vector<long>{kState});
     CString value;
     CString unit;
     EXPECT_TRUE(manager.getVariableDisplayData(1, value, unit, false));
@@ -268,7 +242,7 @@ TEST_F(VariableMgrTest, InitialValuesGoToTheirVariablesByType) {
 }
 
 TEST_F(VariableMgrTest, ValuesForIDsNotHeldAreSkippedAndLaterRecordsWin) {
-    m_backend.values[kState] = {
+    m_script.values[kState] = {
         CDataExchangeVariableValues(77, "nobody", 1, "kg", 1),
         CDataExchangeVariableValues(-1, "nobody", 1, "kg", 1),
         CDataExchangeVariableValues(2, "", 1, "kg", -1),
@@ -285,7 +259,7 @@ TEST_F(VariableMgrTest, ValuesForIDsNotHeldAreSkippedAndLaterRecordsWin) {
 }
 
 TEST_F(VariableMgrTest, ReloadingReplacesEveryVariable) {
-    m_backend.signatures[8] = {signature(30, "Other", 6)};
+    m_script.signatures[8] = {signature(30, "Other", 6)};
     CVariableMgr manager;
     load(manager);
     const CVariableData* before = manager.getVariableData(1);
@@ -312,13 +286,13 @@ TEST_F(VariableMgrTest, AFailedReadLeavesTheManagerEmpty) {
         SCOPED_TRACE(c.what);
         CVariableMgr manager;
         load(manager);
-        m_backend.signatureCalls.clear();
-        m_backend.failAfterFilling = c.failAfterFilling;
+        m_script.signatureCalls.clear();
+        m_script.failAfterFilling = c.failAfterFilling;
         EXPECT_FALSE(manager.readSignatureFromDBUsingStateID(c.stateID));
-        EXPECT_EQ(m_backend.signatureCalls, c.asked);
+        EXPECT_EQ(m_script.signatureCalls, c.asked);
         EXPECT_EQ(manager.getNumberOfVariablesManaged(), 0);
         EXPECT_TRUE(idsOf(manager).empty());
-        m_backend.failAfterFilling = false;
+        m_script.failAfterFilling = false;
     }
 }
 
@@ -338,14 +312,14 @@ TEST_F(VariableMgrTest, AFailedValueReadLeavesEveryValueCleared) {
         CVariableMgr manager;
         load(manager);
         ASSERT_TRUE(manager.variableDataIsSpecified(-1));
-        m_backend.failAfterFilling = c.failAfterFilling;
+        m_script.failAfterFilling = c.failAfterFilling;
         EXPECT_FALSE(manager.initializeVariableValuesUsingStateID(c.stateID));
         EXPECT_EQ(manager.getNumberOfVariablesManaged(), 5);
         EXPECT_FALSE(manager.variableDataIsSpecified(-1));
         EXPECT_TRUE(manager.getVariableData(1)->getStringValue().IsEmpty());
         EXPECT_EQ(manager.getVariableData(2)->getDoubleValue(), UNDEFINED_DOUBLE);
         EXPECT_EQ(manager.getVariableData(8)->getLongValue(), -1);
-        m_backend.failAfterFilling = false;
+        m_script.failAfterFilling = false;
     }
 }
 
@@ -356,9 +330,9 @@ TEST_F(VariableMgrTest, ValuesWithoutSignaturesAddNoVariables) {
 }
 
 TEST_F(VariableMgrTest, DuplicateIDsAreHeldButOnlyTheFirstIsReached) {
-    m_backend.signatures[7] = {signature(4, "First", 2, "Mass"), signature(5, "Between", 1),
-                               signature(4, "Second", 6, "None")};
-    m_backend.values[7] = {CDataExchangeVariableValues(4, "", 3, "kg", -1)};
+    m_script.signatures[7] = {signature(4, "First", 2, "Mass"), signature(5, "Between", 1),
+                              signature(4, "Second", 6, "None")};
+    m_script.values[7] = {CDataExchangeVariableValues(4, "", 3, "kg", -1)};
     CVariableMgr manager;
     ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(7));
     ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(7));
@@ -377,8 +351,8 @@ TEST_F(VariableMgrTest, DuplicateIDsAreHeldButOnlyTheFirstIsReached) {
 }
 
 TEST_F(VariableMgrTest, AVariableWithoutIDIsHeldButNeverAddressed) {
-    m_backend.signatures[7] = {signature(-1, "Nameless", 1), signature(3, "Named", 1)};
-    m_backend.values[7] = {CDataExchangeVariableValues(-1, "hidden", UNDEFINED_DOUBLE, "", -1)};
+    m_script.signatures[7] = {signature(-1, "Nameless", 1), signature(3, "Named", 1)};
+    m_script.values[7] = {CDataExchangeVariableValues(-1, "hidden", UNDEFINED_DOUBLE, "", -1)};
     CVariableMgr manager;
     ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(7));
     ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(7));
@@ -518,8 +492,8 @@ TEST_F(VariableMgrTest, AssigningAManagerToItselfKeepsItsVariablesAndAccessObjec
 
     // Access objects talk to the backend that was current when they were
     // made: a later backend is seen only by a new access object.
-    ScriptedBackend later;
-    InstalledBackend installed(later);
+    ScriptedVariables laterBackend;
+    VariableScript& later = laterBackend.script;
     const CVariableMgr& self = manager;
     const CVariableMgr& result = (manager = self);
     EXPECT_EQ(&result, &manager);
@@ -537,9 +511,9 @@ TEST_F(VariableMgrTest, TheAccessObjectIsNeverShared) {
     CVariableMgr assigned;
     load(assigned);
 
-    ScriptedBackend later;
+    ScriptedVariables laterBackend;
+    VariableScript& later = laterBackend.script;
     later.signatures[kState] = {signature(40, "Later", 1)};
-    InstalledBackend installed(later);
 
     // A copy and an assigned manager have no access object until they need one.
     CVariableMgr copied(source);
