@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/UndefinedValues.h"
+#include "support/MessageBoxCapture.h"
+#include "support/ModelFixture.h"
 #include "support/ScriptedBackend.h"
 
 namespace {
@@ -528,6 +530,142 @@ TEST_F(VariableMgrTest, TheAccessObjectIsNeverShared) {
     EXPECT_TRUE(source.readSignatureFromDBUsingStateID(kState));
     EXPECT_EQ(idsOf(source), (std::vector<long>{1, 2, 6, 8, 9}));
     EXPECT_EQ(later.signatureCalls.size(), 2u);
+}
+
+// The manager over the model store: signatures and initial values as stored.
+class VariableMgrStoreTest : public ::testing::Test {
+  protected:
+    void TearDown() override { EXPECT_TRUE(m_boxes.texts().empty()); }
+
+    zrtest::ModelFixture m_model;
+    zrtest::MessageBoxCapture m_boxes;
+};
+
+// State 10 holds a variable of every rule, a rule beyond the range of int,
+// a duplicate ID and a value for an ID without signature.
+constexpr char kEveryRuleState[] =
+    "INSERT INTO variable_signatures (state_id, position, variable_id, name, validation_rule, "
+    "uom_basis, drop_down_choices) VALUES "
+    "(10, 1, 100, 'Rule 0', 0, '', 'one;two'), (10, 2, 101, 'Rule 1', 1, '', ''), "
+    "(10, 3, 102, 'Mass', 2, 'Mass', ''), (10, 4, 103, 'Volume', 3, 'Volume', ''), "
+    "(10, 5, 104, 'Temperature', 4, 'Temperature', ''), (10, 6, 105, 'Fraction', 5, '', ''), "
+    "(10, 7, 106, 'Offset', 6, '', ''), (10, 8, 107, 'Count', 7, '', ''), "
+    "(10, 9, 108, 'Solvent', 8, '', ''), (10, 10, 109, 'Vessel', 9, '', ''), "
+    "(10, 11, 110, 'Pressure', 10, 'Pressure', ''), (10, 12, 111, 'Rule 11', 11, '', ''), "
+    "(10, 13, 112, 'Rule -3', -3, '', ''), (10, 14, 113, 'Wide rule', 4294967298, '', ''), "
+    "(10, 15, 102, 'Mass again', 6, '', '');"
+    "INSERT INTO variable_initial_values (state_id, position, variable_id, string_value, "
+    "double_value, uom, long_value) VALUES "
+    "(10, 1, 100, 'first', NULL, '', -1), (10, 2, 102, 'ignored', 12.5, 'kg', 7), "
+    "(10, 3, 104, '', 25, 'C', -1), (10, 4, 105, '', 0.25, 'kg', -1), "
+    "(10, 5, 106, '', NULL, '', -1), (10, 6, 108, '', NULL, '', 3), "
+    "(10, 7, 109, '', NULL, '', 501), (10, 8, 110, '', 1.5, 'bar(g)', -1), "
+    "(10, 9, 111, 'eleven', 4, 'kg', 9), (10, 10, 999, 'nobody', 1, 'kg', 1), "
+    "(10, 11, 103, '', 2, '', -1);";
+
+TEST_F(VariableMgrStoreTest, TheStoredStateBecomesVariablesWithValues) {
+    m_model.exec(kEveryRuleState);
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(10));
+    ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(10));
+    EXPECT_EQ(idsOf(manager), (std::vector<long>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                                                 110, 111, 112, 113, 102}));
+    struct Case {
+        long id;
+        int type;
+        bool specified;
+        const char* value;
+        const char* unit;
+    };
+    const std::vector<Case> cases = {
+        {100, 0, true, "first", ""},  {101, 0, false, "", ""},   {102, 1, true, "12.5", "kg"},
+        {103, 1, false, "2", ""},     {104, 1, true, "25", "C"}, {105, 2, true, "0.25", ""},
+        {106, 2, false, "", ""},      {107, 2, false, "", ""},   {110, 1, true, "1.5", "bar(g)"},
+        {111, 0, true, "eleven", ""}, {112, 0, false, "", ""},   {113, 0, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("id " + std::to_string(c.id));
+        EXPECT_EQ(manager.getVariableType(c.id), c.type);
+        EXPECT_EQ(manager.variableDataIsSpecified(c.id), c.specified);
+        CString value;
+        CString unit;
+        EXPECT_TRUE(manager.getVariableDisplayData(c.id, value, unit, false));
+        EXPECT_EQ(value.str(), c.value);
+        EXPECT_EQ(unit.str(), c.unit);
+    }
+    EXPECT_EQ(manager.getVariableName(102), "Mass");
+    EXPECT_EQ(manager.getUOMBasis(102), "Mass");
+    EXPECT_EQ(manager.getDropDownList(100), "one;two");
+    EXPECT_EQ(manager.getVariableData(102)->getLongValue(), -1);
+    EXPECT_TRUE(manager.getVariableData(102)->getStringValue().IsEmpty());
+    EXPECT_EQ(manager.getVariableData(108)->getLongValue(), 3);
+    EXPECT_EQ(manager.getVariableData(109)->getLongValue(), 501);
+    EXPECT_EQ(manager.getVariableType(108), 3);
+    EXPECT_EQ(manager.getVariableType(109), 4);
+    EXPECT_EQ(manager.getVariableData(999), nullptr);
+}
+
+TEST_F(VariableMgrStoreTest, EditedUserInputValidatesAndSaves) {
+    m_model.exec(kEveryRuleState);
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(10));
+    CString message;
+    EXPECT_FALSE(manager.isValidDataForThisVariable(104, "2000", "C", message));
+    EXPECT_EQ(message, "The valid temperature range is from -272.15 to 1726.85 C");
+    EXPECT_FALSE(manager.isValidDataForThisVariable(110, "-2", "bar(g)", message));
+    EXPECT_EQ(message, "Please specify pressure greater than -1.01325 bar(g) !");
+    EXPECT_TRUE(manager.isValidDataForThisVariable(110, "-1", "BAR(G)", message));
+    EXPECT_TRUE(message.IsEmpty());
+    ASSERT_TRUE(manager.saveVariableData(110, "-1", "BAR(G)"));
+    CString value;
+    CString unit;
+    manager.getVariableDisplayData(110, value, unit, false);
+    EXPECT_EQ(value, "-1");
+    EXPECT_EQ(unit, "BAR(G)");
+}
+
+TEST_F(VariableMgrStoreTest, EachReadSeesTheStoreAsItIsThen) {
+    m_model.exec(kEveryRuleState);
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(10));
+    ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(10));
+    m_model.exec(
+        "DELETE FROM variable_signatures WHERE state_id = 10 AND position > 2;"
+        "UPDATE variable_initial_values SET string_value = 'second' WHERE variable_id = 100;");
+    EXPECT_EQ(manager.getNumberOfVariablesManaged(), 15);
+    ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(10));
+    EXPECT_EQ(manager.getVariableData(100)->getStringValue(), "second");
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(10));
+    EXPECT_EQ(idsOf(manager), (std::vector<long>{100, 101}));
+}
+
+TEST_F(VariableMgrStoreTest, AStateWithoutVariablesIsReadAsEmpty) {
+    m_model.exec(kEveryRuleState);
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(10));
+    EXPECT_TRUE(manager.readSignatureFromDBUsingStateID(11));
+    EXPECT_EQ(manager.getNumberOfVariablesManaged(), 0);
+    EXPECT_TRUE(manager.initializeVariableValuesUsingStateID(11));
+}
+
+TEST_F(VariableMgrStoreTest, AStoreThatCannotBeReadEmptiesTheManager) {
+    m_model.exec(kEveryRuleState);
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(10));
+    ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(10));
+    CVariableMgr copy(manager);
+
+    zrdataio::setModelPath(m_model.folder().file("missing.zrmodel"));
+    EXPECT_FALSE(manager.initializeVariableValuesUsingStateID(10));
+    EXPECT_EQ(manager.getNumberOfVariablesManaged(), 15);
+    EXPECT_FALSE(manager.variableDataIsSpecified(-1));
+    EXPECT_FALSE(manager.readSignatureFromDBUsingStateID(10));
+    EXPECT_EQ(manager.getNumberOfVariablesManaged(), 0);
+
+    // The copy made before holds its own variables and values.
+    EXPECT_EQ(copy.getNumberOfVariablesManaged(), 15);
+    EXPECT_EQ(copy.getVariableData(100)->getStringValue(), "first");
+    zrdataio::setModelPath(m_model.path());
 }
 
 }  // namespace
