@@ -40,12 +40,37 @@ CString formatID(long id) {
     return text;
 }
 
+// The variable at a location that findLocation gave; null for -1.
+CVariableData* variableAt(const Array<CVariableData*>& variables, int location) {
+    return location < 0 ? nullptr : variables[location];
+}
+
+// The variable, or a new variable's answers when there is none.
+const CVariableData& orNewVariable(const CVariableData* variable) {
+    return variable != nullptr ? *variable : newVariable();
+}
+
+// Appends a separate copy of each variable of `source` to `target`.
+void appendCopies(const Array<CVariableData*>& source, Array<CVariableData*>& target) {
+    for (int i = 0; i < source.getSize(); ++i) {
+        target.add(new CVariableData(*source[i]));
+    }
+}
+
+// The access object held in `pointer`, made on first need.
+CInterfaceVariableData& madeOnDemand(CInterfaceVariableData*& pointer) {
+    if (pointer == nullptr) {
+        pointer = new CInterfaceVariableData();
+    }
+    return *pointer;
+}
+
 }  // namespace
 
 CVariableMgr::CVariableMgr() : m_pVariableDataInterface(nullptr) {}
 
 CVariableMgr::CVariableMgr(const CVariableMgr& other) : m_pVariableDataInterface(nullptr) {
-    appendCopiesOf(other);
+    appendCopies(other.m_variables, m_variables);
 }
 
 const CVariableMgr& CVariableMgr::operator=(const CVariableMgr& other) {
@@ -53,7 +78,7 @@ const CVariableMgr& CVariableMgr::operator=(const CVariableMgr& other) {
         delete m_pVariableDataInterface;
         m_pVariableDataInterface = nullptr;
         cleanupVariablesArray();
-        appendCopiesOf(other);
+        appendCopies(other.m_variables, m_variables);
     }
     return *this;
 }
@@ -85,7 +110,7 @@ bool CVariableMgr::readSignatureFromDBUsingStateID(long stateID) {
         return false;
     }
     Array<CDataExchangeVariableSignature> signatures;
-    if (!dataInterface().getAllVariableDataForState(stateID, signatures)) {
+    if (!madeOnDemand(m_pVariableDataInterface).getAllVariableDataForState(stateID, signatures)) {
         return false;
     }
     for (int i = 0; i < signatures.getSize(); ++i) {
@@ -105,7 +130,8 @@ bool CVariableMgr::initializeVariableValuesUsingStateID(long stateID) {
         return false;
     }
     Array<CDataExchangeVariableValues> values;
-    if (!dataInterface().getAllVariableInitialValuesForState(stateID, values)) {
+    if (!madeOnDemand(m_pVariableDataInterface)
+             .getAllVariableInitialValuesForState(stateID, values)) {
         return false;
     }
     setVariableData(values);
@@ -113,7 +139,7 @@ bool CVariableMgr::initializeVariableValuesUsingStateID(long stateID) {
 }
 
 bool CVariableMgr::setVariableData(const CDataExchangeVariableValues& values) {
-    CVariableData* variable = find(values.getVariableID());
+    CVariableData* variable = variableAt(m_variables, findLocation(values.getVariableID()));
     if (variable == nullptr) {
         return false;
     }
@@ -149,40 +175,40 @@ Array<long> CVariableMgr::getIDsOfVariablesManaged() const {
 }
 
 CVariableData* CVariableMgr::getVariableData(long variableID) const {
-    return find(variableID);
+    return variableAt(m_variables, findLocation(variableID));
 }
 
 CString CVariableMgr::getVariableName(long variableID) const {
-    return heldOrNewVariable(variableID).getVariableName();
+    return orNewVariable(variableAt(m_variables, findLocation(variableID))).getVariableName();
 }
 
 long CVariableMgr::getValidationRule(long variableID) const {
-    return heldOrNewVariable(variableID).getValidationRule();
+    return orNewVariable(variableAt(m_variables, findLocation(variableID))).getValidationRule();
 }
 
 int CVariableMgr::getVariableType(long variableID) const {
-    return heldOrNewVariable(variableID).getVariableType();
+    return orNewVariable(variableAt(m_variables, findLocation(variableID))).getVariableType();
 }
 
 CString CVariableMgr::getUOMBasis(long variableID) const {
-    return heldOrNewVariable(variableID).getUOMBasis();
+    return orNewVariable(variableAt(m_variables, findLocation(variableID))).getUOMBasis();
 }
 
 CString CVariableMgr::getDropDownList(long variableID) const {
-    return heldOrNewVariable(variableID).getDropDownList();
+    return orNewVariable(variableAt(m_variables, findLocation(variableID))).getDropDownList();
 }
 
 bool CVariableMgr::isUserDefined(long variableID) const {
-    return heldOrNewVariable(variableID).isUserDefined();
+    return orNewVariable(variableAt(m_variables, findLocation(variableID))).isUserDefined();
 }
 
 bool CVariableMgr::valueIsANumber(long variableID) const {
-    return heldOrNewVariable(variableID).valueIsANumber();
+    return orNewVariable(variableAt(m_variables, findLocation(variableID))).valueIsANumber();
 }
 
 bool CVariableMgr::variableDataIsSpecified(long variableID) const {
     if (variableID != kNoID) {
-        const CVariableData* variable = find(variableID);
+        const CVariableData* variable = variableAt(m_variables, findLocation(variableID));
         return variable != nullptr && variable->containsData();
     }
     for (int i = 0; i < m_variables.getSize(); ++i) {
@@ -195,7 +221,7 @@ bool CVariableMgr::variableDataIsSpecified(long variableID) const {
 
 bool CVariableMgr::getVariableDisplayData(long variableID, CString& valueText, CString& unitText,
                                           bool /*flag*/) const {
-    const CVariableData* variable = find(variableID);
+    const CVariableData* variable = variableAt(m_variables, findLocation(variableID));
     if (variable == nullptr) {
         valueText.Empty();
         unitText.Empty();
@@ -207,7 +233,7 @@ bool CVariableMgr::getVariableDisplayData(long variableID, CString& valueText, C
 
 bool CVariableMgr::isValidDataForThisVariable(long variableID, CString valueText, CString unitText,
                                               CString& message) const {
-    const CVariableData* variable = find(variableID);
+    const CVariableData* variable = variableAt(m_variables, findLocation(variableID));
     if (variable == nullptr) {
         message = "Variable with ID: " + formatID(variableID) + " was not found!";
         return false;
@@ -216,7 +242,7 @@ bool CVariableMgr::isValidDataForThisVariable(long variableID, CString valueText
 }
 
 bool CVariableMgr::saveVariableData(long variableID, CString valueText, CString unitText) {
-    CVariableData* variable = find(variableID);
+    CVariableData* variable = variableAt(m_variables, findLocation(variableID));
     if (variable == nullptr) {
         return false;
     }
@@ -225,7 +251,7 @@ bool CVariableMgr::saveVariableData(long variableID, CString valueText, CString 
 }
 
 bool CVariableMgr::saveMaterialOrEquipmentData(long variableID, unsigned long id) {
-    CVariableData* variable = find(variableID);
+    CVariableData* variable = variableAt(m_variables, findLocation(variableID));
     if (variable == nullptr) {
         return false;
     }
@@ -245,16 +271,6 @@ int CVariableMgr::findLocation(long variableID) const {
     return -1;
 }
 
-CVariableData* CVariableMgr::find(long variableID) const {
-    const int location = findLocation(variableID);
-    return location < 0 ? nullptr : m_variables[location];
-}
-
-const CVariableData& CVariableMgr::heldOrNewVariable(long variableID) const {
-    const CVariableData* variable = find(variableID);
-    return variable != nullptr ? *variable : newVariable();
-}
-
 void CVariableMgr::resetVariableData() {
     for (int i = 0; i < m_variables.getSize(); ++i) {
         m_variables[i]->resetData();
@@ -266,17 +282,4 @@ void CVariableMgr::cleanupVariablesArray() {
         delete m_variables[i];
     }
     m_variables.removeAll();
-}
-
-void CVariableMgr::appendCopiesOf(const CVariableMgr& other) {
-    for (int i = 0; i < other.m_variables.getSize(); ++i) {
-        m_variables.add(new CVariableData(*other.m_variables[i]));
-    }
-}
-
-CInterfaceVariableData& CVariableMgr::dataInterface() {
-    if (m_pVariableDataInterface == nullptr) {
-        m_pVariableDataInterface = new CInterfaceVariableData();
-    }
-    return *m_pVariableDataInterface;
 }

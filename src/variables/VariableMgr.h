@@ -90,17 +90,9 @@ class ZRSHARED_API CVariableMgr {
   private:
     // Index of the first variable with the ID; -1 when none or the ID is -1.
     int findLocation(long variableID) const;
-    // The first variable with the ID; null when none.
-    CVariableData* find(long variableID) const;
-    // The first variable with the ID, or a new variable's answers when none.
-    const CVariableData& heldOrNewVariable(long variableID) const;
     void resetVariableData();
     // Deletes every held variable and empties the list.
     void cleanupVariablesArray();
-    // Appends a separate copy of each of the other manager's variables.
-    void appendCopiesOf(const CVariableMgr& other);
-    // The access object, made on first need.
-    CInterfaceVariableData& dataInterface();
 
     Array<CVariableData*> m_variables;
     CInterfaceVariableData* m_pVariableDataInterface;
