@@ -195,10 +195,9 @@ bool useInMemoryModel(const std::string& sqlScript, std::string* error) {
     if (!connection) {
         return false;
     }
-    std::string script = modelSchemaSql();
-    script += "\n";
-    script += sqlScript;
-    if (!connection->execInTransaction(script, error)) {
+    // Nothing else sees this database until it is complete, and a failed
+    // script drops it whole: the script may hold transactions of its own.
+    if (!connection->exec(modelSchemaSql(), error) || !connection->exec(sqlScript.c_str(), error)) {
         return false;
     }
     ModelChoice& chosen = choice();

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 
 #include "dataio/DataIOInterfaces.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
+#include "textrecipe/SharedTextRecipeFunctions.h"
 
 namespace {
 
@@ -169,6 +172,80 @@ TEST(ModelStoreTest, InMemoryModelIsReadUntilAnotherModelIsNamed) {
 
     zrdataio::setModelPath("");
     EXPECT_EQ(readStep(5), "<read failed>");
+}
+
+std::string sampleModelText() {
+    std::ifstream file(ZR_SAMPLE_MODEL);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(SampleModelTest, LoadsIntoAnEmptyInMemoryStoreAndIntoAStoreFile) {
+    ModelChoiceGuard guard;
+    const std::string sample = sampleModelText();
+    ASSERT_FALSE(sample.empty());
+    std::string error;
+    ASSERT_TRUE(zrdataio::useInMemoryModel(sample, &error)) << error;
+    EXPECT_EQ(readStep(3),
+              "Unit Procedure 600, Operation 601, Operation 602, Unit Procedure 700 (hidden), "
+              "Operation 701 (hidden), Unit Procedure 800, Operation 801");
+
+    ModelFixture model;
+    model.exec(sample);
+    std::vector<zrdataio::StepSummary> steps;
+    ASSERT_TRUE(zrdataio::listSteps(model.path(), steps, &error)) << error;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].stepID, 1);
+    EXPECT_EQ(steps[2].stepID, 3);
+}
+
+TEST(SampleModelTest, HoldsWhatTheOtherUnitsAreTriedOn) {
+    ModelChoiceGuard guard;
+    ASSERT_TRUE(zrdataio::useInMemoryModel(sampleModelText()));
+
+    long found = -1;
+    EXPECT_TRUE(CSharedTextRecipeFunctions::getFirstOperationInParallelBlock(1, 9101, found));
+    EXPECT_EQ(found, 102);
+    EXPECT_TRUE(CSharedTextRecipeFunctions::getParallelBlockIDFromOperation(1, 204, found));
+    EXPECT_EQ(found, 9103);
+    EXPECT_TRUE(CSharedTextRecipeFunctions::getFirstOperationInParallelBlock(2, 9202, found));
+    EXPECT_EQ(found, 502);
+    EXPECT_TRUE(CSharedTextRecipeFunctions::getFirstUpInParallelBlock(2, 9201, found));
+    EXPECT_EQ(found, 300);
+
+    std::set<long> rules;
+    bool twiceInOneState = false;
+    for (long state : {1, 2, 3}) {
+        Array<CDataExchangeVariableSignature> signatures;
+        ASSERT_TRUE(CInterfaceVariableData().getAllVariableDataForState(state, signatures));
+        std::set<long> ids;
+        for (int i = 0; i < signatures.getSize(); ++i) {
+            rules.insert(signatures[i].getValidationRule());
+            twiceInOneState |= !ids.insert(signatures[i].getVariableID()).second;
+        }
+    }
+    EXPECT_EQ(rules, (std::set<long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(twiceInOneState);
+
+    Array<CDataExchangeVariableValues> values;
+    ASSERT_TRUE(CInterfaceVariableData().getAllVariableInitialValuesForState(1, values));
+    long material = -1;
+    long equipmentID = -1;
+    for (int i = 0; i < values.getSize(); ++i) {
+        material = values[i].getVariableID() == 8 ? values[i].getLongValue() : material;
+        equipmentID = values[i].getVariableID() == 9 ? values[i].getLongValue() : equipmentID;
+    }
+    EXPECT_EQ(material, 101);
+    CString tag;
+    EXPECT_TRUE(CInterfaceEquipmentData().getEquipmentName(equipmentID, tag));
+    EXPECT_EQ(tag, "R-101");
+    EXPECT_TRUE(CInterfaceEqStatesData().getEqStateName(1, tag));
+    EXPECT_EQ(tag, "Clean");
+
+    Array<long> set;
+    EXPECT_TRUE(CInterfaceScaleInvariantOperation().getScaleInvariantOperationSet(1, set));
+    EXPECT_EQ(set.getSize(), 3);
+    EXPECT_TRUE(CInterfacePrevScaleInvariantOperation().openPrevScaleInvariantOperationSet(2));
+    EXPECT_TRUE(CInterfacePrevScaleInvariantOperation().isEmpty());
 }
 
 }  // namespace
