@@ -9,6 +9,7 @@
 
 #include "dataio/ModelSchema.h"
 #include "dataio/ModelSource.h"
+#include "dataio/SqliteBackend.h"
 #include "dataio/SqliteConnection.h"
 
 namespace zrdataio {
@@ -114,17 +115,18 @@ bool createEmptyModel(const std::string& path, std::string* error) {
     return true;
 }
 
-bool replaceStepRows(const std::string& path, long stepID, const std::vector<StoredRow>& rows,
-                     std::string* error) {
-    std::unique_ptr<Connection> connection = openForWrite(path, error);
-    if (!connection || !connection->exec("BEGIN IMMEDIATE", error)) {
+namespace {
+
+bool replaceRowsOn(Connection& connection, long stepID, const std::vector<StoredRow>& rows,
+                   std::string* error) {
+    if (!connection.exec("BEGIN IMMEDIATE", error)) {
         return false;
     }
     bool ok =
-        connection->cached("DELETE FROM text_recipe_rows WHERE step_id = ?1").bind(1, stepID).run();
+        connection.cached("DELETE FROM text_recipe_rows WHERE step_id = ?1").bind(1, stepID).run();
     for (size_t i = 0; ok && i < rows.size(); ++i) {
         ok = connection
-                 ->cached(
+                 .cached(
                      "INSERT INTO text_recipe_rows (step_id, position, row_id, row_type, "
                      "hidden) VALUES (?1, ?2, ?3, ?4, ?5)")
                  .bind(1, stepID)
@@ -134,12 +136,35 @@ bool replaceStepRows(const std::string& path, long stepID, const std::vector<Sto
                  .bind(5, rows[i].hidden ? 1 : 0)
                  .run();
     }
-    if (ok && connection->exec("COMMIT", error)) {
+    if (ok && connection.exec("COMMIT", error)) {
         return true;
     }
-    setError(error, connection->lastError());
-    connection->exec("ROLLBACK");
+    if (!ok) {
+        setError(error, connection.lastError());
+    }
+    connection.exec("ROLLBACK");
     return false;
+}
+
+}  // namespace
+
+bool replaceStepRows(const std::string& path, long stepID, const std::vector<StoredRow>& rows,
+                     std::string* error) {
+    if (path.empty()) {
+        bool reached = false;
+        const bool replaced = detail::withModelInUse(
+            [&](Connection& connection) {
+                reached = true;
+                return replaceRowsOn(connection, stepID, rows, error);
+            },
+            true);
+        if (!reached) {
+            setError(error, "no writable model store is in use, or it cannot be read");
+        }
+        return replaced;
+    }
+    std::unique_ptr<Connection> connection = openForWrite(path, error);
+    return connection && replaceRowsOn(*connection, stepID, rows, error);
 }
 
 namespace {
@@ -169,15 +194,17 @@ bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::s
 bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
     if (path.empty()) {
         // The model in use; the in-memory model has no path of its own.
-        const detail::ModelRef current = detail::currentModel();
-        if (current.memory) {
-            return listStepsOf(*current.memory, steps, error);
+        bool reached = false;
+        const bool listed = detail::withModelInUse(
+            [&](Connection& connection) {
+                reached = true;
+                return listStepsOf(connection, steps, error);
+            },
+            false);
+        if (!reached) {
+            setError(error, "no model store is in use, or it cannot be read");
         }
-        if (current.path.empty()) {
-            setError(error, "no model store is in use");
-            return false;
-        }
-        return listSteps(current.path, steps, error);
+        return listed;
     }
     if (!fileExists(path)) {
         setError(error, "the model store does not exist: " + path);

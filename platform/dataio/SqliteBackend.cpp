@@ -396,6 +396,19 @@ class ModelStoreBackend final : public Backend {
         return readName(kEqStateNameSql, stateID, name);
     }
 
+    bool withModelInUse(const std::function<bool(Connection&)>& work, bool writes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr || (writes && model->readOnly)) {
+            return false;
+        }
+        const bool ok = work(*model->connection);
+        if (writes) {
+            model->steps.clear();
+        }
+        return ok;
+    }
+
   private:
     // The open store of the model in use, checked against the file and
     // against other connections' commits; null when no model can be read.
@@ -586,11 +599,19 @@ class ModelStoreBackend final : public Backend {
     std::unordered_map<std::string, long> m_openedPrevious;
 };
 
+ModelStoreBackend& theBackend() {
+    static ModelStoreBackend backend;
+    return backend;
+}
+
 }  // namespace
 
 Backend& modelStoreBackend() {
-    static ModelStoreBackend backend;
-    return backend;
+    return theBackend();
+}
+
+bool withModelInUse(const std::function<bool(Connection&)>& work, bool writes) {
+    return theBackend().withModelInUse(work, writes);
 }
 
 }  // namespace zrdataio::detail

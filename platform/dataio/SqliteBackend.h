@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "dataio/Backend.h"
+#include "dataio/SqliteConnection.h"
 
 namespace zrdataio::detail {
 
@@ -9,5 +12,12 @@ namespace zrdataio::detail {
 // its prepared statements per model, and keeps the rows of recently read
 // steps, which it drops as soon as anyone commits to the store.
 Backend& modelStoreBackend();
+
+// Runs `work` on the connection of the model in use (the in-memory model
+// included), under the same lock as every read; a write afterwards drops the
+// rows kept for that model, since a connection's own commits do not show in
+// its data_version. False without calling `work` when no model can be read,
+// or for a write to a read-only store.
+bool withModelInUse(const std::function<bool(sqlite::Connection&)>& work, bool writes);
 
 }  // namespace zrdataio::detail

@@ -170,8 +170,23 @@ TEST(ModelStoreTest, InMemoryModelIsReadUntilAnotherModelIsNamed) {
     EXPECT_NE(error.find("no_such_table"), std::string::npos) << error;
     EXPECT_EQ(readStep(5), "Operation 50");
 
+    // An empty path writes to and lists the model in use; the rows kept for
+    // the read above are dropped by the write.
+    ASSERT_TRUE(
+        zrdataio::replaceStepRows("", 5, rowsFromNotation("Operation 51, Operation 52"), &error))
+        << error;
+    EXPECT_EQ(readStep(5), "Operation 51, Operation 52");
+    std::vector<zrdataio::StepSummary> steps;
+    ASSERT_TRUE(zrdataio::listSteps("", steps, &error)) << error;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].rowCount, 2);
+
     zrdataio::setModelPath("");
     EXPECT_EQ(readStep(5), "<read failed>");
+    error.clear();
+    EXPECT_FALSE(zrdataio::replaceStepRows("", 5, rowsFromNotation("Operation 1"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(zrdataio::listSteps("", steps, &error));
 }
 
 std::string sampleModelText() {
