@@ -54,14 +54,27 @@ install(TARGETS ${ZR_INSTALLED_LIBRARIES} ${ZR_INSTALLED_TOOLS}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
-# Public headers: every header of the platform stand-ins, which are the
-# callers' own way into the platform, and every header of the library that
-# the umbrella header reaches, directly or through other headers. Headers of
-# the library that nothing public includes stay internal.
+# Public headers: the umbrella header and the stand-ins' headers that callers
+# use to set up the platform (message boxes, the model store, the database
+# paths, materials databases), with every project header they include,
+# directly or through others. What none of them reaches stays internal.
+set(ZR_PUBLIC_HEADER_ROOTS
+    src/ZRSharedClasses.h
+    src/catalogue/MaterialsPassword.h
+    platform/mfc/Afx.h
+    platform/dataio/ModelStore.h
+    platform/dataio/Backend.h
+    platform/dbconnection/DBConnectionMngr.h
+    platform/dao/MaterialsStore.h)
+
 function(zr_public_headers out_var)
     set(include_roots ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/platform)
-    file(GLOB pending CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*/*.h)
-    list(PREPEND pending ${PROJECT_SOURCE_DIR}/src/ZRSharedClasses.h)
+    set(pending)
+    foreach(root IN LISTS ZR_PUBLIC_HEADER_ROOTS)
+        if(EXISTS ${PROJECT_SOURCE_DIR}/${root})
+            list(APPEND pending ${PROJECT_SOURCE_DIR}/${root})
+        endif()
+    endforeach()
     set(found)
     while(pending)
         list(POP_FRONT pending header)

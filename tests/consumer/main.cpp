@@ -3,9 +3,12 @@
 // library and its stand-ins. Exits non-zero at the first answer that is not
 // the expected one. The only argument is a scratch folder.
 #include <ZRSharedClasses.h>
+#include <dao/MaterialsStore.h>
 #include <dataio/ModelStore.h>
+#include <dbconnection/DBConnectionMngr.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: consumer <scratch folder>\n");
         return 2;
     }
-    const std::string model = std::string(argv[1]) + "/model.db";
+    const std::string scratch = argv[1];
+    const std::string model = scratch + "/model.db";
+    const std::string materials = scratch + "/materials.db";
+    const std::string materialsCsv = scratch + "/materials.csv";
 
     // Message boxes reach the caller's handler.
     std::vector<std::string> boxes;
@@ -56,6 +62,8 @@ int main(int argc, char** argv) {
            "IsValidTemperature rejects 0.5 K with a message");
 
     // The model store the data library reads.
+    std::string error;
+    expect(zrdataio::createEmptyModel(model, &error), "create an empty model store");
     zrdataio::setModelPath(model);
     expect(zrdataio::modelPath() == model, "model path in use");
 
@@ -70,9 +78,24 @@ int main(int argc, char** argv) {
     textRecipe.getAllRecipeData(1, -1, "all", rows);
     expect(rows.getSize() == 0, "empty text recipe");
 
+    // A materials database named through the connection manager.
+    expect(zrdao::createEmptyMaterialsDatabase(materials, &error), "create a materials database");
+    std::ofstream(materialsCsv) << "MaterialID,MaterialName\n101,Water\n";
+    expect(zrdao::importMaterialsCsv(materials, materialsCsv, &error), "import materials");
+    zrdbconnection::setMaterialsDBPath(materials.c_str());
+    expect(GetMaterialIDFromTag("water") == 101, "GetMaterialIDFromTag");
+    CString tag;
+    expect(GetMaterialTag(101, tag) && tag == "Water", "GetMaterialTag");
+    expect(GetMaterialIDFromTag("") == -1, "GetMaterialIDFromTag of no tag");
+    CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+    expect(boxes.size() == 1, "no further message boxes");
+
     // The library's application object.
     expect(&CZRSharedClassesApp::theApp() == &CZRSharedClassesApp::theApp(), "application object");
 
+    if (failures != 0 && !error.empty()) {
+        std::fprintf(stderr, "consumer: last error: %s\n", error.c_str());
+    }
     if (failures == 0) {
         std::printf("consumer: all calls answered as expected\n");
     }

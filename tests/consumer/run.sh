@@ -15,6 +15,8 @@ prefix="$work/prefix"
 scratch="$work/scratch"
 mkdir -p "$scratch"
 cxx="${CXX:-c++}"
+# The consumer names its own model store and materials database.
+clean_env=(env -u LD_LIBRARY_PATH -u ZRDATAIO_MODEL -u ZR_MATERIALS_DB -u ZR_MATERIALS_DB_PASSWORD)
 
 echo "-- installing into a temporary prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -34,7 +36,7 @@ echo "-- consumer through find_package"
 cmake -S "$here" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
-env -u LD_LIBRARY_PATH "$work/cmake-build/consumer" "$scratch"
+"${clean_env[@]}" "$work/cmake-build/consumer" "$scratch"
 
 echo "-- consumer through pkg-config"
 rm -rf "$scratch" && mkdir -p "$scratch"
@@ -45,10 +47,10 @@ read -r -a libs <<<"$(pkg-config --libs zrsharedclasses)"
 pc_libdir="$(pkg-config --variable=libdir zrsharedclasses)"
 "$cxx" -std=c++17 -Wall -Wextra -Werror "${cflags[@]}" "$here/main.cpp" -o "$work/consumer-pc" \
     "${libs[@]}" -Wl,-rpath,"$pc_libdir"
-env -u LD_LIBRARY_PATH "$work/consumer-pc" "$scratch"
+"${clean_env[@]}" "$work/consumer-pc" "$scratch"
 
 if [ -x "$prefix/bin/zrshared" ]; then
     echo "-- installed tool"
-    env -u LD_LIBRARY_PATH "$prefix/bin/zrshared" --help >/dev/null
+    "${clean_env[@]}" "$prefix/bin/zrshared" --help >/dev/null
 fi
 echo "-- consumer passed"
