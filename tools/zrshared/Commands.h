@@ -16,6 +16,9 @@ using CommandAction = std::function<int()>;
 // init, import, steps, rows
 void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
+// check, number, variables
+void addValueCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 // material, equipment, equipment-state, materials init/import/set-password
 void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 

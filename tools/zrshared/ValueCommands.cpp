@@ -1,0 +1,170 @@
+// Commands over the variables subsystem: validating input by rule, numbers
+// under each display rule, and the variables of a state.
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Commands.h"
+#include "ZRSharedClasses.h"
+
+namespace zrtool {
+
+namespace {
+
+struct CheckArguments {
+    std::string rule;
+    std::string value;
+    std::string unit;
+};
+
+struct NumberArguments {
+    std::string value;
+    std::string width = "0";
+    std::string precision = "8";
+};
+
+int runCheck(const CheckArguments& arguments) {
+    const int rule = parseInt(arguments.rule, "RULE");
+    const CVariableData variable(-1, "", rule);
+    CString message;
+    if (variable.isValidDataForThisVariable(arguments.value.c_str(), arguments.unit.c_str(),
+                                            message)) {
+        std::cout << "ok\n";
+        return kExitSuccess;
+    }
+    // A rule may refuse without a message (a pressure without value).
+    std::cout << (message.IsEmpty() ? "not accepted (no message)" : message.str()) << "\n";
+    return kExitNegative;
+}
+
+std::string shown(const CString& text) {
+    return text.IsEmpty() ? "(empty)" : text.str();
+}
+
+int runNumber(const NumberArguments& arguments) {
+    const int width = parseInt(arguments.width, "--width");
+    const int precision = parseInt(arguments.precision, "--precision");
+    CString message;
+    const double value = convertToDouble(arguments.value.c_str(), message);
+    if (!message.IsEmpty()) {
+        throw ToolError("VALUE \"" + arguments.value + "\": " + message.str());
+    }
+    CString text;
+    ConvertToString(value, text);
+    std::cout << "ConvertToString: " << shown(text) << "\n";
+    BuildStringNumber(value, text, width);
+    std::cout << "BuildStringNumber (width " << width << "): " << shown(text) << "\n";
+    convertToGString(value, text, precision);
+    std::cout << "convertToGString (precision " << precision << "): " << shown(text) << "\n";
+    return kExitSuccess;
+}
+
+const char* typeName(int type) {
+    switch (type) {
+        case 0:
+            return "text";
+        case 1:
+            return "number with unit";
+        case 2:
+            return "number";
+        case 3:
+            return "material";
+        case 4:
+            return "equipment";
+        default:
+            return "unknown";
+    }
+}
+
+int runVariables(const GlobalOptions& options, const std::string& stateText) {
+    const long stateID = parseLong(stateText, "STATE");
+    useModelFromOptions(options);
+    useMaterialsFromOptions(options);
+    CVariableMgr manager;
+    if (!manager.readSignatureFromDBUsingStateID(stateID)) {
+        throw ToolError("no variables could be read for state " + stateText, kExitNegative);
+    }
+    manager.initializeVariableValuesUsingStateID(stateID);
+    nlohmann::json variables = nlohmann::json::array();
+    const Array<long> ids = manager.getIDsOfVariablesManaged();
+    for (int i = 0; i < ids.getSize(); ++i) {
+        const long id = ids[i];
+        CString value;
+        CString unit;
+        manager.getVariableDisplayData(id, value, unit, false);
+        variables.push_back({{"id", id},
+                             {"name", manager.getVariableName(id).str()},
+                             {"rule", manager.getValidationRule(id)},
+                             {"type", manager.getVariableType(id)},
+                             {"typeName", typeName(manager.getVariableType(id))},
+                             {"uomBasis", manager.getUOMBasis(id).str()},
+                             {"dropDownList", manager.getDropDownList(id).str()},
+                             {"hasValue", manager.variableDataIsSpecified(id)},
+                             {"value", value.str()},
+                             {"unit", unit.str()}});
+    }
+    if (options.json) {
+        std::cout << variables.dump() << "\n";
+        return kExitSuccess;
+    }
+    for (const nlohmann::json& variable : variables) {
+        std::cout << "variable " << variable["id"].get<long>() << " \""
+                  << variable["name"].get<std::string>() << "\": rule "
+                  << variable["rule"].get<long>() << " (" << variable["typeName"].get<std::string>()
+                  << ")";
+        if (!variable["uomBasis"].get<std::string>().empty()) {
+            std::cout << ", unit basis \"" << variable["uomBasis"].get<std::string>() << "\"";
+        }
+        if (!variable["dropDownList"].get<std::string>().empty()) {
+            std::cout << ", choices \"" << variable["dropDownList"].get<std::string>() << "\"";
+        }
+        std::cout << ": ";
+        if (!variable["hasValue"].get<bool>()) {
+            std::cout << "(no value)";
+        } else {
+            std::cout << variable["value"].get<std::string>();
+            if (!variable["unit"].get<std::string>().empty()) {
+                std::cout << " " << variable["unit"].get<std::string>();
+            }
+        }
+        std::cout << "\n";
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void addValueCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
+    auto check = std::make_shared<CheckArguments>();
+    CLI::App* checkCommand = app.add_subcommand(
+        "check",
+        "Validate a value as a variable of that validation rule would; prints ok or the "
+        "message, exit status 0 or 1");
+    checkCommand->add_option("RULE", check->rule, "Validation rule number (0 to 10)")->required();
+    checkCommand->add_option("VALUE", check->value, "The value as a user typed it")->required();
+    checkCommand->add_option("UNIT", check->unit, "The unit of measure, if any");
+    checkCommand->callback([&action, check] { action = [check] { return runCheck(*check); }; });
+
+    auto number = std::make_shared<NumberArguments>();
+    CLI::App* numberCommand = app.add_subcommand("number", "A number under each display rule");
+    numberCommand->add_option("VALUE", number->value, "The number, as a user types it")->required();
+    numberCommand->add_option("--width", number->width, "Width aimed at by BuildStringNumber")
+        ->capture_default_str();
+    numberCommand
+        ->add_option("--precision", number->precision, "Significant digits of convertToGString")
+        ->capture_default_str();
+    numberCommand->callback(
+        [&action, number] { action = [number] { return runNumber(*number); }; });
+
+    auto state = std::make_shared<std::string>();
+    CLI::App* variablesCommand = app.add_subcommand(
+        "variables", "The variables of a state: definition and initial value as displayed");
+    variablesCommand->add_option("STATE", *state, "State ID")->required();
+    variablesCommand->callback([&action, &options, state] {
+        action = [&options, state] { return runVariables(options, *state); };
+    });
+}
+
+}  // namespace zrtool
