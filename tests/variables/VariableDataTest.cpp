@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/CatalogueFixture.h"
 #include "foundation/UndefinedValues.h"
+#include "support/ModelFixture.h"
 
 namespace {
 
@@ -399,6 +401,96 @@ TEST(VariableData, AssigningAVariableToItselfChangesNothing) {
     EXPECT_EQ(variable.getVariableName(), "Note");
     EXPECT_EQ(variable.getUOMBasis(), "none");
     expectSlot(variable, {"keep me", UNDEFINED_DOUBLE, "", -1});
+}
+
+// Material variables against a materials database and equipment variables
+// against the model store, both in temporary folders.
+class MaterialAndEquipmentVariables : public zrtest::CatalogueTest {
+  protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        materials.addMaterial("Water", "101");
+        materials.addMaterial("Ethanol", "102");
+        materials.addMaterial("Nameless ID", nullptr);
+        model.exec(
+            "INSERT INTO equipment (equipment_id, tag) VALUES (501, 'R-101'), (503, 'TK-200')");
+    }
+
+    zrtest::ModelFixture model;
+};
+
+TEST_F(MaterialAndEquipmentVariables, SavingByTagStoresTheID) {
+    struct Case {
+        int rule;
+        const char* tag;
+        long id;
+    };
+    const std::vector<Case> cases = {
+        {8, "Water", 101},  {8, "ETHANOL", 102}, {8, "Nameless ID", UNDEFINED_LONG},
+        {8, "Unknown", -1}, {8, "Water ", -1},   {8, "R-101", -1},
+        {9, "TK-200", 503}, {9, "R-101", 501},   {9, "Unknown", -1},
+        {9, "Water", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("rule ") + std::to_string(c.rule) + " tag " + c.tag);
+        CVariableData variable = variableWithRule(c.rule);
+        variable.saveMaterialOrEquipmentData(7);
+        variable.saveVariableData(c.tag, "kg");
+        expectSlot(variable, {"", UNDEFINED_DOUBLE, "", c.id});
+        EXPECT_EQ(variable.containsData(), c.id != -1);
+        CString message = "left over";
+        EXPECT_TRUE(variable.isValidDataForThisVariable(c.tag, "", message));
+        EXPECT_TRUE(message.IsEmpty());
+    }
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(MaterialAndEquipmentVariables, DisplayShowsTheTag) {
+    struct Case {
+        int rule;
+        long id;
+        const char* tag;
+    };
+    const std::vector<Case> cases = {
+        {8, 101, "Water"},  {8, 102, "Ethanol"}, {8, 999, ""}, {8, -1, ""},
+        {9, 503, "TK-200"}, {9, 501, "R-101"},   {9, 999, ""}, {9, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("rule " + std::to_string(c.rule) + " id " + std::to_string(c.id));
+        CVariableData variable = variableWithRule(c.rule);
+        variable.setVariableValues(CDataExchangeVariableValues(7, "", UNDEFINED_DOUBLE, "", c.id));
+        CString value = "left over";
+        CString unit = "left over";
+        EXPECT_FALSE(variable.getVariableDisplayData(value, unit));
+        EXPECT_EQ(value.str(), c.tag);
+        EXPECT_TRUE(unit.IsEmpty());
+
+        // What is shown saves back to the same value.
+        CVariableData again = variableWithRule(c.rule);
+        again.saveVariableData(value, "");
+        EXPECT_EQ(again.getLongValue(), c.tag[0] != '\0' ? c.id : -1);
+    }
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(MaterialAndEquipmentVariables, AMaterialsDatabaseThatCannotBeOpenedLeavesNoValue) {
+    zrdbconnection::setMaterialsDBPath(materials.folder().file("missing.db").c_str());
+    CVariableData variable = variableWithRule(8);
+    variable.saveVariableData("Water", "");
+    EXPECT_EQ(variable.getLongValue(), -1);
+    EXPECT_FALSE(variable.containsData());
+    ASSERT_FALSE(boxes.texts().empty());
+    EXPECT_EQ(boxes.texts().back(), "Can't open the Material table!");
+
+    boxes.clear();
+    variable.saveMaterialOrEquipmentData(101);
+    CString value = "left over";
+    CString unit;
+    EXPECT_FALSE(variable.getVariableDisplayData(value, unit));
+    EXPECT_TRUE(value.IsEmpty());
+    EXPECT_EQ(variable.getLongValue(), 101);
+    ASSERT_FALSE(boxes.texts().empty());
+    EXPECT_EQ(boxes.texts().back(), "Can't open the Material table!");
 }
 
 }  // namespace

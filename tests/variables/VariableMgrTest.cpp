@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/CatalogueFixture.h"
 #include "foundation/UndefinedValues.h"
 #include "support/MessageBoxCapture.h"
 #include "support/ModelFixture.h"
@@ -666,6 +667,57 @@ TEST_F(VariableMgrStoreTest, AStoreThatCannotBeReadEmptiesTheManager) {
     EXPECT_EQ(copy.getNumberOfVariablesManaged(), 15);
     EXPECT_EQ(copy.getVariableData(100)->getStringValue(), "first");
     zrdataio::setModelPath(m_model.path());
+}
+
+// The manager over the model store and a materials database.
+class VariableMgrCatalogueTest : public zrtest::CatalogueTest {
+  protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        materials.addMaterial("Water", "101");
+        materials.addMaterial("Ethanol", "102");
+        model.exec(kEveryRuleState);
+        model.exec(
+            "INSERT INTO equipment (equipment_id, tag) VALUES (501, 'R-101'), (503, 'TK-200')");
+    }
+
+    zrtest::ModelFixture model;
+};
+
+TEST_F(VariableMgrCatalogueTest, MaterialAndEquipmentVariablesShowAndTakeTags) {
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(10));
+    ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(10));
+    manager.setVariableData(CDataExchangeVariableValues(108, "", UNDEFINED_DOUBLE, "", 102));
+
+    CString value;
+    CString unit = "left over";
+    EXPECT_TRUE(manager.getVariableDisplayData(108, value, unit, false));
+    EXPECT_EQ(value, "Ethanol");
+    EXPECT_TRUE(unit.IsEmpty());
+    EXPECT_TRUE(manager.getVariableDisplayData(109, value, unit, false));
+    EXPECT_EQ(value, "R-101");
+
+    ASSERT_TRUE(manager.saveVariableData(108, "water", ""));
+    ASSERT_TRUE(manager.saveVariableData(109, "TK-200", ""));
+    EXPECT_EQ(manager.getVariableData(108)->getLongValue(), 101);
+    EXPECT_EQ(manager.getVariableData(109)->getLongValue(), 503);
+    EXPECT_TRUE(manager.getVariableDisplayData(108, value, unit, false));
+    EXPECT_EQ(value, "Water");
+
+    ASSERT_TRUE(manager.saveVariableData(109, "No such vessel", ""));
+    EXPECT_FALSE(manager.variableDataIsSpecified(109));
+    ASSERT_TRUE(manager.saveMaterialOrEquipmentData(109, 501));
+    EXPECT_TRUE(manager.getVariableDisplayData(109, value, unit, false));
+    EXPECT_EQ(value, "R-101");
+
+    // A copy shows the same tags from values of its own.
+    CVariableMgr copy(manager);
+    ASSERT_TRUE(copy.saveMaterialOrEquipmentData(108, 102));
+    EXPECT_TRUE(copy.getVariableDisplayData(108, value, unit, false));
+    EXPECT_EQ(value, "Ethanol");
+    EXPECT_EQ(manager.getVariableData(108)->getLongValue(), 101);
+    EXPECT_TRUE(boxes.texts().empty());
 }
 
 }  // namespace
