@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "mfc/MessageBox.h"
@@ -19,7 +22,7 @@
 // bad index never reads or writes the array's slots.
 template <class T>
 class Array {
-public:
+  public:
     // An empty array without storage.
     Array() = default;
 
@@ -109,45 +112,86 @@ public:
     // Number of slots of the storage; for tests and diagnostics.
     int getCapacity() const { return m_capacity; }
 
-private:
+  private:
     static constexpr int kGrowBy = 10;
+
+    // Elements that are plain bytes live in storage of the C allocator, which
+    // can often extend a block in place when it grows; others move one by one
+    // into storage of their own alignment.
+    static constexpr bool kPlainBytes = std::is_trivially_copyable_v<T> &&
+                                        std::is_trivially_destructible_v<T> &&
+                                        alignof(T) <= alignof(std::max_align_t);
+
+    static size_t bytesFor(int capacity) { return sizeof(T) * static_cast<size_t>(capacity); }
+
+    static T* allocateRaw(int capacity) {
+        if constexpr (kPlainBytes) {
+            void* data = std::malloc(bytesFor(capacity));
+            if (data == nullptr) {
+                throw std::bad_alloc();
+            }
+            return static_cast<T*>(data);
+        } else {
+            return static_cast<T*>(
+                ::operator new(bytesFor(capacity), std::align_val_t(alignof(T))));
+        }
+    }
+
+    static void freeRaw(T* data) {
+        if constexpr (kPlainBytes) {
+            std::free(data);
+        } else {
+            ::operator delete(data, std::align_val_t(alignof(T)));
+        }
+    }
 
     // Raw storage for `capacity` slots, of which the slots from `firstDefault`
     // on are filled with default elements; the caller fills the others.
     static T* allocateDefaults(int capacity, int firstDefault) {
-        T* data = static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(capacity),
-                                                 std::align_val_t(alignof(T))));
-        for (int i = firstDefault; i < capacity; ++i) {
+        T* data = allocateRaw(capacity);
+        fillDefaults(data, firstDefault, capacity);
+        return data;
+    }
+
+    static void fillDefaults(T* data, int first, int end) {
+        for (int i = first; i < end; ++i) {
             new (data + i) T();
         }
-        return data;
     }
 
     static void destroyAll(T* data, int capacity) {
         for (int i = 0; i < capacity; ++i) {
             data[i].~T();
         }
-        ::operator delete(data, std::align_val_t(alignof(T)));
+        freeRaw(data);
     }
 
     // Grows the full storage by one step and places a copy of the element in
-    // the first new slot. The copy is made before anything moves, so an
+    // the first new slot. The copy is made before the old storage goes, so an
     // element of this array itself is copied intact.
     void grow(const T& element) {
         const int newCapacity = m_capacity + m_growBy;
-        T* data = static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(newCapacity),
-                                                 std::align_val_t(alignof(T))));
-        new (data + m_count) T(element);
-        for (int i = 0; i < m_count; ++i) {
-            new (data + i) T(std::move(m_pData[i]));
+        if constexpr (kPlainBytes) {
+            const T copy = element;
+            T* data = static_cast<T*>(std::realloc(m_pData, bytesFor(newCapacity)));
+            if (data == nullptr) {
+                throw std::bad_alloc();
+            }
+            new (data + m_count) T(copy);
+            fillDefaults(data, m_count + 1, newCapacity);
+            m_pData = data;
+        } else {
+            T* data = allocateRaw(newCapacity);
+            new (data + m_count) T(element);
+            for (int i = 0; i < m_count; ++i) {
+                new (data + i) T(std::move(m_pData[i]));
+            }
+            fillDefaults(data, m_count + 1, newCapacity);
+            if (m_pData != nullptr) {
+                destroyAll(m_pData, m_capacity);
+            }
+            m_pData = data;
         }
-        for (int i = m_count + 1; i < newCapacity; ++i) {
-            new (data + i) T();
-        }
-        if (m_pData != nullptr) {
-            destroyAll(m_pData, m_capacity);
-        }
-        m_pData = data;
         m_capacity = newCapacity;
     }
 

@@ -174,14 +174,19 @@ TEST(Array, GrowingKeepsTheStorageOfNestedArrays) {
 TEST(Array, AddTakesAnElementOfTheSameArray) {
     for (int size : {3, 10, 20}) {
         SCOPED_TRACE(size);
+        Array<long> ids;
         Array<CString> texts;
         Array<Array<long>> blocks;
         for (int i = 0; i < size; ++i) {
+            ids.add(i * 5L);
             texts.add(CString('x', i + 1));
             blocks.add(arrayOf({i, i * 2L}));
         }
+        ids.add(ids[1]);
         texts.add(texts[1]);
         blocks.add(blocks[1]);
+        ASSERT_EQ(ids.getSize(), size + 1);
+        EXPECT_EQ(ids[size], 5);
         ASSERT_EQ(texts.getSize(), size + 1);
         EXPECT_EQ(texts[size], "xx");
         EXPECT_EQ(texts[1], "xx");
