@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -19,53 +20,68 @@ bool isWhole(double value) {
     return static_cast<double>(static_cast<int>(value)) == value;
 }
 
-void formatWhole(double value, CString& text) {
-    text.Format("%d", static_cast<int>(value));
+// The printf conversion of a double with one of the fixed formats used
+// here, whose texts all fit the buffer: "%f" is used only for magnitudes
+// below 1e5, and "%0.2f" of UNDEFINED_DOUBLE has 39 characters.
+std::string printed(const char* format, double value) {
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, format, value);
+    return std::string(buffer, static_cast<size_t>(std::clamp(length, 0, 63)));
+}
+
+// "%d" of a whole value's 32-bit integer.
+std::string wholeText(double value) {
+    return std::to_string(static_cast<int>(value));
 }
 
 // Removes trailing "0" characters while the text is longer than `minLength`.
-void trimTrailingZeros(CString& text, int minLength) {
-    int length = text.GetLength();
-    while (length > minLength && text[length - 1] == '0') {
-        --length;
+void trimTrailingZeros(std::string& text, int minLength) {
+    while (static_cast<int>(text.size()) > minLength && text.back() == '0') {
+        text.pop_back();
     }
-    text = text.Left(length);
 }
 
 // Mantissa and exponent part of a "%e" text. The exponent part keeps its
 // "e" and sign and drops the leading zeros of its digits; a zero exponent
 // keeps a single "0" (it arises for negative values between 1 and 10 in
-// BuildStringNumber: -2.5 gives -2.5e+0). A text without "e" (NaN, infinity) is all mantissa.
+// BuildStringNumber: -2.5 gives -2.5e+0). A text without "e" (NaN,
+// infinity) is all mantissa.
 struct ExponentForm {
-    CString mantissa;
-    CString exponent;
+    std::string mantissa;
+    std::string exponent;
 };
 
-ExponentForm splitExponentForm(const CString& formatted) {
-    const int at = std::max(formatted.ReverseFind('e'), formatted.ReverseFind('E'));
-    if (at < 0) {
-        return {formatted, CString()};
+ExponentForm splitExponentForm(const std::string& formatted) {
+    const size_t at = formatted.find_last_of("eE");
+    if (at == std::string::npos) {
+        return {formatted, std::string()};
     }
-    ExponentForm form{formatted.Left(at), formatted.Mid(at, 1)};
-    int digits = at + 1;
-    if (formatted[digits] == '+' || formatted[digits] == '-') {
+    ExponentForm form{formatted.substr(0, at), formatted.substr(at, 1)};
+    size_t digits = at + 1;
+    if (digits < formatted.size() && (formatted[digits] == '+' || formatted[digits] == '-')) {
         form.exponent += formatted[digits];
         ++digits;
     }
     // The last digit always stays, so a zero exponent shows as "0".
-    const int lastDigit = formatted.GetLength() - 1;
-    while (digits < lastDigit && formatted[digits] == '0') {
+    while (digits + 1 < formatted.size() && formatted[digits] == '0') {
         ++digits;
     }
-    form.exponent += formatted.Mid(digits);
+    form.exponent.append(formatted, digits, std::string::npos);
     return form;
 }
 
-void appendZeroAfterPoint(CString& mantissa) {
-    const int length = mantissa.GetLength();
-    if (length > 0 && mantissa[length - 1] == '.') {
-        mantissa += '0';
+// "%e" of the value, split into mantissa and exponent part.
+ExponentForm exponentForm(double value) {
+    return splitExponentForm(printed("%e", value));
+}
+
+// Mantissa and exponent part together; a mantissa that ends with the decimal
+// point gets one "0" back first.
+CString joined(ExponentForm form) {
+    if (!form.mantissa.empty() && form.mantissa.back() == '.') {
+        form.mantissa += '0';
     }
+    return CString(form.mantissa + form.exponent);
 }
 
 // Makes the C locale current on this thread while it lives, so that numbers
@@ -170,7 +186,7 @@ const char* skipBlanksAndTabs(const char* text) {
 void convertToGString(double value, CString& text, int precision) {
     const NumericLocaleScope numericLocale;
     if (isWhole(value)) {
-        formatWhole(value, text);
+        text = wholeText(value);
     } else if (value == UNDEFINED_DOUBLE) {
         text.Empty();
     } else {
@@ -187,31 +203,29 @@ CString convertToGString(double value, int precision) {
 void ConvertToString(double value, CString& text) {
     const NumericLocaleScope numericLocale;
     if (isWhole(value)) {
-        formatWhole(value, text);
+        text = wholeText(value);
         return;
     }
     if (value == UNDEFINED_DOUBLE) {
-        text.Format("%0.2f", value);
+        text = printed("%0.2f", value);
         return;
     }
     const double magnitude = std::fabs(value);
     if (magnitude > 1e-5 && magnitude < 1e5) {
-        text.Format("%f", value);
-        trimTrailingZeros(text, 1);
+        std::string fixed = printed("%f", value);
+        trimTrailingZeros(fixed, 1);
+        text = fixed;
         return;
     }
-    CString formatted;
-    formatted.Format("%e", value);
-    ExponentForm form = splitExponentForm(formatted);
+    ExponentForm form = exponentForm(value);
     trimTrailingZeros(form.mantissa, 1);
-    appendZeroAfterPoint(form.mantissa);
-    text = form.mantissa + form.exponent;
+    text = joined(form);
 }
 
 void BuildStringNumber(double value, CString& text, int width) {
     const NumericLocaleScope numericLocale;
     if (isWhole(value)) {
-        formatWhole(value, text);
+        text = wholeText(value);
         if (text.GetLength() != width) {
             text.Empty();
         }
@@ -222,16 +236,14 @@ void BuildStringNumber(double value, CString& text, int width) {
         return;
     }
     if (value > 1e-5 && value < 1e5) {
-        text.Format("%f", value);
-        trimTrailingZeros(text, width);
+        std::string fixed = printed("%f", value);
+        trimTrailingZeros(fixed, width);
+        text = fixed;
         return;
     }
-    CString formatted;
-    formatted.Format("%e", value);
-    ExponentForm form = splitExponentForm(formatted);
-    trimTrailingZeros(form.mantissa, width - form.exponent.GetLength());
-    appendZeroAfterPoint(form.mantissa);
-    text = form.mantissa + form.exponent;
+    ExponentForm form = exponentForm(value);
+    trimTrailingZeros(form.mantissa, width - static_cast<int>(form.exponent.size()));
+    text = joined(form);
 }
 
 double convertToDouble(const char* text, CString& message) {
