@@ -2,8 +2,9 @@
 # Checks what libZRSharedClasses exports against the committed list
 # abi/ZRSharedClasses.symbols (nm type and demangled name of every defined
 # dynamic symbol), so that every change to the exported interface is made on
-# purpose; and checks that the plain functions are exported under their
-# undecorated names.
+# purpose; checks that the plain functions are exported under their
+# undecorated names, and that everything the sources mark for export leaves
+# the library.
 #
 #   scripts/check-exports.sh [build folder]            check (default build/normal)
 #   scripts/check-exports.sh --update [build folder]   rewrite the list from the build
@@ -79,6 +80,24 @@ for name in "${plain_functions[@]}"; do
         echo "check-exports: note: $name is not part of the library yet"
     fi
 done
+
+# What the sources mark for export, as strong definitions of the library's
+# objects, must leave the library: the version script keeps local only what
+# nobody marked (weak copies of templates and of other libraries' inline
+# classes).
+objects="$build/src/CMakeFiles/ZRSharedClasses.dir"
+if [ -d "$objects" ]; then
+    marked="$(find "$objects" -name '*.o' -exec readelf -sW {} + \
+        | awk '$5 == "GLOBAL" && $6 == "DEFAULT" && $7 != "UND" && ($4 == "FUNC" || $4 == "OBJECT") {print $8}' \
+        | LC_ALL=C sort -u)"
+    dropped="$(LC_ALL=C comm -23 <(echo "$marked") \
+        <(nm -D --defined-only "$library" | awk '{print $3}' | LC_ALL=C sort -u) | c++filt | sort -u)"
+    if [ -n "$dropped" ]; then
+        echo "check-exports: marked for export but kept local by src/ZRSharedClasses.map:" >&2
+        sed 's/^/    /' <<<"$dropped" >&2
+        status=1
+    fi
+fi
 
 if [ "$status" -eq 0 ]; then
     echo "check-exports: exported interface as committed ($(wc -l <"$actual") symbols)"
