@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <string>
 #include <vector>
 
 #include "catalogue/CatalogueFixture.h"
 #include "dao/DaoDatabase.h"
 #include "foundation/UndefinedValues.h"
+#include "support/ModelFixture.h"
 
 namespace {
 
@@ -113,6 +117,175 @@ TEST_F(MaterialTags, AReleaseMakesTheNextLookupReconnectWithAFreshRecordset) {
     { CSharedDatasetPtrs local; }
     EXPECT_EQ(GetMaterialIDFromTag("Water"), 101);
     EXPECT_EQ(CDaoDatabase::connectionsOpened(), opened + 1);
+}
+
+// Each way the materials table can fail to open: the database engine's text
+// first, then the lookup's own; the lookups give their failure results and
+// the database is left as it was.
+class BrokenMaterials : public CatalogueTest {};
+
+TEST_F(BrokenMaterials, EveryFaultIsShownAndChangesNothing) {
+    const std::string cannotFind =
+        "The database engine cannot find the input table or query 'QryMaterialCommonSet'. Make "
+        "sure it exists and that its name is spelled correctly.";
+    const struct {
+        const char* name;
+        // Makes the faulty database and gives its path.
+        std::string (*make)(const zrtest::MaterialsFixture&);
+        std::string engineText;
+    } cases[] = {
+        {"missing file",
+         [](const zrtest::MaterialsFixture& m) { return m.folder().file("absent.db"); },
+         "Could not find file '{path}'."},
+        {"not a database",
+         [](const zrtest::MaterialsFixture& m) {
+             return m.writeFile("notes.db", std::string(4096, 'x'));
+         },
+         "Unrecognized database format '{path}'."},
+        {"no Materials table",
+         [](const zrtest::MaterialsFixture& m) {
+             m.exec("DROP TABLE Materials");
+             return m.path();
+         },
+         "no such table: Materials"},
+        {"no stored query",
+         [](const zrtest::MaterialsFixture& m) {
+             m.exec("DELETE FROM StoredQueries WHERE Name = 'QryMaterialCommonSet'");
+             return m.path();
+         },
+         cannotFind},
+        {"no table of stored queries",
+         [](const zrtest::MaterialsFixture& m) {
+             m.exec("DROP TABLE StoredQueries");
+             return m.path();
+         },
+         cannotFind},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zrtest::MaterialsFixture broken;
+        const std::string path = c.make(broken);
+        zrdbconnection::setMaterialsDBPath(path.c_str());
+        const std::string before = zrtest::MaterialsFixture::contents(path);
+        std::string expected = c.engineText;
+        const std::size_t at = expected.find("{path}");
+        if (at != std::string::npos) {
+            expected.replace(at, 6, path);
+        }
+
+        boxes.clear();
+        CString tag = "stale";
+        EXPECT_FALSE(GetMaterialTag(101, tag));
+        EXPECT_TRUE(tag.IsEmpty());
+        EXPECT_EQ(GetMaterialIDFromTag("Water"), -1);
+        EXPECT_EQ(GetMaterialIDFromTag("x' OR 1=1; DROP TABLE Materials; --"), -1);
+        const std::vector<std::string> once = {expected, "Can't open the Material table!"};
+        std::vector<std::string> thrice;
+        for (int i = 0; i < 3; ++i) {
+            thrice.insert(thrice.end(), once.begin(), once.end());
+        }
+        EXPECT_EQ(boxes.texts(), thrice);
+        for (const auto& box : boxes.boxes()) {
+            EXPECT_EQ(box.type, MB_OK);
+        }
+        EXPECT_EQ(zrtest::MaterialsFixture::contents(path), before);
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info) == 0, !before.empty());
+    }
+}
+
+TEST_F(BrokenMaterials, NoPathAnywhereFailsLikeAMissingFile) {
+    zrdbconnection::setManagerAvailable(false);
+    CString tag;
+    EXPECT_FALSE(GetMaterialTag(101, tag));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Could not find file ''.",
+                                                       "Can't open the Material table!"}));
+}
+
+TEST_F(BrokenMaterials, PasswordIsCheckedAndNeverShown) {
+    materials.addMaterial("Water", "101");
+    std::string error;
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "Kx7-river-42", &error)) << error;
+    const std::string before = zrtest::MaterialsFixture::contents(materials.path());
+
+    const struct {
+        const char* setting;
+        bool opens;
+    } cases[] = {{nullptr, false},
+                 {"", false},
+                 {"kx7-river-42", false},
+                 {"Kx7-river-42", true},
+                 {"Kx7-river-42x", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting != nullptr ? c.setting : "(unset)");
+        CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+        setPasswordSetting(c.setting);
+        boxes.clear();
+        CString tag;
+        EXPECT_EQ(GetMaterialTag(101, tag), c.opens);
+        EXPECT_STREQ(tag, c.opens ? "Water" : "");
+        if (!c.opens) {
+            EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Not a valid password.",
+                                                               "Can't open the Material table!"}));
+        } else {
+            EXPECT_TRUE(boxes.texts().empty());
+        }
+        for (const std::string& text : boxes.texts()) {
+            EXPECT_EQ(text.find("river"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(zrtest::MaterialsFixture::contents(materials.path()), before);
+}
+
+// Equipment tags and state names come from the model store.
+class EquipmentTags : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model.exec(
+            "INSERT INTO equipment (equipment_id, tag) VALUES (7, 'R-101'), (8, 'Dryer ''B''');"
+            "INSERT INTO equipment_states (state_id, name) VALUES (3, 'Cleaning');");
+    }
+    void TearDown() override { CSharedDatasetPtrs::deleteAllSharedDatasetPtrs(); }
+
+    zrtest::ModelFixture model;
+};
+
+TEST_F(EquipmentTags, IDsAndTagsGoBothWays) {
+    CString tag;
+    EXPECT_TRUE(GetEquipmentTag(7, tag));
+    EXPECT_STREQ(tag, "R-101");
+    EXPECT_TRUE(GetEquipmentTag(8, tag));
+    EXPECT_STREQ(tag, "Dryer 'B'");
+    EXPECT_FALSE(GetEquipmentTag(99, tag));
+
+    const struct {
+        const char* tag;
+        long id;
+    } cases[] = {{"R-101", 7}, {"Dryer 'B'", 8}, {"R-999", -1}, {"' OR '1'='1", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(GetEquipmentIDFromTag(c.tag), c.id);
+    }
+
+    CString name;
+    EXPECT_TRUE(GetEquipmentStateName(3, name));
+    EXPECT_STREQ(name, "Cleaning");
+    EXPECT_FALSE(GetEquipmentStateName(4, name));
+}
+
+TEST_F(EquipmentTags, TheSharedObjectsAreMadeOnceAndFreshAfterARelease) {
+    CInterfaceEquipmentData* equipment = CSharedDatasetPtrs::getEquipmentDataInterfPtr();
+    CInterfaceEqStatesData* states = CSharedDatasetPtrs::getEqStatesDataInterfPtr();
+    EXPECT_EQ(CSharedDatasetPtrs::getEquipmentDataInterfPtr(), equipment);
+    EXPECT_EQ(CSharedDatasetPtrs::getEqStatesDataInterfPtr(), states);
+    CSharedDatasetPtrs first;
+    CSharedDatasetPtrs second;
+    EXPECT_EQ(&(first = second), &first);
+    CString tag;
+    EXPECT_TRUE(GetEquipmentTag(7, tag));
+    CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+    EXPECT_TRUE(GetEquipmentTag(7, tag));
+    EXPECT_STREQ(tag, "R-101");
 }
 
 }  // namespace

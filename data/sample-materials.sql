@@ -1,0 +1,47 @@
+-- Sample materials: rows for the Materials table of an empty materials
+-- database (see docs/materials-database.md). Run on a database made by
+-- zrdao::createEmptyMaterialsDatabase, or pass to zrdao::useInMemoryMaterials.
+-- Materials of all three data sources, one without a name and one without an
+-- ID, as real catalogues have them.
+INSERT INTO Materials (MaterialID, MaterialName, Alias, CASCode, Class, DataSource, Description,
+                       MaterialTypeID, AvailablePressure, AvailablePressureUOM,
+                       AvailableTemperature, AvailableTemperatureUOM, Cost, CostUOM,
+                       CompanyCode, MSDSCode, PurchasingCode, SAPCode, SafetyNote, Comments,
+                       WhoEntered)
+VALUES
+    (101, 'Water', 'H2O', '7732-18-5', 'Solvent', 'Fenmarch Pure Components',
+     'Purified process water', 1, 1.01325, 'bar', 25.0, 'degC', 0.002, 'USD/kg',
+     'W-001', 'MSDS-0101', 'P-10101', 'S-400101', NULL, 'Utility grade', 'jlane'),
+    (102, 'Ethanol', 'EtOH', '64-17-5', 'Solvent', 'Fenmarch Pure Components',
+     'Ethyl alcohol, 96 %', 1, 1.01325, 'bar', 20.0, 'degC', 0.85, 'USD/kg',
+     'E-002', 'MSDS-0102', 'P-10102', 'S-400102', 'Highly flammable liquid and vapour', NULL,
+     'jlane'),
+    (103, 'Sodium Chloride', 'NaCl', '7647-14-5', 'Salt', 'Fenmarch Inorganics',
+     'Sodium chloride, crystalline', 2, NULL, NULL, 25.0, 'degC', 0.12, 'USD/kg',
+     'N-003', 'MSDS-0103', 'P-10103', 'S-400103', NULL, NULL, 'mrossi'),
+    (104, 'Acetone', 'Dimethyl ketone', '67-64-1', 'Solvent', 'Fenmarch Pure Components',
+     'Acetone, technical grade', 1, 1.01325, 'bar', 20.0, 'degC', 1.10, 'USD/kg',
+     'A-004', 'MSDS-0104', 'P-10104', 'S-400104', 'Highly flammable liquid and vapour', NULL,
+     'jlane'),
+    (105, 'Sulfuric Acid', 'H2SO4', '7664-93-9', 'Acid', 'Fenmarch Inorganics',
+     'Sulfuric acid, 98 %', 2, 1.01325, 'bar', 20.0, 'degC', 0.09, 'USD/kg',
+     'S-005', 'MSDS-0105', 'P-10105', 'S-400105', 'Causes severe skin burns', NULL, 'mrossi'),
+    (106, 'Sodium Hydroxide', 'Caustic soda', '1310-73-2', 'Base', 'Fenmarch Inorganics',
+     'Sodium hydroxide, 50 % solution', 2, 1.01325, 'bar', 25.0, 'degC', 0.35, 'USD/kg',
+     'S-006', 'MSDS-0106', 'P-10106', 'S-400106', 'Causes severe skin burns', NULL, 'mrossi'),
+    (107, 'Microcrystalline Cellulose', 'MCC', '9004-34-6', 'Excipient', 'Fenmarch Solids',
+     'Microcrystalline cellulose, 50 um', 3, NULL, NULL, 25.0, 'degC', 4.20, 'USD/kg',
+     'M-007', 'MSDS-0107', 'P-10107', 'S-400107', NULL, 'Free-flowing powder', 'tkato'),
+    (108, 'Lactose Monohydrate', 'Lactose', '64044-51-5', 'Excipient', 'Fenmarch Solids',
+     'Lactose monohydrate, milled', 3, NULL, NULL, 25.0, 'degC', 2.75, 'USD/kg',
+     'L-008', 'MSDS-0108', 'P-10108', 'S-400108', NULL, NULL, 'tkato'),
+    (109, 'Activated Carbon', 'Charcoal', '7440-44-0', 'Adsorbent', 'Fenmarch Solids',
+     'Activated carbon, powdered', 3, NULL, NULL, 25.0, 'degC', 3.10, 'USD/kg',
+     'C-009', 'MSDS-0109', 'P-10109', 'S-400109', 'Combustible dust', NULL, 'tkato'),
+    (110, NULL, NULL, NULL, 'Intermediate', 'Fenmarch Pure Components',
+     'Unnamed intermediate awaiting registration', 1, NULL, NULL, NULL, NULL, NULL, NULL,
+     NULL, NULL, NULL, NULL, NULL, 'Name to follow from the lab', 'jlane'),
+    (NULL, 'Nitrogen', 'N2', '7727-37-9', 'Gas', 'Fenmarch Pure Components',
+     'Nitrogen, inerting grade', 1, 6.0, 'bar', 20.0, 'degC', 0.05, 'USD/m3',
+     NULL, 'MSDS-0111', NULL, NULL, 'Asphyxiant in confined spaces', 'ID not yet assigned',
+     'mrossi');

@@ -1,0 +1,141 @@
+#include "dao/DaoDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dao/MaterialsStore.h"
+#include "platform/dao/MaterialsFixture.h"
+
+namespace {
+
+using zrtest::MaterialsFixture;
+
+// Opens and gives the engine's error number and text; 0 and "" on success.
+std::pair<long, std::string> openResult(CDaoDatabase& db, const std::string& path,
+                                        const std::string& connect) {
+    try {
+        db.Open(path.c_str(), FALSE, FALSE, connect.c_str());
+    } catch (CDaoException* e) {
+        std::pair<long, std::string> result{e->m_pErrorInfo->m_lErrorCode,
+                                            e->m_pErrorInfo->m_strDescription.str()};
+        e->Delete();
+        return result;
+    }
+    return {0, ""};
+}
+
+TEST(DaoDatabase, OpensAnExistingDatabaseAndCountsEachConnection) {
+    MaterialsFixture materials;
+    CDaoDatabase db;
+    EXPECT_FALSE(db.IsOpen());
+    const long before = CDaoDatabase::connectionsOpened();
+    EXPECT_EQ(openResult(db, materials.path(), ";PWD=anything;").first, 0);
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_STREQ(db.GetName(), materials.path().c_str());
+    EXPECT_EQ(openResult(db, materials.path(), "").first, 0);
+    EXPECT_EQ(CDaoDatabase::connectionsOpened(), before + 2);
+    db.Close();
+    EXPECT_FALSE(db.IsOpen());
+    db.Close();
+}
+
+TEST(DaoDatabase, FilesThatAreNoDatabaseFailAndStayAsTheyWere) {
+    MaterialsFixture folder;
+    const std::string missing = folder.folder().file("missing.db");
+    const std::string text = folder.writeFile("text.db", "Name,ID\nWater,101\n");
+    const struct {
+        std::string path;
+        long code;
+        std::string description;
+    } cases[] = {
+        {missing, ZRDAO_ERR_FILE_NOT_FOUND, "Could not find file '" + missing + "'."},
+        {"", ZRDAO_ERR_FILE_NOT_FOUND, "Could not find file ''."},
+        {text, ZRDAO_ERR_UNRECOGNIZED_FORMAT, "Unrecognized database format '" + text + "'."},
+    };
+    const long before = CDaoDatabase::connectionsOpened();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string contents = MaterialsFixture::contents(c.path);
+        CDaoDatabase db;
+        EXPECT_EQ(openResult(db, c.path, ""), std::make_pair(c.code, c.description));
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_EQ(MaterialsFixture::contents(c.path), contents);
+    }
+    EXPECT_FALSE(std::ifstream(missing).good());
+    EXPECT_EQ(CDaoDatabase::connectionsOpened(), before);
+}
+
+// One verifier for the suite: each costs a slow hash.
+class PasswordedDatabase : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        s_materials = new MaterialsFixture();
+        std::string error;
+        ASSERT_TRUE(zrdao::setMaterialsPassword(s_materials->path(), "s3cret;PWD=x", &error))
+            << error;
+    }
+    static void TearDownTestSuite() {
+        delete s_materials;
+        s_materials = nullptr;
+    }
+    static MaterialsFixture* s_materials;
+};
+
+MaterialsFixture* PasswordedDatabase::s_materials = nullptr;
+
+TEST_F(PasswordedDatabase, OpensOnlyWithItsPassword) {
+    const std::string path = s_materials->path();
+    const struct {
+        std::string connect;
+        bool opens;
+    } cases[] = {
+        {";DATABASE=" + path + ";PWD=s3cret;PWD=x;", true},
+        {";PWD=s3cret;PWD=x;", true},
+        {"PWD=s3cret;PWD=x", true},
+        {";pwd=s3cret;PWD=x;", true},
+        {"", false},
+        {";PWD=;", false},
+        {";PWD=S3CRET;PWD=x;", false},
+        {";PWD=s3cret;", false},
+        {";DATABASE=" + path + ";PWD=wrong;", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.connect);
+        CDaoDatabase db;
+        const auto result = openResult(db, path, c.connect);
+        if (c.opens) {
+            EXPECT_EQ(result.first, 0) << result.second;
+        } else {
+            EXPECT_EQ(result, std::make_pair(long{ZRDAO_ERR_INVALID_PASSWORD},
+                                             std::string("Not a valid password.")));
+        }
+        EXPECT_EQ(db.IsOpen(), c.opens);
+    }
+}
+
+TEST_F(PasswordedDatabase, ANewVerifierRevokesTheOldPasswordEvenWhenItWasJustAccepted) {
+    MaterialsFixture materials;
+    std::string error;
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "first", &error)) << error;
+    CDaoDatabase db;
+    EXPECT_EQ(openResult(db, materials.path(), ";PWD=first;").first, 0);
+    db.Close();
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "second", &error)) << error;
+    EXPECT_EQ(openResult(db, materials.path(), ";PWD=first;").first, ZRDAO_ERR_INVALID_PASSWORD);
+    EXPECT_EQ(openResult(db, materials.path(), ";PWD=second;").first, 0);
+}
+
+TEST(DaoDatabase, OpensAnInMemoryDatabaseByTheNameItWasGiven) {
+    std::string path;
+    std::string error;
+    ASSERT_TRUE(zrdao::useInMemoryMaterials("", path, &error)) << error;
+    CDaoDatabase db;
+    EXPECT_EQ(openResult(db, path, "").first, 0);
+    // The same text as a plain path names a file, which does not exist.
+    MaterialsFixture folder;
+    EXPECT_EQ(openResult(db, "file:/zrdao-materials-999?vfs=memdb", "").first,
+              ZRDAO_ERR_FILE_NOT_FOUND);
+}
+
+}  // namespace

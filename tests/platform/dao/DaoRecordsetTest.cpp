@@ -1,0 +1,216 @@
+#include "dao/DaoRecordset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dao/MaterialsFixture.h"
+
+namespace {
+
+using zrtest::MaterialsFixture;
+
+// A recordset of names, IDs and costs over a query chosen per test.
+class NameSet : public CDaoRecordset {
+  public:
+    explicit NameSet(CDaoDatabase* db) : CDaoRecordset(db) {
+        m_nFields = 3;
+        m_nParams = 1;
+    }
+    CString GetDefaultSQL() override { return m_query; }
+    void DoFieldExchange(CDaoFieldExchange* pFX) override {
+        pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+        DFX_Text(pFX, "[MaterialName]", m_name);
+        DFX_Long(pFX, "[MaterialID]", m_id);
+        DFX_Double(pFX, "Cost", m_cost);
+        pFX->SetFieldType(CDaoFieldExchange::param);
+        DFX_Long(pFX, "pMaterialID", m_param);
+    }
+
+    CString m_query = "[QryMaterialCommonSet]";
+    CString m_name;
+    long m_id = -5;
+    double m_cost = -5.0;
+    long m_param = -1;
+};
+
+class DaoRecordsetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        materials.exec(
+            "INSERT INTO Materials (MaterialName, MaterialID, Cost, DataSource) VALUES "
+            "('Water', 101, 0.5, 'Fenmarch Pure Components'), "
+            "(NULL, 102, NULL, 'Fenmarch Solids'), "
+            "('Salt', NULL, 2.25, 'fenmarch inorganics')");
+        db.Open(materials.path().c_str());
+    }
+
+    // Every row from the current one on, as "name/id/cost" with "null" for NULL.
+    static std::vector<std::string> rows(NameSet& set) {
+        std::vector<std::string> out;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            out.push_back((set.IsFieldNull(&set.m_name) ? "null" : set.m_name.str()) + "/" +
+                          (set.IsFieldNull(&set.m_id) ? "null" : std::to_string(set.m_id)) + "/" +
+                          (set.IsFieldNull(&set.m_cost) ? "null" : std::to_string(set.m_cost)));
+        }
+        return out;
+    }
+
+    // Opens and gives the engine's text; "" on success.
+    static std::string openError(NameSet& set) {
+        try {
+            set.Open();
+        } catch (CDaoException* e) {
+            const std::string text = e->m_pErrorInfo->m_strDescription.str();
+            e->Delete();
+            return text;
+        }
+        return "";
+    }
+
+    MaterialsFixture materials;
+    CDaoDatabase db;
+};
+
+TEST_F(DaoRecordsetTest, RunsTheStoredQueryWithTheBoundParameter) {
+    NameSet set(&db);
+    set.Open();
+    EXPECT_TRUE(set.IsOpen());
+    EXPECT_EQ(rows(set), (std::vector<std::string>{"Water/101/0.500000", "null/102/null",
+                                                   "Salt/null/2.250000"}));
+    set.m_param = 102;
+    set.Requery();
+    EXPECT_EQ(rows(set), (std::vector<std::string>{"null/102/null"}));
+    EXPECT_TRUE(set.m_name.IsEmpty());
+    set.m_param = 999;
+    set.Requery();
+    EXPECT_TRUE(set.IsEOF());
+    EXPECT_TRUE(set.IsFieldNull(&set.m_id));
+}
+
+TEST_F(DaoRecordsetTest, EachDataSourceQueryKeepsToItsOwnMaterials) {
+    const struct {
+        const char* query;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"[qryMaterialCommonPureComponent]", {"Water/101/0.500000"}},
+        {"qryMaterialCommonSolid", {"null/102/null"}},
+        {"[QRYMATERIALCOMMONINORGANIC]", {"Salt/null/2.250000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        NameSet set(&db);
+        set.m_query = c.query;
+        set.Open();
+        EXPECT_EQ(rows(set), c.rows);
+    }
+}
+
+TEST_F(DaoRecordsetTest, FaultsLeaveTheRecordsetClosedAndTheDatabaseUnchanged) {
+    materials.exec(
+        "INSERT INTO StoredQueries VALUES ('qryWrites', 'DELETE FROM Materials'), "
+        "('qryTwo', 'SELECT MaterialName, MaterialID, Cost FROM Materials; DELETE FROM "
+        "Materials'), "
+        "('qryNoCost', 'SELECT MaterialName, MaterialID FROM Materials WHERE MaterialID = "
+        ":pMaterialID'), "
+        "('qryTwoParams', 'SELECT MaterialName, MaterialID, Cost FROM Materials WHERE "
+        "MaterialID = :pMaterialID OR Alias = :pAlias OR Class = ?'), "
+        "('qryBroken', 'SELEC MaterialName FROM Materials')");
+    const std::string before = MaterialsFixture::contents(materials.path());
+    const struct {
+        const char* query;
+        std::string error;
+    } cases[] = {
+        {"[qryMissing]",
+         "The database engine cannot find the input table or query 'qryMissing'. Make sure it "
+         "exists and that its name is spelled correctly."},
+        {"",
+         "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or "
+         "'UPDATE'."},
+        {"[Water'; DROP TABLE Materials; --]",
+         "The database engine cannot find the input table or query 'Water'; DROP TABLE "
+         "Materials; --'. Make sure it exists and that its name is spelled correctly."},
+        {"[qryWrites]", "The stored query 'qryWrites' is not a single statement that only reads."},
+        {"[qryTwo]", "The stored query 'qryTwo' is not a single statement that only reads."},
+        {"[qryNoCost]", "Item not found in this collection."},
+        {"[qryTwoParams]", "Too few parameters. Expected 2."},
+        {"[qryBroken]", "near \"SELEC\": syntax error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        NameSet set(&db);
+        set.m_query = c.query;
+        EXPECT_EQ(openError(set), c.error);
+        EXPECT_FALSE(set.IsOpen());
+        EXPECT_TRUE(set.IsEOF());
+    }
+    EXPECT_EQ(MaterialsFixture::contents(materials.path()), before);
+}
+
+TEST_F(DaoRecordsetTest, BindingOtherCountsThanDeclaredIsAnError) {
+    NameSet set(&db);
+    set.m_nFields = 21;
+    EXPECT_NE(openError(set), "");
+    EXPECT_FALSE(set.IsOpen());
+}
+
+TEST_F(DaoRecordsetTest, ClosingTheDatabaseClosesItsRecordsets) {
+    NameSet first(&db);
+    NameSet second(&db);
+    first.Open();
+    second.Open();
+    db.Close();
+    EXPECT_FALSE(first.IsOpen());
+    EXPECT_FALSE(second.IsOpen());
+    NameSet third(&db);
+    EXPECT_EQ(openError(third), "Object invalid or no longer set.");
+}
+
+TEST_F(DaoRecordsetTest, MovingPastTheLastRowAndRequeryingAClosedSetAreErrors) {
+    NameSet set(&db);
+    set.m_param = 101;
+    set.Open();
+    set.MoveNext();
+    EXPECT_TRUE(set.IsEOF());
+    for (int step = 0; step < 2; ++step) {
+        try {
+            step == 0 ? set.MoveNext() : (set.Close(), set.Requery());
+            ADD_FAILURE() << "no exception";
+        } catch (CDaoException* e) {
+            EXPECT_EQ(e->m_pErrorInfo->m_lErrorCode,
+                      step == 0 ? ZRDAO_ERR_NO_CURRENT_RECORD : ZRDAO_ERR_NOT_OPEN);
+            e->Delete();
+        }
+    }
+}
+
+// Without a database the recordset connects to its default database itself.
+class DefaultDatabaseSet : public NameSet {
+  public:
+    explicit DefaultDatabaseSet(std::string path) : NameSet(nullptr), m_path(std::move(path)) {}
+    CString GetDefaultDBName() override { return CString(m_path); }
+    std::string m_path;
+};
+
+TEST_F(DaoRecordsetTest, WithoutADatabaseItOpensItsDefaultDatabaseAndDropsItOnClose) {
+    DefaultDatabaseSet set(materials.path());
+    set.Open();
+    ASSERT_NE(set.m_pDatabase, nullptr);
+    EXPECT_TRUE(set.m_pDatabase->IsOpen());
+    EXPECT_EQ(rows(set).size(), 3u);
+    set.Close();
+    EXPECT_EQ(set.m_pDatabase, nullptr);
+
+    DefaultDatabaseSet missing(materials.folder().file("none.db"));
+    EXPECT_NE(openError(missing).find("Could not find file"), std::string::npos);
+    EXPECT_EQ(missing.m_pDatabase, nullptr);
+}
+
+TEST(RuntimeClass, NamesTheClassAndItsBase) {
+    EXPECT_STREQ(RUNTIME_CLASS(CDaoRecordset)->m_lpszClassName, "CDaoRecordset");
+    EXPECT_EQ(RUNTIME_CLASS(CDaoRecordset)->m_pBaseClass, nullptr);
+    EXPECT_TRUE(RUNTIME_CLASS(CDaoRecordset)->IsDerivedFrom(RUNTIME_CLASS(CDaoRecordset)));
+}
+
+}  // namespace

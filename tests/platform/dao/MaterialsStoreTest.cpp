@@ -1,0 +1,209 @@
+#include "dao/MaterialsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dao/DaoRecordset.h"
+#include "platform/dao/MaterialsFixture.h"
+
+namespace {
+
+using zrtest::MaterialsFixture;
+
+// The rows of a query as "a|b|c" lines, NULL as "null".
+std::vector<std::string> query(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> out;
+    const int flags = SQLITE_OPEN_READONLY | (path.rfind("file:", 0) == 0 ? SQLITE_OPEN_URI : 0);
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                std::string row;
+                for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                    const unsigned char* text = sqlite3_column_text(statement, i);
+                    row +=
+                        (i == 0 ? "" : "|") +
+                        std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "null");
+                }
+                out.push_back(row);
+            }
+        } else {
+            ADD_FAILURE() << sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(MaterialsStore, CreatesTheLayoutAndNeverOverwrites) {
+    MaterialsFixture materials;
+    EXPECT_EQ(
+        query(materials.path(), "SELECT Name FROM StoredQueries ORDER BY Name"),
+        (std::vector<std::string>{"qryMaterialCommonInorganic", "qryMaterialCommonPureComponent",
+                                  "QryMaterialCommonSet", "qryMaterialCommonSolid"}));
+    EXPECT_EQ(query(materials.path(), "SELECT count(*) FROM pragma_table_info('Materials')"),
+              (std::vector<std::string>{"21"}));
+    struct stat info {};
+    ASSERT_EQ(::stat(materials.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0077, 0u);
+
+    materials.addMaterial("Water", "101");
+    const std::string before = MaterialsFixture::contents(materials.path());
+    std::string error;
+    EXPECT_FALSE(zrdao::createEmptyMaterialsDatabase(materials.path(), &error));
+    EXPECT_NE(error.find("exists"), std::string::npos) << error;
+    EXPECT_EQ(MaterialsFixture::contents(materials.path()), before);
+    EXPECT_FALSE(
+        zrdao::createEmptyMaterialsDatabase(materials.folder().file("no/such/dir.db"), &error));
+    EXPECT_FALSE(zrdao::createEmptyMaterialsDatabase("", &error));
+}
+
+TEST(MaterialsStore, ImportsACsvFileWithQuotesNullsAndAnyColumnOrder) {
+    MaterialsFixture materials;
+    const std::string csv =
+        materials.writeFile("materials.csv",
+                            "\xEF\xBB\xBF[MaterialName],materialid,Cost,Comments,DataSource\r\n"
+                            "Water,101,0.002,\"Clean, cold\",Fenmarch Pure Components\r\n"
+                            "\"Sodium \"\"Table\"\" Salt\",103,,\"\",Fenmarch Inorganics\r\n"
+                            "\r\n"
+                            ",104, 1e2 ,\"two\nlines\",Fenmarch Solids\n"
+                            "O'Brien,,-3.5,x'); DROP TABLE Materials; --,\n");
+    std::string error;
+    ASSERT_TRUE(zrdao::importMaterialsCsv(materials.path(), csv, &error)) << error;
+    EXPECT_EQ(query(materials.path(),
+                    "SELECT MaterialName, MaterialID, Cost, quote(Comments), DataSource FROM "
+                    "Materials ORDER BY rowid"),
+              (std::vector<std::string>{
+                  "Water|101|0.002|'Clean, cold'|Fenmarch Pure Components",
+                  "Sodium \"Table\" Salt|103|null|''|Fenmarch Inorganics",
+                  "null|104|100.0|'two\nlines'|Fenmarch Solids",
+                  "O'Brien|null|-3.5|'x''); DROP TABLE Materials; --'|null",
+              }));
+}
+
+TEST(MaterialsStore, ABadCsvFileImportsNothing) {
+    const struct {
+        const char* name;
+        std::string csv;
+        const char* reason;
+    } cases[] = {
+        {"unknown column", "MaterialName,Colour\nWater,blue\n", "'Colour' is not a column"},
+        {"column twice", "MaterialName,materialname\nWater,Water\n", "named twice"},
+        {"short row", "MaterialName,MaterialID\nEthanol,102\nWater\n", "line 3: has 1 fields"},
+        {"bad number", "MaterialName,Cost\nEthanol,1\nWater,cheap\n", "line 3: Cost 'cheap'"},
+        {"not finite", "MaterialName,Cost\nWater,inf\n", "is not a number"},
+        {"fraction for an ID", "MaterialName,MaterialID\nWater,1.5\n", "not a whole number"},
+        {"ID out of range", "MaterialName,MaterialID\nWater,4294967296\n", "not a whole number"},
+        {"same ID twice", "MaterialName,MaterialID\nEthanol,200\nWater,200\n",
+         "line 3: UNIQUE constraint failed"},
+        {"ID already stored", "MaterialName,MaterialID\nWater,101\n", "UNIQUE constraint failed"},
+        {"open quote", "MaterialName\n\"Water\n", "line 2: a quoted field is not closed"},
+        {"text after quote", "MaterialName\n\"Water\"x\n", "text follows a closing quote"},
+        {"empty file", "", "no header line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaterialsFixture materials;
+        materials.addMaterial("Salt", "101");
+        const std::string before = MaterialsFixture::contents(materials.path());
+        const std::string csv = materials.writeFile("bad.csv", c.csv);
+        std::string error;
+        EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(MaterialsFixture::contents(materials.path()), before);
+    }
+}
+
+TEST(MaterialsStore, ImportNeedsAMaterialsDatabaseAndAReadableFile) {
+    MaterialsFixture materials;
+    const std::string csv = materials.writeFile("ok.csv", "MaterialName\nWater\n");
+    const std::string other = materials.folder().file("other.db");
+    MaterialsFixture::execOn(materials.path(), "SELECT 1");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(other.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE Things (x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const struct {
+        std::string db;
+        std::string csv;
+        const char* reason;
+    } cases[] = {
+        {materials.folder().file("missing.db"), csv, "no database"},
+        {other, csv, "no Materials table"},
+        {materials.path(), materials.folder().file("missing.csv"), "cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string error;
+        EXPECT_FALSE(zrdao::importMaterialsCsv(c.db, c.csv, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    EXPECT_FALSE(std::ifstream(materials.folder().file("missing.db")).good());
+}
+
+TEST(MaterialsStore, StoresAVerifierAndNeverThePassword) {
+    MaterialsFixture materials;
+    std::string error;
+    EXPECT_FALSE(zrdao::setMaterialsPassword(materials.path(), "", &error));
+    EXPECT_FALSE(zrdao::setMaterialsPassword(materials.folder().file("none.db"), "pw", &error));
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "Tulip-Harbour-9", &error)) << error;
+    const std::vector<std::string> verifier =
+        query(materials.path(), "SELECT Verifier FROM PasswordVerifier");
+    ASSERT_EQ(verifier.size(), 1u);
+    EXPECT_EQ(verifier[0].rfind("$argon2id$", 0), 0u) << verifier[0];
+    EXPECT_EQ(MaterialsFixture::contents(materials.path()).find("Tulip"), std::string::npos);
+}
+
+std::string sampleScript() {
+    std::ifstream in(ZR_SAMPLE_MATERIALS);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(MaterialsStore, InMemoryDatabasesAreSeparateAndLeaveNoFile) {
+    std::string first;
+    std::string second;
+    std::string error;
+    ASSERT_TRUE(zrdao::useInMemoryMaterials(sampleScript(), first, &error)) << error;
+    ASSERT_TRUE(zrdao::useInMemoryMaterials(
+        "INSERT INTO Materials (MaterialName, MaterialID) VALUES ('Argon', 1)", second, &error))
+        << error;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(query(second, "SELECT MaterialName FROM Materials"),
+              (std::vector<std::string>{"Argon"}));
+    EXPECT_FALSE(std::ifstream(first).good());
+    std::string unused = "untouched";
+    EXPECT_FALSE(zrdao::useInMemoryMaterials("INSERT INTO Nowhere VALUES (1)", unused, &error));
+    EXPECT_EQ(unused, "untouched");
+    EXPECT_NE(error.find("no such table"), std::string::npos);
+}
+
+TEST(MaterialsStore, TheSampleHasEveryDataSourceAndTheMaterialsVariablesNeed) {
+    std::string path;
+    std::string error;
+    ASSERT_TRUE(zrdao::useInMemoryMaterials(sampleScript(), path, &error)) << error;
+    EXPECT_EQ(query(path,
+                    "SELECT MaterialID, MaterialName FROM Materials WHERE MaterialID IN (101, "
+                    "102, 103) ORDER BY MaterialID"),
+              (std::vector<std::string>{"101|Water", "102|Ethanol", "103|Sodium Chloride"}));
+    EXPECT_EQ(query(path, "SELECT DISTINCT DataSource FROM Materials ORDER BY 1"),
+              (std::vector<std::string>{"Fenmarch Inorganics", "Fenmarch Pure Components",
+                                        "Fenmarch Solids"}));
+    EXPECT_EQ(query(path, "SELECT count(*) FROM Materials WHERE MaterialName IS NULL"),
+              (std::vector<std::string>{"1"}));
+    EXPECT_EQ(query(path, "SELECT MaterialName FROM Materials WHERE MaterialID IS NULL"),
+              (std::vector<std::string>{"Nitrogen"}));
+}
+
+}  // namespace
