@@ -1,2 +1,145 @@
-// Benchmarks arrive with the change that builds this unit.
+// Material tag lookups through the materials recordset against a plain
+// SQLite query of the same row, on a materials database of 10,000 materials.
+// The lookups' cost over the plain query is the ratio of their times.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "ZRSharedClasses.h"
+#include "dao/MaterialsStore.h"
+#include "dbconnection/DBConnectionMngr.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kMaterials = 10000;
+constexpr long kFirstID = 100000;
+const long kLastID = kFirstID + kMaterials - 1;
+const std::string kLastName = "Material " + std::to_string(kMaterials - 1);
+
+// A materials database of 10,000 materials in a temporary folder, named to
+// the connection manager for the lookups.
+class Catalogue {
+  public:
+    Catalogue() : m_path(m_folder.file("materials.db")) {
+        zrdao::createEmptyMaterialsDatabase(m_path, nullptr);
+        sqlite3* db = nullptr;
+        sqlite3_open(m_path.c_str(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Materials (MaterialID, MaterialName, Alias, CASCode, "
+                           "DataSource, Description, Cost, CostUOM) VALUES (?1, ?2, ?3, "
+                           "'0000-00-0', 'Fenmarch Pure Components', 'A benchmark material', "
+                           "1.25, 'USD/kg')",
+                           -1, &insert, nullptr);
+        for (int i = 0; i < kMaterials; ++i) {
+            const std::string name = "Material " + std::to_string(i);
+            sqlite3_bind_int64(insert, 1, kFirstID + i);
+            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, ("M" + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        zrdbconnection::setMaterialsDBPath(m_path.c_str());
+    }
+    ~Catalogue() {
+        CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+        zrdbconnection::setMaterialsDBPath("");
+    }
+
+    const std::string& path() const { return m_path; }
+
+  private:
+    zrtest::TempDir m_folder;
+    std::string m_path;
+};
+
+// The plain query, on a connection opened once, prepared once per lookup.
+class PlainQuery {
+  public:
+    PlainQuery(const std::string& path, const char* sql) {
+        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        m_sql = sql;
+    }
+    ~PlainQuery() { sqlite3_close(m_db); }
+
+    template <typename Bind, typename Read>
+    void run(Bind bind, Read read) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(m_db, m_sql, -1, &statement, nullptr);
+        bind(statement);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            read(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+
+  private:
+    sqlite3* m_db = nullptr;
+    const char* m_sql = nullptr;
+};
+
+void BM_GetMaterialIDFromTag_LastOf10000(benchmark::State& state) {
+    Catalogue catalogue;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetMaterialIDFromTag(kLastName.c_str()));
+    }
+    if (GetMaterialIDFromTag(kLastName.c_str()) != kLastID) {
+        state.SkipWithError("wrong ID");
+    }
+}
+BENCHMARK(BM_GetMaterialIDFromTag_LastOf10000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainQuery_IDFromName_LastOf10000(benchmark::State& state) {
+    Catalogue catalogue;
+    PlainQuery plain(catalogue.path(),
+                     "SELECT MaterialID FROM Materials WHERE MaterialName = ?1 COLLATE NOCASE "
+                     "ORDER BY rowid LIMIT 1");
+    long id = -1;
+    for (auto _ : state) {
+        plain.run(
+            [](sqlite3_stmt* s) { sqlite3_bind_text(s, 1, kLastName.c_str(), -1, SQLITE_STATIC); },
+            [&id](sqlite3_stmt* s) { id = static_cast<long>(sqlite3_column_int64(s, 0)); });
+        benchmark::DoNotOptimize(id);
+    }
+    if (id != kLastID) {
+        state.SkipWithError("wrong ID");
+    }
+}
+BENCHMARK(BM_PlainQuery_IDFromName_LastOf10000)->Unit(benchmark::kMicrosecond);
+
+void BM_GetMaterialTag_LastOf10000(benchmark::State& state) {
+    Catalogue catalogue;
+    CString tag;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetMaterialTag(kLastID, tag));
+    }
+    if (tag != CString(kLastName.c_str())) {
+        state.SkipWithError("wrong tag");
+    }
+}
+BENCHMARK(BM_GetMaterialTag_LastOf10000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainQuery_NameFromID_LastOf10000(benchmark::State& state) {
+    Catalogue catalogue;
+    PlainQuery plain(catalogue.path(), "SELECT MaterialName FROM Materials WHERE MaterialID = ?1");
+    std::string name;
+    for (auto _ : state) {
+        plain.run([](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, kLastID); },
+                  [&name](sqlite3_stmt* s) {
+                      name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                  });
+        benchmark::DoNotOptimize(name);
+    }
+    if (name != kLastName) {
+        state.SkipWithError("wrong name");
+    }
+}
+BENCHMARK(BM_PlainQuery_NameFromID_LastOf10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

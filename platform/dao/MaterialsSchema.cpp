@@ -45,14 +45,14 @@ std::string tableDefinition() {
 
 // One stored query: every column of the materials that pass `filter`, for
 // the material of the parameter or, with -1, for all, in the order they were
-// entered.
+// entered. The two arms keep a single material's lookup on the index of
+// MaterialID; only -1 reads the whole table.
 std::string storedQuery(const char* name, const char* filter) {
-    std::string text = "SELECT " + columnList() + " FROM Materials WHERE ";
-    if (filter != nullptr) {
-        text += filter;
-        text += " AND ";
-    }
-    text += "(:pMaterialID = -1 OR MaterialID = :pMaterialID) ORDER BY rowid";
+    const std::string select = "SELECT " + columnList() + " FROM Materials WHERE ";
+    const std::string filtered = filter != nullptr ? std::string(filter) + " AND " : "";
+    const std::string text =
+        select + filtered + "MaterialID = :pMaterialID AND :pMaterialID <> -1 UNION ALL " +
+        "SELECT * FROM (" + select + filtered + ":pMaterialID = -1 ORDER BY rowid)";
     std::string quoted;
     for (char ch : text) {
         quoted += ch;
