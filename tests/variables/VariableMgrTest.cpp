@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -718,6 +720,104 @@ TEST_F(VariableMgrCatalogueTest, MaterialAndEquipmentVariablesShowAndTakeTags) {
     EXPECT_EQ(value, "Ethanol");
     EXPECT_EQ(manager.getVariableData(108)->getLongValue(), 101);
     EXPECT_TRUE(boxes.texts().empty());
+}
+
+std::string sampleModelText() {
+    std::ifstream file(ZR_SAMPLE_MODEL);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The manager over the sample model and the sample materials.
+class VariableMgrSampleTest : public zrtest::CatalogueTest {
+  protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        materials.addMaterial("Water", "101");
+        materials.addMaterial("Ethanol", "102");
+        materials.addMaterial("Sodium Chloride", "103");
+        const std::string sample = sampleModelText();
+        ASSERT_FALSE(sample.empty());
+        model.exec(sample);
+    }
+
+    // Value and unit text of each variable, "value|unit", in list order.
+    static std::vector<std::string> shown(const CVariableMgr& manager) {
+        std::vector<std::string> texts;
+        for (long id : idsOf(manager)) {
+            CString value;
+            CString unit;
+            EXPECT_TRUE(manager.getVariableDisplayData(id, value, unit, false));
+            texts.push_back(value.str() + "|" + unit.str());
+        }
+        return texts;
+    }
+
+    zrtest::ModelFixture model;
+};
+
+TEST_F(VariableMgrSampleTest, EachStateShowsItsInitialValues) {
+    struct Case {
+        long state;
+        std::vector<long> ids;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {1,
+         {1, 2, 3, 4, 5, 8, 9, 10},
+         {"Water first|", "None|", "500|kg", "0|L", "25|C", "Water|", "R-101|", "0.5|bar(g)"}},
+        // The second variable 13 is unreachable, and the value for 99 has no
+        // variable to go to.
+        {2,
+         {5, 6, 7, 11, 12, 13, 13},
+         {"78.3|C", "0.95|", "-45.2|", "1.5|", "120|rpm", "Ethanol|", "Ethanol|"}},
+        {3, {14, 15, 16, 17, 18}, {"TK-201|", "L-12|", "Sodium Chloride|", "1.2|bar(g)", "15|L"}},
+    };
+    CVariableMgr manager;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state));
+        ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(c.state));
+        ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(c.state));
+        EXPECT_EQ(idsOf(manager), c.ids);
+        EXPECT_EQ(shown(manager), c.shown);
+        EXPECT_TRUE(manager.variableDataIsSpecified(-1));
+        EXPECT_EQ(manager.getVariableData(99), nullptr);
+    }
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(VariableMgrSampleTest, EveryRuleChecksTheInputOfItsVariable) {
+    struct Case {
+        long state;
+        long id;
+        const char* value;
+        const char* unit;
+        bool accepted;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, "Ethanol first", "", true, ""},
+        {1, 2, "anything", "kg", true, ""},
+        {1, 3, "0", "kg", false, "Please enter a number greater than 0!"},
+        {1, 3, "10", "", false, "Please enter a unit of measure!"},
+        {1, 4, "0", "L", true, ""},
+        {1, 4, "-1", "L", false, "Please enter a number greater than or equal to 0!"},
+        {1, 5, "-300", "C", false, "The valid temperature range is from -272.15 to 1726.85 C"},
+        {1, 8, "No such material", "", true, ""},
+        {1, 9, "No such vessel", "", true, ""},
+        {1, 10, "-1.5", "bar(g)", false, "Please specify pressure greater than -1.01325 bar(g) !"},
+        {2, 6, "1", "", false, "Please enter a number greater than 0 and less than 1!"},
+        {2, 7, "abc", "", false, "Please enter a number!"},
+        {2, 11, "0", "", false, "Please enter a number greater than 0!"},
+        {2, 99, "42", "", false, "Variable with ID: 99 was not found!"},
+    };
+    CVariableMgr manager;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + " id " + std::to_string(c.id));
+        ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(c.state));
+        CString message = "left over";
+        EXPECT_EQ(manager.isValidDataForThisVariable(c.id, c.value, c.unit, message), c.accepted);
+        EXPECT_EQ(message.str(), c.message);
+    }
 }
 
 }  // namespace
