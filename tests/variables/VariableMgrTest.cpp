@@ -722,22 +722,22 @@ TEST_F(VariableMgrCatalogueTest, MaterialAndEquipmentVariablesShowAndTakeTags) {
     EXPECT_TRUE(boxes.texts().empty());
 }
 
-std::string sampleModelText() {
-    std::ifstream file(ZR_SAMPLE_MODEL);
+std::string textOfFile(const char* path) {
+    std::ifstream file(path);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The manager over the sample model and the sample materials.
+// The manager over the sample model and the sample materials database.
 class VariableMgrSampleTest : public zrtest::CatalogueTest {
   protected:
     void SetUp() override {
         CatalogueTest::SetUp();
-        materials.addMaterial("Water", "101");
-        materials.addMaterial("Ethanol", "102");
-        materials.addMaterial("Sodium Chloride", "103");
-        const std::string sample = sampleModelText();
-        ASSERT_FALSE(sample.empty());
-        model.exec(sample);
+        const std::string sampleMaterials = textOfFile(ZR_SAMPLE_MATERIALS);
+        const std::string sampleModel = textOfFile(ZR_SAMPLE_MODEL);
+        ASSERT_FALSE(sampleMaterials.empty());
+        ASSERT_FALSE(sampleModel.empty());
+        materials.exec(sampleMaterials);
+        model.exec(sampleModel);
     }
 
     // Value and unit text of each variable, "value|unit", in list order.
@@ -818,6 +818,38 @@ TEST_F(VariableMgrSampleTest, EveryRuleChecksTheInputOfItsVariable) {
         EXPECT_EQ(manager.isValidDataForThisVariable(c.id, c.value, c.unit, message), c.accepted);
         EXPECT_EQ(message.str(), c.message);
     }
+}
+
+TEST_F(VariableMgrSampleTest, MaterialAndEquipmentVariablesTakeTagsOfTheSampleCatalogues) {
+    struct Case {
+        long id;
+        const char* tag;
+        long stored;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {8, "acetone", 104, "Acetone"},
+        {8, "Activated Carbon", 109, "Activated Carbon"},
+        // A material without ID is found by its name but has no ID to show.
+        {8, "Nitrogen", UNDEFINED_LONG, ""},
+        {8, "Argon", -1, ""},
+        {9, "dr-401", 505, "DR-401"},
+        {9, "R-999", -1, ""},
+    };
+    CVariableMgr manager;
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(1));
+    ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        ASSERT_TRUE(manager.saveVariableData(c.id, c.tag, ""));
+        EXPECT_EQ(manager.getVariableData(c.id)->getLongValue(), c.stored);
+        EXPECT_EQ(manager.variableDataIsSpecified(c.id), c.stored != -1);
+        CString value;
+        CString unit;
+        EXPECT_TRUE(manager.getVariableDisplayData(c.id, value, unit, false));
+        EXPECT_EQ(value.str(), c.shown);
+    }
+    EXPECT_TRUE(boxes.texts().empty());
 }
 
 }  // namespace
