@@ -124,10 +124,17 @@ TEST_F(MaterialsCommands, SetPasswordReadsItFromStandardInput) {
 
 TEST(BuiltInMaterials, AnswerWithoutAnyFile) {
     zrtest::TempDir workDir;
-    const ToolRun run =
+    const ToolRun known = runTool({"material", "101"}, "", {}, workDir.path());
+    EXPECT_EQ(known.status, 0) << known.err;
+    ASSERT_NE(known.out, "");
+    const std::string name = known.out.substr(0, known.out.size() - 1);
+    EXPECT_EQ(runTool({"material", "--tag", name}, "", {}, workDir.path()).out, "101\n");
+
+    const ToolRun unknown =
         runTool({"material", "--tag", "no such material at all"}, "", {}, workDir.path());
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("in the built-in sample materials"), std::string::npos) << run.err;
+    EXPECT_EQ(unknown.status, 1) << unknown.err;
+    EXPECT_NE(unknown.err.find("in the built-in sample materials"), std::string::npos)
+        << unknown.err;
     EXPECT_TRUE(std::filesystem::is_empty(workDir.path()));
 }
 

@@ -229,14 +229,19 @@ TEST(BuiltInSample, ReadsWithoutAnyFileAndWritesNothing) {
 
     const ToolRun steps = runTool({"steps"}, "", environment, workDir.path());
     EXPECT_EQ(steps.status, 0) << steps.err;
+    ASSERT_NE(steps.out, "");
     const ToolRun again = runTool({"steps"}, "", environment, workDir.path());
     EXPECT_EQ(again.out, steps.out);
-    if (!steps.out.empty()) {
-        const std::string firstStep = steps.out.substr(5, steps.out.find(':') - 5);
-        const ToolRun rows = runTool({"rows", firstStep}, "", environment, workDir.path());
-        EXPECT_EQ(rows.status, 0) << rows.err;
-        EXPECT_NE(rows.out, "");
-    }
+    const std::string firstStep = steps.out.substr(5, steps.out.find(':') - 5);
+    const ToolRun rows = runTool({"rows", firstStep}, "", environment, workDir.path());
+    EXPECT_EQ(rows.status, 0) << rows.err;
+    EXPECT_NE(rows.out, "");
+
+    // Writing needs a store file named on the command line.
+    expectUsageError(
+        runTool({"import", "", firstStep}, "Operation 1\n", environment, workDir.path()),
+        "MODEL must name a model store file");
+    EXPECT_EQ(runTool({"rows", firstStep}, "", environment, workDir.path()).out, rows.out);
 
     EXPECT_TRUE(std::filesystem::is_empty(workDir.path()));
     EXPECT_TRUE(std::filesystem::is_empty(home.path()));

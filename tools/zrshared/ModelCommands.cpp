@@ -58,6 +58,10 @@ int runInit(const std::string& model) {
 
 int runImport(const ImportArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
+    if (arguments.model.empty()) {
+        // The data library would take an empty path for the model in use.
+        throw ToolError("MODEL must name a model store file");
+    }
     std::vector<zrdataio::StoredRow> rows;
     if (arguments.file.empty() || arguments.file == "-") {
         rows = readRecipe(std::cin, "standard input");
