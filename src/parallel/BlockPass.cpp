@@ -1,0 +1,99 @@
+#include "parallel/BlockPass.h"
+
+#include <utility>
+
+namespace zrparallel {
+
+namespace {
+
+// Whether a row that directly follows an item ends the item's series. "Start
+// Or" never does: the operation before it stays in the open series.
+bool endsSeriesOfItem(RowKind next, const BlockLevel& level) {
+    switch (next) {
+        case RowKind::Series:
+        case RowKind::EndParallel:
+        case RowKind::EndOr:
+            return true;
+        case RowKind::StartParallel:
+            return level.nestsAfterItem;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+BlockPass::BlockPass(std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel)
+    : m_rows(std::move(rows)), m_endsAtFirstEndParallel(endsAtFirstEndParallel) {}
+
+BlockPass::Outcome BlockPass::applyRowRule(const BlockLevel& level, const WalkPosition& walk,
+                                           BlockList& list) {
+    const int index = walk.rowIndex;
+    const RowKind kind = m_rows->kindAt(index);
+    ++walk.rowIndex;
+    switch (kind) {
+        case RowKind::Hidden:
+            return Outcome::NextRow;
+        case RowKind::StartParallel:
+            // Whatever the open count; an open series stays open.
+            ++m_openCount;
+            m_workingBlock.removeAll();
+            return Outcome::NextRow;
+        case RowKind::EndParallel:
+            return m_openCount > 0 ? closeBlock(walk, list) : Outcome::NextRow;
+        case RowKind::Series:
+        case RowKind::StartOr:
+            if (m_openCount > 0) {
+                // A series that was not closed is lost with its items.
+                m_workingSeries.removeAll();
+                m_seriesOpen = true;
+            }
+            return Outcome::NextRow;
+        default:
+            break;
+    }
+    if (kind != level.itemKind || m_openCount == 0 || !m_seriesOpen) {
+        return Outcome::NextRow;
+    }
+    m_workingSeries.add(m_rows->idAt(index));
+    return lookAheadAfterItem(level, index, walk);
+}
+
+BlockPass::Outcome BlockPass::closeBlock(const WalkPosition& walk, BlockList& list) {
+    // The working block, the working series and the series-open flag stay
+    // as they are.
+    list.add(m_workingBlock);
+    --m_openCount;
+    if (m_openCount == 0) {
+        walk.finished = true;
+    }
+    return m_endsAtFirstEndParallel ? Outcome::Ended : Outcome::NextRow;
+}
+
+BlockPass::Outcome BlockPass::lookAheadAfterItem(const BlockLevel& level, int itemIndex,
+                                                 const WalkPosition& walk) {
+    if (itemIndex + 1 == walk.rowCount) {
+        // The last row: the walk ends with the series still open, never added.
+        walk.finished = true;
+        return Outcome::NextRow;
+    }
+    const RowKind next = nextVisibleKind(itemIndex + 1, walk.rowCount);
+    if (!endsSeriesOfItem(next, level)) {
+        return Outcome::NextRow;
+    }
+    m_workingBlock.add(m_workingSeries);
+    m_seriesOpen = false;
+    return next == RowKind::StartParallel ? Outcome::NestedBlockAhead : Outcome::NextRow;
+}
+
+RowKind BlockPass::nextVisibleKind(int index, int rowCount) const {
+    for (; index < rowCount; ++index) {
+        const RowKind kind = m_rows->kindAt(index);
+        if (kind != RowKind::Hidden) {
+            return kind;
+        }
+    }
+    return RowKind::Hidden;
+}
+
+}  // namespace zrparallel

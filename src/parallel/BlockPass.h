@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Array.h"
+#include "parallel/RecipeRows.h"
+
+namespace zrparallel {
+
+using Series = Array<long>;
+using Block = Array<Series>;
+using BlockList = Array<Block>;
+
+// What sets the two levels of blocks apart in the row rules.
+struct BlockLevel {
+    // The rows whose IDs are the items of a series.
+    RowKind itemKind;
+    // Whether a "Start Parallel" row right after an item ends the item's
+    // series and starts a nested pass for the block it opens.
+    bool nestsAfterItem;
+};
+
+constexpr BlockLevel kOperationLevel{RowKind::Operation, true};
+constexpr BlockLevel kUnitProcedureLevel{RowKind::UnitProcedure, false};
+
+// Where the rows of every pass of one build stand: the rows are walked once,
+// front to back, by a chain of passes that share one row index and one
+// finished flag.
+struct WalkPosition {
+    // Every pass stops when the row index reaches it.
+    int rowCount;
+    // The row being looked at.
+    int& rowIndex;
+    // Set to true, never back to false, when a counted "End Parallel" brings
+    // a pass's open count back to 0 or when an item is the last row.
+    bool& finished;
+};
+
+// One pass of a build over the rows of one read: its count of open blocks,
+// the block and series it is filling and whether a series is open.
+class BlockPass {
+  public:
+    // What the caller does after a row rule.
+    enum class Outcome {
+        // Apply the rules to the row at the row index, if any.
+        NextRow,
+        // The pass has counted the "End Parallel" row that ends it.
+        Ended,
+        // The row index stands at (or at hidden rows before) a block that
+        // starts right after an item: a nested pass builds it.
+        NestedBlockAhead,
+    };
+
+    // A pass over these rows. A nested pass ends at the first "End Parallel"
+    // that it counts; the pass of a whole list goes on to the end.
+    BlockPass(std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel);
+
+    // Applies the first row rule that matches the row at the row index,
+    // which lies below the row count: every rule moves the row index on by
+    // one row. Closed blocks are added to `list`.
+    Outcome applyRowRule(const BlockLevel& level, const WalkPosition& walk, BlockList& list);
+
+    // The rows of this pass's read.
+    const std::shared_ptr<const RecipeRows>& rows() const { return m_rows; }
+
+  private:
+    Outcome closeBlock(const WalkPosition& walk, BlockList& list);
+    Outcome lookAheadAfterItem(const BlockLevel& level, int itemIndex, const WalkPosition& walk);
+    RowKind nextVisibleKind(int index, int rowCount) const;
+
+    std::shared_ptr<const RecipeRows> m_rows;
+    bool m_endsAtFirstEndParallel;
+    int m_openCount = 0;
+    Block m_workingBlock;
+    Series m_workingSeries;
+    bool m_seriesOpen = false;
+};
+
+}  // namespace zrparallel

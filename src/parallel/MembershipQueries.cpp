@@ -1,0 +1,226 @@
+// Which block holds an item, the sets of a block, and the members that go
+// back to the text recipe for a block's ID.
+#include "parallel/RecipeRows.h"
+#include "parallel/SharedParallelBlockStructure.h"
+#include "textrecipe/SharedTextRecipeFunctions.h"
+
+namespace {
+
+using Series = Array<long>;
+using Block = Array<Series>;
+using BlockList = Array<Block>;
+
+bool seriesHolds(const Series& series, long id) {
+    for (int i = 0; i < series.getSize(); ++i) {
+        if (series[i] == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The index of the first series of the block that holds the ID; -1 when none.
+int seriesHolding(const Block& block, long id) {
+    for (int s = 0; s < block.getSize(); ++s) {
+        if (seriesHolds(block[s], id)) {
+            return s;
+        }
+    }
+    return -1;
+}
+
+// Where the scan over blocks, series and items first meets an ID.
+struct Place {
+    int block = -1;
+    int series = -1;
+};
+
+// The first block, in list order, that holds the ID, and the first of its
+// series that does; false when no block holds it. Empty blocks and series
+// are simply passed.
+bool findFirst(const BlockList& list, long id, Place& place) {
+    for (int b = 0; b < list.getSize(); ++b) {
+        const int s = seriesHolding(list[b], id);
+        if (s >= 0) {
+            place.block = b;
+            place.series = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool getHoldingBlock(const BlockList& list, long id, Block& block) {
+    block.removeAll();
+    Place place;
+    if (!findFirst(list, id, place)) {
+        return false;
+    }
+    block = list[place.block];
+    return true;
+}
+
+// Appends the first item of each series; false for a block without series.
+bool appendParallelSet(const Block& block, Series& set) {
+    if (block.getSize() == 0) {
+        return false;
+    }
+    for (int s = 0; s < block.getSize(); ++s) {
+        if (block[s].getSize() > 0) {
+            set.add(block[s][0]);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CSharedParallelBlockStructure::isOperationInParallelBlock(long operationID) {
+    Place place;
+    return findFirst(m_parallelBlockList, operationID, place);
+}
+
+bool CSharedParallelBlockStructure::isUpInParallelBlock(long unitProcedureID) {
+    Place place;
+    return findFirst(m_upParallelBlockList, unitProcedureID, place);
+}
+
+bool CSharedParallelBlockStructure::getParallelBlock(long operationID, Array<Array<long>>& block) {
+    return getHoldingBlock(m_parallelBlockList, operationID, block);
+}
+
+bool CSharedParallelBlockStructure::getUpParallelBlock(long unitProcedureID,
+                                                       Array<Array<long>>& block) {
+    return getHoldingBlock(m_upParallelBlockList, unitProcedureID, block);
+}
+
+bool CSharedParallelBlockStructure::isInParallelBlock(long itemID, Array<Array<long>> block) {
+    return seriesHolding(block, itemID) >= 0;
+}
+
+bool CSharedParallelBlockStructure::getAllParallelSet(Array<Array<long>> block, Array<long>& set) {
+    bool appended = false;
+    for (int s = 0; s < block.getSize(); ++s) {
+        for (int i = 0; i < block[s].getSize(); ++i) {
+            set.add(block[s][i]);
+            appended = true;
+        }
+    }
+    return appended;
+}
+
+bool CSharedParallelBlockStructure::getParallelOperationSet(Array<Array<long>> block,
+                                                            Array<long>& set) {
+    return appendParallelSet(block, set);
+}
+
+bool CSharedParallelBlockStructure::getParallelUpSet(Array<Array<long>> block, Array<long>& set) {
+    return appendParallelSet(block, set);
+}
+
+bool CSharedParallelBlockStructure::getParallelOperationSet(long stepID, long parallelBlockID,
+                                                            Array<long>& set) {
+    long firstOperationID = -1;
+    if (!CSharedTextRecipeFunctions::getFirstOperationInParallelBlock(stepID, parallelBlockID,
+                                                                      firstOperationID)) {
+        return false;
+    }
+    Block block;
+    if (!getParallelBlock(firstOperationID, block)) {
+        return false;
+    }
+    return appendParallelSet(block, set);
+}
+
+bool CSharedParallelBlockStructure::getParallelUpSet(long stepID, long parallelBlockID,
+                                                     Array<long>& set) {
+    long firstUnitProcedureID = -1;
+    if (!CSharedTextRecipeFunctions::getFirstUpInParallelBlock(stepID, parallelBlockID,
+                                                               firstUnitProcedureID)) {
+        return false;
+    }
+    Block block;
+    if (!getUpParallelBlock(firstUnitProcedureID, block)) {
+        return false;
+    }
+    return appendParallelSet(block, set);
+}
+
+bool CSharedParallelBlockStructure::getParallelBlockID(long stepID, long operationID,
+                                                       long& parallelBlockID) {
+    Place place;
+    if (!findFirst(m_parallelBlockList, operationID, place)) {
+        return false;
+    }
+    // Only the rows know the block's ID: ask for the block above its first
+    // operation.
+    const Block& block = m_parallelBlockList[place.block];
+    if (block[0].getSize() == 0) {
+        return false;
+    }
+    return CSharedTextRecipeFunctions::getParallelBlockIDFromOperation(stepID, block[0][0],
+                                                                       parallelBlockID);
+}
+
+bool CSharedParallelBlockStructure::getUpParallelBlockID(long stepID, long unitProcedureID,
+                                                         long& parallelBlockID) {
+    Place place;
+    if (!findFirst(m_upParallelBlockList, unitProcedureID, place)) {
+        return false;
+    }
+    return CSharedTextRecipeFunctions::getParallelBlockID(stepID, unitProcedureID, parallelBlockID);
+}
+
+bool CSharedParallelBlockStructure::isInParallelBlock(long stepID, long operationID,
+                                                      long parallelBlockID) {
+    Series set;
+    if (!getParallelOperationSet(stepID, parallelBlockID, set)) {
+        return false;
+    }
+    return seriesHolds(set, operationID);
+}
+
+bool CSharedParallelBlockStructure::getParallelOperationSet(Array<long>& set, long stepID,
+                                                            long operationID) {
+    long parallelBlockID = -1;
+    if (!getParallelBlockID(stepID, operationID, parallelBlockID)) {
+        return false;
+    }
+    return getParallelOperationSet(stepID, parallelBlockID, set);
+}
+
+bool CSharedParallelBlockStructure::getParallelUpSet(Array<long>& set, long stepID,
+                                                     long unitProcedureID) {
+    long parallelBlockID = -1;
+    if (!getUpParallelBlockID(stepID, unitProcedureID, parallelBlockID)) {
+        return false;
+    }
+    return getParallelUpSet(stepID, parallelBlockID, set);
+}
+
+bool CSharedParallelBlockStructure::areTwoOperationsInParallel(long firstOperationID,
+                                                               long secondOperationID,
+                                                               Array<long>& series) {
+    Place place;
+    if (!findFirst(m_parallelBlockList, secondOperationID, place)) {
+        return false;
+    }
+    const Block& block = m_parallelBlockList[place.block];
+    for (int s = place.series - 1; s >= 0; --s) {
+        if (seriesHolds(block[s], firstOperationID)) {
+            series = block[s];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CSharedParallelBlockStructure::isParallelBlockInStep(long stepID) {
+    const std::shared_ptr<const zrparallel::RecipeRows> rows = zrparallel::RecipeRows::read(stepID);
+    for (int i = 0; i < rows->size(); ++i) {
+        if (rows->kindAt(i) == zrparallel::RowKind::StartParallel) {
+            return true;
+        }
+    }
+    return false;
+}

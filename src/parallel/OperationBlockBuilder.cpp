@@ -1,0 +1,73 @@
+// The operation-level block list: one forward walk over the rows, with a
+// nested pass for every block that starts right after an operation.
+//
+// A nested pass reads the rows again and shares the row index and the
+// finished flag of the pass that starts it, which goes on where the nested
+// pass ended. The passes are kept on a stack of their own rather than on the
+// call stack, so a recipe nested thousands of blocks deep builds on a small
+// thread stack. Reads that give the same rows as the pass below share one
+// copy of them, which keeps deep nesting from holding one copy per pass.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "parallel/BlockPass.h"
+#include "parallel/SharedParallelBlockStructure.h"
+
+using zrparallel::BlockPass;
+using zrparallel::RecipeRows;
+
+namespace {
+
+// The rows for a nested pass: a read of its own, shared with the pass below
+// when both reads gave the same rows.
+std::shared_ptr<const RecipeRows> readForNestedPass(
+    long stepID, const std::shared_ptr<const RecipeRows>& below) {
+    std::shared_ptr<const RecipeRows> rows = RecipeRows::read(stepID);
+    return rows->sameAs(*below) ? below : rows;
+}
+
+// Runs the pass over `rows` and every pass nested in it until the pass ends,
+// adding the blocks they close to `list`.
+void runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel,
+               const zrparallel::WalkPosition& walk, zrparallel::BlockList& list) {
+    std::vector<BlockPass> passes;
+    passes.emplace_back(std::move(rows), endsAtFirstEndParallel);
+    while (!passes.empty()) {
+        if (walk.rowIndex >= walk.rowCount) {
+            passes.pop_back();
+            continue;
+        }
+        switch (passes.back().applyRowRule(zrparallel::kOperationLevel, walk, list)) {
+            case BlockPass::Outcome::NextRow:
+                break;
+            case BlockPass::Outcome::Ended:
+                passes.pop_back();
+                break;
+            case BlockPass::Outcome::NestedBlockAhead:
+                passes.emplace_back(readForNestedPass(stepID, passes.back().rows()), true);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+CSharedParallelBlockStructure::CSharedParallelBlockStructure(long stepID) {
+    buildParallelBlockList(stepID);
+}
+
+void CSharedParallelBlockStructure::buildParallelBlockList(long stepID) {
+    removeParallelBlockList();
+    std::shared_ptr<const RecipeRows> rows = RecipeRows::read(stepID);
+    int rowIndex = 0;
+    bool finished = false;
+    const zrparallel::WalkPosition walk{rows->size(), rowIndex, finished};
+    runPasses(stepID, std::move(rows), false, walk, m_parallelBlockList);
+}
+
+void CSharedParallelBlockStructure::buildParallelBlock(long stepID, int rowCount, int& rowIndex,
+                                                       bool& finished) {
+    const zrparallel::WalkPosition walk{rowCount, rowIndex, finished};
+    runPasses(stepID, RecipeRows::read(stepID), true, walk, m_parallelBlockList);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dataio/DataExchangeRecords.h"
+#include "foundation/Array.h"
+#include "mfc/CString.h"
+
+namespace zrparallel {
+
+// The part a text recipe row plays in the parallel blocks. A hidden row
+// plays none, whatever its type; a visible row whose type is none of the
+// seven names is `Other`.
+enum class RowKind : unsigned char {
+    Hidden,
+    StartParallel,
+    EndParallel,
+    Series,
+    StartOr,
+    EndOr,
+    Operation,
+    UnitProcedure,
+    Other,
+};
+
+// The kind named by a row type, compared with the seven names without
+// regard to case; `Other` for any other text.
+RowKind kindOfType(const CString& type);
+
+// The kind of a row: `Hidden` for a hidden row, else the kind of its type.
+RowKind kindOfRow(const CDataExchangeTextRecipe& row);
+
+// One read of a step's rows, kept as what the builders look at: each row's
+// kind and ID, in text order.
+class RecipeRows {
+  public:
+    // Reads every row of the step once through the text recipe functions. A
+    // failed read gives no rows.
+    static std::shared_ptr<const RecipeRows> read(long stepID);
+
+    // The rows of this read, in text order.
+    explicit RecipeRows(const Array<CDataExchangeTextRecipe>& rows);
+
+    // Number of rows read.
+    int size() const { return static_cast<int>(m_rows.size()); }
+
+    // The kind of the row at the index. A position outside the rows is
+    // reported by the array's out-of-range message, as any access outside an
+    // array is, and plays no part (`Other`).
+    RowKind kindAt(int index) const {
+        if (index >= 0 && index < size()) {
+            return m_rows[static_cast<size_t>(index)].kind;
+        }
+        return kindOutside(index);
+    }
+
+    // The ID of the row at the index, which lies inside the rows.
+    long idAt(int index) const { return m_rows[static_cast<size_t>(index)].id; }
+
+    // Whether two reads gave the same kinds and IDs in the same order.
+    bool sameAs(const RecipeRows& other) const;
+
+  private:
+    struct Entry {
+        long id;
+        RowKind kind;
+    };
+
+    static RowKind kindOutside(int index);
+
+    std::vector<Entry> m_rows;
+};
+
+}  // namespace zrparallel

@@ -1,0 +1,15 @@
+// The unit-procedure-level block list: one pass over one read of the rows,
+// with unit procedures as items and no nested passes.
+#include "parallel/BlockPass.h"
+#include "parallel/SharedParallelBlockStructure.h"
+
+void CSharedParallelBlockStructure::buildUpParallelBlockList(long stepID) {
+    removeUpParallelBlockList();
+    zrparallel::BlockPass pass(zrparallel::RecipeRows::read(stepID), false);
+    int rowIndex = 0;
+    bool unused = false;  // this level keeps no finished flag
+    const zrparallel::WalkPosition walk{pass.rows()->size(), rowIndex, unused};
+    while (rowIndex < walk.rowCount) {
+        pass.applyRowRule(zrparallel::kUnitProcedureLevel, walk, m_upParallelBlockList);
+    }
+}

@@ -1,0 +1,358 @@
+#include <pthread.h>
+
+#include <string>
+#include <vector>
+
+#include "BlockListText.h"
+#include "ParallelFixture.h"
+#include "dataio/Backend.h"
+
+namespace {
+
+using zrtest::blockListText;
+
+class OperationBlockBuilderTest : public zrtest::ParallelFixture {};
+
+struct BuildCase {
+    const char* rows;
+    const char* blocks;
+};
+
+// The rows of a step, in the notation of ModelFixture, and the operation-level
+// block list that the rules give for them.
+const BuildCase kBuildCases[] = {
+    // The worked examples.
+    {"Unit Procedure, Start Parallel, Series, Operation 1, Operation 2, Series, Operation 3, "
+     "End Parallel, Operation 4",
+     "{[1, 2], [3]}"},
+    {"Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel, Operation 3, "
+     "Start Parallel, Series, Operation 4, End Parallel",
+     "{[1], [2]}, {[4]}"},
+    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, Series, "
+     "Operation 3, End Parallel, Operation 4, Series, Operation 5, End Parallel",
+     "{[2], [3]}, {[1], [5]}"},
+    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, Start Parallel, "
+     "Series, Operation 3, End Parallel, Series, Operation 4, End Parallel, Series, Operation 5, "
+     "End Parallel",
+     "{[3]}, {[2], [4]}, {[1], [5]}"},
+    {"Start Parallel, Series, Start Parallel, Series, Operation 1, Series, Operation 2, "
+     "End Parallel, Series, Operation 3, End Parallel",
+     "{[1], [2]}, {[1], [2], [3]}"},
+    {"Start Parallel, Start Or, Operation 1, Series, Operation 2, End Or, Series, Operation 3, "
+     "End Parallel",
+     "{[1], [2], [3]}"},
+    {"Start Parallel, Series, Operation 1, Start Or, Operation 2, End Or, Operation 3, Series, "
+     "Operation 4, End Parallel",
+     "{[2], [4]}"},
+    {"Start Parallel, Series, Operation 1, Unit Procedure, Operation 2, Series, Operation 3, "
+     "End Parallel",
+     "{[1, 2], [3]}"},
+    {"Start Parallel, Series, Operation 1, Operation 2 (hidden), Series, Operation 3, "
+     "End Parallel (hidden), Operation 4, End Parallel",
+     "{[1], [3, 4]}"},
+    {"Start Parallel, Series, End Parallel, Start Parallel, Operation 1, Series, Operation 2, "
+     "End Parallel",
+     "{}, {[1], [2]}"},
+    {"End Parallel, Start Parallel, Series, Operation 1, End Parallel, End Parallel", "{[1]}"},
+    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Start Parallel, Series, "
+     "Operation 2, End Parallel, Series, Operation 3, End Parallel, Series, Operation 4, "
+     "End Parallel",
+     "{[2]}, {[1], [3]}"},
+    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2", "empty"},
+
+    // Types compare without regard to case.
+    {"unit procedure, start parallel, series, operation 1, operation 2, series, operation 3, "
+     "end parallel, operation 4",
+     "{[1, 2], [3]}"},
+    {"START PARALLEL, sErIeS, OPERATION 1, START OR, Operation 2, eNd oR, Series, Operation 3, "
+     "END PARALLEL",
+     "{[2], [3]}"},
+    // Nothing to build.
+    {"", "empty"},
+    {"Start Parallel (hidden), Series, Operation 1, End Parallel", "empty"},
+    {"Operation 1, Series, Operation 2, Start Or, Operation 3, End Or", "empty"},
+    // A block whose branches hold no operation is still added.
+    {"Start Parallel, Series, Unit Procedure 5, Series, End Parallel", "{}"},
+    // Operations before the first series-opening row join no series...
+    {"Start Parallel, Operation 1, Series, Operation 2, End Parallel", "{[2]}"},
+    // ...unless a series left open by earlier rows takes them; the block
+    // opened inside it is then added twice.
+    {"Start Parallel, Series, Start Parallel, Operation 1, Series, Operation 2, End Parallel, "
+     "End Parallel",
+     "{[1], [2]}, {[1], [2]}"},
+    // Rows of other types and hidden series rows neither open nor end a series.
+    {"Start Parallel, Series, Operation 1, Comment, Operation 2, Series (hidden), Operation 3, "
+     "End Parallel",
+     "{[1, 2, 3]}"},
+    // Or rows outside any block play no part.
+    {"Start Or, Operation 1, End Or, Start Parallel, Series, Operation 2, End Parallel", "{[2]}"},
+    // A series whose operation is followed by hidden rows only stays open.
+    {"Start Parallel, Series, Operation 1, End Parallel (hidden)", "empty"},
+    // Repeated IDs are kept as they stand.
+    {"Start Parallel, Series, Operation 7, Operation 7, Series, Operation 7, End Parallel",
+     "{[7, 7], [7]}"},
+};
+
+TEST_F(OperationBlockBuilderTest, BuildsTheBlocksThatTheRulesGive) {
+    long stepID = 1;
+    for (const BuildCase& one : kBuildCases) {
+        SCOPED_TRACE(one.rows);
+        m_model.setRows(stepID, one.rows);
+        CSharedParallelBlockStructure structure(stepID);
+        EXPECT_EQ(blockListText(structure.m_parallelBlockList), one.blocks);
+        EXPECT_EQ(structure.getUpParallelBlockListSize(), 0);
+        ++stepID;
+    }
+}
+
+TEST_F(OperationBlockBuilderTest, RebuildingStartsFromAnEmptyList) {
+    m_model.setRows(1, kBuildCases[1].rows);
+    m_model.setRows(2, kBuildCases[0].rows);
+    CSharedParallelBlockStructure structure(1);
+    structure.buildParallelBlockList(1);
+    EXPECT_EQ(blockListText(structure.m_parallelBlockList), "{[1], [2]}, {[4]}");
+    structure.buildParallelBlockList(2);
+    EXPECT_EQ(blockListText(structure.m_parallelBlockList), "{[1, 2], [3]}");
+}
+
+TEST_F(OperationBlockBuilderTest, RowsThatCannotBeReadGiveAnEmptyList) {
+    m_model.setRows(1, kBuildCases[0].rows);
+    CSharedParallelBlockStructure structure(1);
+    structure.buildUpParallelBlockList(1);
+    zrdataio::setModelPath(m_model.folder().file("missing.zrmodel"));
+    structure.buildParallelBlockList(1);
+    EXPECT_EQ(blockListText(structure.m_parallelBlockList), "empty");
+    EXPECT_EQ(blockListText(structure.m_upParallelBlockList), "empty")
+        << "the unit-procedure-level list was built from rows that could be read";
+    CSharedParallelBlockStructure unread(1);
+    EXPECT_EQ(unread.getParallelBlockListSize(), 0);
+    zrdataio::setModelPath(m_model.path());
+}
+
+// Forwards every question to the backend it replaces and counts the reads
+// of a step's rows.
+class CountingBackend : public zrdataio::Backend {
+  public:
+    CountingBackend() : m_inner(zrdataio::currentBackend()) { zrdataio::installBackend(this); }
+    ~CountingBackend() override { zrdataio::installBackend(nullptr); }
+
+    int reads() const { return m_reads; }
+
+    bool getAllRecipeData(long stepID, long itemID, const CString& selector,
+                          Array<CDataExchangeTextRecipe>& rows) override {
+        ++m_reads;
+        return m_inner.getAllRecipeData(stepID, itemID, selector, rows);
+    }
+    bool getDescription(long stepID, long itemID, const CString& selector, CString& description,
+                        CString& secondText, long& firstNumber, long& secondNumber) override {
+        return m_inner.getDescription(stepID, itemID, selector, description, secondText,
+                                      firstNumber, secondNumber);
+    }
+    bool getRecipeSequenceNumber(long stepID, long itemID, const CString& selector,
+                                 long& number) override {
+        return m_inner.getRecipeSequenceNumber(stepID, itemID, selector, number);
+    }
+    bool isOperationAvailableOnTextRecipe(long stepID, long operationID, bool& available) override {
+        return m_inner.isOperationAvailableOnTextRecipe(stepID, operationID, available);
+    }
+    bool isUnitProcedureAvailableOnTextRecipe(long stepID, long unitProcedureID,
+                                              bool& available) override {
+        return m_inner.isUnitProcedureAvailableOnTextRecipe(stepID, unitProcedureID, available);
+    }
+    bool getIsBreakpoint(long stepID, long itemID, const CString& selector,
+                         bool& isBreakpoint) override {
+        return m_inner.getIsBreakpoint(stepID, itemID, selector, isBreakpoint);
+    }
+    bool getAllVariableDataForState(long stateID,
+                                    Array<CDataExchangeVariableSignature>& signatures) override {
+        return m_inner.getAllVariableDataForState(stateID, signatures);
+    }
+    bool getAllVariableInitialValuesForState(long stateID,
+                                             Array<CDataExchangeVariableValues>& values) override {
+        return m_inner.getAllVariableInitialValuesForState(stateID, values);
+    }
+    bool openScaleInvariantSet(bool previous, long setID) override {
+        return m_inner.openScaleInvariantSet(previous, setID);
+    }
+    bool getScaleInvariantSet(bool previous, long setID, Array<long>& operationIDs) override {
+        return m_inner.getScaleInvariantSet(previous, setID, operationIDs);
+    }
+    bool isScaleInvariant(bool previous, long setID, long operationID) override {
+        return m_inner.isScaleInvariant(previous, setID, operationID);
+    }
+    bool isScaleInvariantSetEmpty(bool previous) override {
+        return m_inner.isScaleInvariantSetEmpty(previous);
+    }
+    bool updateScaleInvariantSet(bool previous, long setID, const Array<long>& operationIDs,
+                                 const Array<CString>& names) override {
+        return m_inner.updateScaleInvariantSet(previous, setID, operationIDs, names);
+    }
+    bool getEquipmentName(unsigned long equipmentID, CString& name) override {
+        return m_inner.getEquipmentName(equipmentID, name);
+    }
+    bool getEquipmentID(const CString& tag, unsigned long& equipmentID) override {
+        return m_inner.getEquipmentID(tag, equipmentID);
+    }
+    bool getEqStateName(unsigned long stateID, CString& name) override {
+        return m_inner.getEqStateName(stateID, name);
+    }
+
+  private:
+    zrdataio::Backend& m_inner;
+    int m_reads = 0;
+};
+
+TEST_F(OperationBlockBuilderTest, ReadsTheRowsOnceMoreForEachBlockNestedRightAfterAnOperation) {
+    struct ReadCase {
+        int example;
+        int reads;
+    };
+    // Examples 1, 3, 4 and 5 of the table: no nesting, one and two blocks
+    // nested right after an operation, a block nested right after a series.
+    const ReadCase cases[] = {{0, 1}, {2, 2}, {3, 3}, {4, 1}};
+    for (const ReadCase& one : cases) {
+        SCOPED_TRACE(kBuildCases[one.example].rows);
+        m_model.setRows(1, kBuildCases[one.example].rows);
+        CountingBackend counting;
+        CSharedParallelBlockStructure structure(1);
+        EXPECT_EQ(counting.reads(), one.reads);
+    }
+}
+
+struct DirectCase {
+    const char* rows;
+    int rowIndex;
+    bool finished;
+    const char* blocks;  // added after the block already in the list
+    int rowIndexAfter;
+    bool finishedAfter;
+};
+
+const DirectCase kDirectCases[] = {
+    // A block of two series; the rows after it are not read.
+    {"Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel, Operation 3", 0,
+     false, "{[1], [2]}", 6, true},
+    // Rows before the first "Start Parallel" are passed over.
+    {"Series, Operation 9, End Parallel, Start Parallel, Series, Operation 1, End Parallel, "
+     "Start Parallel, Series, Operation 2, End Parallel",
+     0, false, "{[1]}", 7, true},
+    // Hidden rows before the block.
+    {"Operation 9 (hidden), Start Parallel, Series, Operation 1, End Parallel", 0, false, "{[1]}",
+     5, true},
+    // A nested block first, then the block around it.
+    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, End Parallel, "
+     "Series, Operation 3, End Parallel",
+     0, false, "{[2]}, {[1], [3]}", 10, true},
+    // Started at the nested block: it alone.
+    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, End Parallel, "
+     "Series, Operation 3, End Parallel",
+     3, false, "{[2]}", 7, true},
+    // The pass ends at the first "End Parallel" it counts, even with a block
+    // still open: finished stays as it was.
+    {"Start Parallel, Series, Start Parallel, Series, Operation 1, End Parallel, End Parallel", 0,
+     false, "{[1]}", 6, false},
+    {"Start Parallel, Series, Start Parallel, Series, Operation 1, End Parallel, End Parallel", 0,
+     true, "{[1]}", 6, true},
+    // An operation as the last row sets finished and closes nothing.
+    {"Start Parallel, Series, Operation 1", 0, false, "", 3, true},
+    // Nothing to do at the end of the rows.
+    {"Start Parallel, Series, Operation 1, End Parallel", 4, false, "", 4, false},
+    {"Start Parallel, Series, Operation 1, End Parallel", 4, true, "", 4, true},
+};
+
+TEST_F(OperationBlockBuilderTest, DirectPassAddsTheBlockAtTheRowIndexToTheList) {
+    for (const DirectCase& one : kDirectCases) {
+        SCOPED_TRACE(std::string(one.rows) + " from " + std::to_string(one.rowIndex));
+        m_model.setRows(1, one.rows);
+        m_model.setRows(2, "Start Parallel, Series, Operation 50, End Parallel");
+        CSharedParallelBlockStructure structure(2);
+        const int rowCount = static_cast<int>(zrtest::rowsFromNotation(one.rows).size());
+        int rowIndex = one.rowIndex;
+        bool finished = one.finished;
+        structure.buildParallelBlock(1, rowCount, rowIndex, finished);
+        const std::string added = *one.blocks == '\0' ? "" : std::string(", ") + one.blocks;
+        EXPECT_EQ(blockListText(structure.m_parallelBlockList), "{[50]}" + added);
+        EXPECT_EQ(rowIndex, one.rowIndexAfter);
+        EXPECT_EQ(finished, one.finishedAfter);
+    }
+}
+
+TEST_F(OperationBlockBuilderTest, DirectPassBeyondTheRowsReportsEachAccessAndGoesOn) {
+    m_model.setRows(1, "Start Parallel, Series, Operation 1, Series, Operation 2");
+    CSharedParallelBlockStructure structure;
+    int rowIndex = 0;
+    bool finished = false;
+    structure.buildParallelBlock(1, 7, rowIndex, finished);
+    const std::vector<std::string> boxes = takeBoxes();
+    ASSERT_GE(boxes.size(), 2u) << "two positions lie beyond the rows";
+    for (const std::string& text : boxes) {
+        EXPECT_EQ(text, "Attempted to access array member out-of-bounds");
+    }
+    EXPECT_EQ(rowIndex, 7);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(structure.getParallelBlockListSize(), 0);
+}
+
+// A step of `depth` blocks, each nested right after the first operation of
+// the block around it. Block k (1 = outermost) holds operation k in its first
+// series and 10000 + k in its second; operation 20000 + k stands right after
+// the nested block and joins no series.
+std::string deeplyNestedRows(int depth) {
+    std::string rows;
+    for (int k = 1; k <= depth; ++k) {
+        rows += "Start Parallel, Series, Operation " + std::to_string(k) + ", ";
+    }
+    for (int k = depth; k >= 1; --k) {
+        if (k < depth) {
+            rows += "Operation " + std::to_string(20000 + k) + ", ";
+        }
+        rows += "Series, Operation " + std::to_string(10000 + k) + ", End Parallel, ";
+    }
+    return rows;
+}
+
+// The list the rules give for those rows: the innermost block first.
+std::string deeplyNestedBlocks(int depth) {
+    std::string blocks;
+    for (int k = depth; k >= 1; --k) {
+        blocks += "{[" + std::to_string(k) + "], [" + std::to_string(10000 + k) + "]}";
+        blocks += k > 1 ? ", " : "";
+    }
+    return blocks;
+}
+
+struct DeepBuild {
+    long stepID;
+    std::string blocks;
+};
+
+void* buildDeepStep(void* argument) {
+    DeepBuild& build = *static_cast<DeepBuild*>(argument);
+    CSharedParallelBlockStructure structure(build.stepID);
+    build.blocks = blockListText(structure.m_parallelBlockList);
+    return nullptr;
+}
+
+TEST_F(OperationBlockBuilderTest, DeepNestingBuildsOnASmallThreadStack) {
+    const int depth = 2000;
+    m_model.setRows(1, deeplyNestedRows(depth));
+    DeepBuild build{1, ""};
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, buildDeepStep, &build), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(build.blocks, deeplyNestedBlocks(depth));
+}
+
+TEST_F(OperationBlockBuilderTest, DeepNestingRowsFollowTheRules) {
+    m_model.setRows(1, deeplyNestedRows(3));
+    CSharedParallelBlockStructure structure(1);
+    EXPECT_EQ(blockListText(structure.m_parallelBlockList),
+              "{[3], [10003]}, {[2], [10002]}, {[1], [10001]}");
+    EXPECT_EQ(deeplyNestedBlocks(3), "{[3], [10003]}, {[2], [10002]}, {[1], [10001]}");
+}
+
+}  // namespace
