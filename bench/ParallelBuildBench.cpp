@@ -1,2 +1,160 @@
-// Benchmarks arrive with the change that builds this unit.
+// Building the operation-level block list of a stored step, against the
+// reads of the rows that the build is bound to make: one read, plus one per
+// block nested right after an operation. Each iteration times the build and
+// then the same number of reads done alone; the benchmark's time is the
+// build's, and the counters give the reads' time and the ratio of the two.
+// The growth benchmark fits the build time at fixed nesting to the number of
+// rows.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dataio/ModelStore.h"
+#include "parallel/SharedParallelBlockStructure.h"
+#include "support/TempDir.h"
+#include "textrecipe/SharedTextRecipeFunctions.h"
+
+namespace {
+
+using zrdataio::StoredRow;
+
+void addRow(std::vector<StoredRow>& rows, const char* type, long id = -1) {
+    rows.push_back(StoredRow{type, id, false});
+}
+
+// A step of about `rowCount` rows: `nesting` blocks, each nested right after
+// the first operation of the block around it, then flat blocks of two series
+// and three operations up to the row count.
+std::vector<StoredRow> stepRows(int rowCount, int nesting) {
+    std::vector<StoredRow> rows;
+    long id = 1;
+    for (int level = 0; level <= nesting && nesting > 0; ++level) {
+        addRow(rows, "Start Parallel", id++);
+        addRow(rows, "Series");
+        addRow(rows, "Operation", id++);
+    }
+    for (int level = 0; level <= nesting && nesting > 0; ++level) {
+        addRow(rows, "Series");
+        addRow(rows, "Operation", id++);
+        addRow(rows, "End Parallel");
+    }
+    while (static_cast<int>(rows.size()) + 8 <= rowCount) {
+        addRow(rows, "Start Parallel", id++);
+        addRow(rows, "Series");
+        addRow(rows, "Operation", id++);
+        addRow(rows, "Operation", id++);
+        addRow(rows, "Series");
+        addRow(rows, "Unit Procedure", id++);
+        addRow(rows, "Operation", id++);
+        addRow(rows, "End Parallel");
+    }
+    while (static_cast<int>(rows.size()) < rowCount) {
+        addRow(rows, "Operation", id++);
+    }
+    return rows;
+}
+
+// One model store for the whole run, with a step per size and nesting.
+class BenchModel {
+  public:
+    static BenchModel& instance() {
+        static BenchModel model;
+        return model;
+    }
+
+    // The step of that many rows and that nesting, stored at first need.
+    long step(int rowCount, int nesting) {
+        const auto key = std::make_pair(rowCount, nesting);
+        auto found = m_steps.find(key);
+        if (found != m_steps.end()) {
+            return found->second;
+        }
+        const long stepID = static_cast<long>(m_steps.size()) + 1;
+        std::string error;
+        if (!zrdataio::replaceStepRows(m_path, stepID, stepRows(rowCount, nesting), &error)) {
+            std::fprintf(stderr, "cannot store the rows: %s\n", error.c_str());
+            std::abort();
+        }
+        m_steps.emplace(key, stepID);
+        return stepID;
+    }
+
+  private:
+    BenchModel() : m_path(m_folder.file("bench.zrmodel")) {
+        std::string error;
+        if (!zrdataio::createEmptyModel(m_path, &error)) {
+            std::fprintf(stderr, "cannot create the model store: %s\n", error.c_str());
+            std::abort();
+        }
+        zrdataio::setModelPath(m_path);
+    }
+
+    zrtest::TempDir m_folder;
+    std::string m_path;
+    std::map<std::pair<int, int>, long> m_steps;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Times the build of a step and, alone, the reads the build is bound to
+// make; args: rows, nesting.
+void BM_BuildAgainstReads(benchmark::State& state) {
+    const int rowCount = static_cast<int>(state.range(0));
+    const int nesting = static_cast<int>(state.range(1));
+    const long stepID = BenchModel::instance().step(rowCount, nesting);
+    double buildSeconds = 0;
+    double readSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        CSharedParallelBlockStructure structure(stepID);
+        benchmark::DoNotOptimize(structure.m_parallelBlockList.getSize());
+        const double build = secondsSince(start);
+        state.SetIterationTime(build);
+        buildSeconds += build;
+
+        start = std::chrono::steady_clock::now();
+        for (int read = 0; read <= nesting; ++read) {
+            Array<CDataExchangeTextRecipe> rows;
+            CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+            benchmark::DoNotOptimize(rows.getSize());
+        }
+        readSeconds += secondsSince(start);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["reads_ms"] = 1e3 * readSeconds / iterations;
+    state.counters["build_ms"] = 1e3 * buildSeconds / iterations;
+    state.counters["build_per_reads"] = buildSeconds / readSeconds;
+    state.counters["rows"] = rowCount;
+}
+BENCHMARK(BM_BuildAgainstReads)
+    ->ArgNames({"rows", "nesting"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 20}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// How the build time grows with the number of rows at a fixed nesting of 20.
+void BM_BuildGrowthAtNesting20(benchmark::State& state) {
+    const int rowCount = static_cast<int>(state.range(0));
+    const long stepID = BenchModel::instance().step(rowCount, 20);
+    for (auto _ : state) {
+        CSharedParallelBlockStructure structure(stepID);
+        benchmark::DoNotOptimize(structure.m_parallelBlockList.getSize());
+    }
+    state.SetComplexityN(rowCount);
+}
+BENCHMARK(BM_BuildGrowthAtNesting20)
+    ->RangeMultiplier(2)
+    ->Range(1 << 10, 1 << 17)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
