@@ -23,6 +23,16 @@ bool endsSeriesOfItem(RowKind next, const BlockLevel& level) {
 
 }  // namespace
 
+void makeRoomForBlocks(BlockList& list, const RecipeRows& rows, int index) {
+    if (list.getSize() > 0) {
+        return;
+    }
+    const int blocks = rows.countFrom(RowKind::EndParallel, index);
+    if (blocks > list.getCapacity()) {
+        list = BlockList(blocks);
+    }
+}
+
 BlockPass::BlockPass(std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel)
     : m_rows(std::move(rows)), m_endsAtFirstEndParallel(endsAtFirstEndParallel) {}
 

@@ -36,6 +36,12 @@ struct WalkPosition {
     bool& finished;
 };
 
+// Gives an empty list room for every block that the rows from the index on
+// can close (one per visible "End Parallel" row), so that adding them never
+// moves the blocks already added: the list grows by a fixed step otherwise,
+// which would make a build of many blocks quadratic.
+void makeRoomForBlocks(BlockList& list, const RecipeRows& rows, int index);
+
 // One pass of a build over the rows of one read: its count of open blocks,
 // the block and series it is filling and whether a series is open.
 class BlockPass {

@@ -19,14 +19,6 @@ using zrparallel::RecipeRows;
 
 namespace {
 
-// The rows for a nested pass: a read of its own, shared with the pass below
-// when both reads gave the same rows.
-std::shared_ptr<const RecipeRows> readForNestedPass(
-    long stepID, const std::shared_ptr<const RecipeRows>& below) {
-    std::shared_ptr<const RecipeRows> rows = RecipeRows::read(stepID);
-    return rows->sameAs(*below) ? below : rows;
-}
-
 // Runs the pass over `rows` and every pass nested in it until the pass ends,
 // adding the blocks they close to `list`.
 void runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel,
@@ -45,7 +37,7 @@ void runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtF
                 passes.pop_back();
                 break;
             case BlockPass::Outcome::NestedBlockAhead:
-                passes.emplace_back(readForNestedPass(stepID, passes.back().rows()), true);
+                passes.emplace_back(RecipeRows::readAgain(stepID, passes.back().rows()), true);
                 break;
         }
     }
@@ -60,6 +52,7 @@ CSharedParallelBlockStructure::CSharedParallelBlockStructure(long stepID) {
 void CSharedParallelBlockStructure::buildParallelBlockList(long stepID) {
     removeParallelBlockList();
     std::shared_ptr<const RecipeRows> rows = RecipeRows::read(stepID);
+    zrparallel::makeRoomForBlocks(m_parallelBlockList, *rows, 0);
     int rowIndex = 0;
     bool finished = false;
     const zrparallel::WalkPosition walk{rows->size(), rowIndex, finished};

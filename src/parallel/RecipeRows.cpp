@@ -1,5 +1,7 @@
 #include "parallel/RecipeRows.h"
 
+#include <algorithm>
+
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
 namespace zrparallel {
@@ -22,12 +24,29 @@ constexpr NamedKind kRowTypes[] = {
     {"End Or", 6, RowKind::EndOr},
 };
 
+char foldedLetter(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// Whether the text equals the name without regard to the case of ASCII
+// letters, as CString's CompareNoCase has it (up to the text's first zero),
+// without its per-character library calls: every row of every read is
+// matched here.
+bool equalsNoCase(const char* text, const NamedKind& named) {
+    for (int i = 0; i < named.length; ++i) {
+        if (foldedLetter(text[i]) != foldedLetter(named.name[i])) {
+            return false;
+        }
+    }
+    return text[named.length] == '\0';
+}
+
 }  // namespace
 
 RowKind kindOfType(const CString& type) {
-    const int length = type.GetLength();
+    const char* text = type.GetString();
     for (const NamedKind& named : kRowTypes) {
-        if (named.length == length && type.CompareNoCase(named.name) == 0) {
+        if (equalsNoCase(text, named)) {
             return named.kind;
         }
     }
@@ -38,32 +57,56 @@ RowKind kindOfRow(const CDataExchangeTextRecipe& row) {
     return row.isHidden() ? RowKind::Hidden : kindOfType(row.getType());
 }
 
-std::shared_ptr<const RecipeRows> RecipeRows::read(long stepID) {
+namespace {
+
+Array<CDataExchangeTextRecipe> readAllRows(long stepID) {
     Array<CDataExchangeTextRecipe> rows;
     // A failed read leaves no rows: a recipe with nothing in it.
     CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
-    return std::make_shared<const RecipeRows>(rows);
+    return rows;
 }
 
-RecipeRows::RecipeRows(const Array<CDataExchangeTextRecipe>& rows) {
-    const int count = rows.getSize();
-    m_rows.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const CDataExchangeTextRecipe& row = rows[i];
-        m_rows.push_back({row.getID(), kindOfRow(row)});
+}  // namespace
+
+std::shared_ptr<const RecipeRows> RecipeRows::read(long stepID) {
+    const Array<CDataExchangeTextRecipe> rows = readAllRows(stepID);
+    auto result = std::make_shared<RecipeRows>();
+    result->m_rows.reserve(static_cast<size_t>(rows.getSize()));
+    for (int i = 0; i < rows.getSize(); ++i) {
+        result->m_rows.push_back(entryOf(rows[i]));
     }
+    return result;
 }
 
-bool RecipeRows::sameAs(const RecipeRows& other) const {
-    if (m_rows.size() != other.m_rows.size()) {
-        return false;
+std::shared_ptr<const RecipeRows> RecipeRows::readAgain(
+    long stepID, const std::shared_ptr<const RecipeRows>& earlier) {
+    const Array<CDataExchangeTextRecipe> rows = readAllRows(stepID);
+    const std::vector<Entry>& before = earlier->m_rows;
+    const size_t count = static_cast<size_t>(rows.getSize());
+    // Compare as the rows are classified; copy only once they differ.
+    size_t same = 0;
+    while (same < count && same < before.size() &&
+           entryOf(rows[static_cast<int>(same)]) == before[same]) {
+        ++same;
     }
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].id != other.m_rows[i].id || m_rows[i].kind != other.m_rows[i].kind) {
-            return false;
-        }
+    if (same == count && count == before.size()) {
+        return earlier;
     }
-    return true;
+    auto result = std::make_shared<RecipeRows>();
+    result->m_rows.reserve(count);
+    result->m_rows.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(same));
+    for (size_t i = same; i < count; ++i) {
+        result->m_rows.push_back(entryOf(rows[static_cast<int>(i)]));
+    }
+    return result;
+}
+
+int RecipeRows::countFrom(RowKind kind, int index) const {
+    int count = 0;
+    for (size_t i = static_cast<size_t>(std::max(index, 0)); i < m_rows.size(); ++i) {
+        count += m_rows[i].kind == kind ? 1 : 0;
+    }
+    return count;
 }
 
 RowKind RecipeRows::kindOutside(int index) {

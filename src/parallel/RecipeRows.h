@@ -39,8 +39,13 @@ class RecipeRows {
     // failed read gives no rows.
     static std::shared_ptr<const RecipeRows> read(long stepID);
 
-    // The rows of this read, in text order.
-    explicit RecipeRows(const Array<CDataExchangeTextRecipe>& rows);
+    // Reads every row of the step once more; when the read gives the same
+    // kinds and IDs as `earlier`, the answer is `earlier` itself, so that
+    // repeated reads of an unchanged recipe share one copy.
+    static std::shared_ptr<const RecipeRows> readAgain(
+        long stepID, const std::shared_ptr<const RecipeRows>& earlier);
+
+    RecipeRows() = default;
 
     // Number of rows read.
     int size() const { return static_cast<int>(m_rows.size()); }
@@ -58,14 +63,22 @@ class RecipeRows {
     // The ID of the row at the index, which lies inside the rows.
     long idAt(int index) const { return m_rows[static_cast<size_t>(index)].id; }
 
-    // Whether two reads gave the same kinds and IDs in the same order.
-    bool sameAs(const RecipeRows& other) const;
+    // Number of rows of that kind from the index on.
+    int countFrom(RowKind kind, int index) const;
 
   private:
     struct Entry {
         long id;
         RowKind kind;
+
+        bool operator==(const Entry& other) const {
+            return id == other.id && kind == other.kind;
+        }
     };
+
+    static Entry entryOf(const CDataExchangeTextRecipe& row) {
+        return Entry{row.getID(), kindOfRow(row)};
+    }
 
     static RowKind kindOutside(int index);
 

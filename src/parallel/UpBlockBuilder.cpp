@@ -6,6 +6,7 @@
 void CSharedParallelBlockStructure::buildUpParallelBlockList(long stepID) {
     removeUpParallelBlockList();
     zrparallel::BlockPass pass(zrparallel::RecipeRows::read(stepID), false);
+    zrparallel::makeRoomForBlocks(m_upParallelBlockList, *pass.rows(), 0);
     int rowIndex = 0;
     bool unused = false;  // this level keeps no finished flag
     const zrparallel::WalkPosition walk{pass.rows()->size(), rowIndex, unused};

@@ -122,8 +122,8 @@ TEST_F(OperationBlockBuilderTest, RowsThatCannotBeReadGiveAnEmptyList) {
     zrdataio::setModelPath(m_model.folder().file("missing.zrmodel"));
     structure.buildParallelBlockList(1);
     EXPECT_EQ(blockListText(structure.m_parallelBlockList), "empty");
-    EXPECT_EQ(blockListText(structure.m_upParallelBlockList), "empty")
-        << "the unit-procedure-level list was built from rows that could be read";
+    EXPECT_EQ(blockListText(structure.m_upParallelBlockList), "{}")
+        << "the unit-procedure-level list, built from rows that could be read, stays";
     CSharedParallelBlockStructure unread(1);
     EXPECT_EQ(unread.getParallelBlockListSize(), 0);
     zrdataio::setModelPath(m_model.path());

@@ -66,8 +66,6 @@ TEST_F(SeriesPositionQueriesTest, AnswerWhereAnOperationStands) {
         EXPECT_EQ(m_structure.isFirstItemInNonFirstSeries(one.id), one.firstInLaterSeries);
         EXPECT_EQ(m_structure.isNonFirstOpInSeries(one.id), one.laterInSeries);
         EXPECT_EQ(m_structure.getPrevOpIDInSeries(one.id), one.previous);
-        EXPECT_FALSE(m_structure.isFirstUpInFirstSeries(one.id));
-        EXPECT_FALSE(m_structure.isFirstUpInNonFirstSeries(one.id));
     }
 }
 
@@ -77,6 +75,11 @@ TEST_F(SeriesPositionQueriesTest, UnitProcedureQueriesLookAtTheirOwnList) {
     EXPECT_FALSE(m_structure.isFirstUpInFirstSeries(30));
     EXPECT_TRUE(m_structure.isFirstUpInNonFirstSeries(31));
     EXPECT_FALSE(m_structure.isFirstUpInNonFirstSeries(30));
+    // Operations are not found at unit-procedure level.
+    for (long operationID : {7L, 3L, 5L, 16L}) {
+        EXPECT_FALSE(m_structure.isFirstUpInFirstSeries(operationID));
+        EXPECT_FALSE(m_structure.isFirstUpInNonFirstSeries(operationID));
+    }
 }
 
 TEST_F(SeriesPositionQueriesTest, FirstSeriesSearchStopsAtABlockWithoutSeries) {
