@@ -1,6 +1,7 @@
 #include "parallel/RecipeRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
@@ -29,24 +30,29 @@ char foldedLetter(char ch) {
 }
 
 // Whether the text equals the name without regard to the case of ASCII
-// letters, as CString's CompareNoCase has it (up to the text's first zero),
-// without its per-character library calls: every row of every read is
-// matched here.
-bool equalsNoCase(const char* text, const NamedKind& named) {
-    for (int i = 0; i < named.length; ++i) {
+// letters, as CString's CompareNoCase has it (up to the text's first zero).
+// Length and first letter tell the seven names apart, so at most one name is
+// compared in full: every row of every read is matched here.
+bool equalsNoCase(const char* text, size_t length, const NamedKind& named) {
+    if (length != static_cast<size_t>(named.length) ||
+        foldedLetter(text[0]) != foldedLetter(named.name[0])) {
+        return false;
+    }
+    for (int i = 1; i < named.length; ++i) {
         if (foldedLetter(text[i]) != foldedLetter(named.name[i])) {
             return false;
         }
     }
-    return text[named.length] == '\0';
+    return true;
 }
 
 }  // namespace
 
 RowKind kindOfType(const CString& type) {
     const char* text = type.GetString();
+    const size_t length = std::strlen(text);
     for (const NamedKind& named : kRowTypes) {
-        if (equalsNoCase(text, named)) {
+        if (equalsNoCase(text, length, named)) {
             return named.kind;
         }
     }

@@ -294,19 +294,25 @@ TEST_F(OperationBlockBuilderTest, DirectPassBeyondTheRowsReportsEachAccessAndGoe
 }
 
 // A step of `depth` blocks, each nested right after the first operation of
-// the block around it. Block k (1 = outermost) holds operation k in its first
-// series and 10000 + k in its second; operation 20000 + k stands right after
-// the nested block and joins no series.
+// the block around it; block k (1 = outermost) holds operation k. Every tenth
+// block also has a second series, opened after its nested block, with
+// operation 10000 + k; operation 20000 + k stands right after the nested
+// block and joins no series.
+bool hasSecondSeries(int k) {
+    return k % 10 == 0;
+}
+
 std::string deeplyNestedRows(int depth) {
     std::string rows;
     for (int k = 1; k <= depth; ++k) {
         rows += "Start Parallel, Series, Operation " + std::to_string(k) + ", ";
     }
     for (int k = depth; k >= 1; --k) {
-        if (k < depth) {
-            rows += "Operation " + std::to_string(20000 + k) + ", ";
+        if (hasSecondSeries(k)) {
+            rows += k < depth ? "Operation " + std::to_string(20000 + k) + ", " : "";
+            rows += "Series, Operation " + std::to_string(10000 + k) + ", ";
         }
-        rows += "Series, Operation " + std::to_string(10000 + k) + ", End Parallel, ";
+        rows += "End Parallel, ";
     }
     return rows;
 }
@@ -315,7 +321,8 @@ std::string deeplyNestedRows(int depth) {
 std::string deeplyNestedBlocks(int depth) {
     std::string blocks;
     for (int k = depth; k >= 1; --k) {
-        blocks += "{[" + std::to_string(k) + "], [" + std::to_string(10000 + k) + "]}";
+        blocks += "{[" + std::to_string(k) + "]";
+        blocks += hasSecondSeries(k) ? ", [" + std::to_string(10000 + k) + "]}" : "}";
         blocks += k > 1 ? ", " : "";
     }
     return blocks;
@@ -348,11 +355,12 @@ TEST_F(OperationBlockBuilderTest, DeepNestingBuildsOnASmallThreadStack) {
 }
 
 TEST_F(OperationBlockBuilderTest, DeepNestingRowsFollowTheRules) {
-    m_model.setRows(1, deeplyNestedRows(3));
+    m_model.setRows(1, deeplyNestedRows(21));
     CSharedParallelBlockStructure structure(1);
-    EXPECT_EQ(blockListText(structure.m_parallelBlockList),
-              "{[3], [10003]}, {[2], [10002]}, {[1], [10001]}");
-    EXPECT_EQ(deeplyNestedBlocks(3), "{[3], [10003]}, {[2], [10002]}, {[1], [10001]}");
+    const std::string blocks = blockListText(structure.m_parallelBlockList);
+    EXPECT_EQ(blocks, deeplyNestedBlocks(21));
+    EXPECT_EQ(blocks.substr(0, 35), "{[21]}, {[20], [10020]}, {[19]}, {[");
+    EXPECT_NE(blocks.find("{[11]}, {[10], [10010]}, {[9]}"), std::string::npos);
 }
 
 }  // namespace
