@@ -8,12 +8,14 @@
 // Which model store the data library reads, and how to make a new one.
 namespace zrdataio {
 
-// Names the model store file for every later call; an empty path withdraws
-// the choice, and the environment variable ZRDATAIO_MODEL names the file
-// again. With neither, every read answers false.
+// Names the model store file for every later call and drops an in-memory
+// model in use; an empty path withdraws the choice, and the environment
+// variable ZRDATAIO_MODEL names the file again. With neither, every read
+// answers false and writes nothing. docs/model-store.md describes the store.
 ZRDATAIO_API void setModelPath(const std::string& path);
 
-// The model store file now in use; empty when none is named.
+// The model store file now in use; empty when none is named and while the
+// in-memory model is in use.
 ZRDATAIO_API std::string modelPath();
 
 // Creates an empty model store with the full schema at `path`. Refuses, with
@@ -45,9 +47,12 @@ ZRDATAIO_API bool replaceStepRows(const std::string& path, long stepID,
 ZRDATAIO_API bool listSteps(const std::string& path, std::vector<StepSummary>& steps,
                             std::string* error = nullptr);
 
-// Builds a private model store in memory from an SQL script and makes it the
-// model in use; nothing is written to disk. It lives until another model is
-// named or the process ends.
+// Builds a private model store in memory and makes it the model in use:
+// lays out the schema of an empty store, then runs the SQL script on it (the
+// script holds data; it may hold transactions of its own). Nothing is
+// written to disk. It lives until another model is named or the process
+// ends. On false, with the engine's message in `error`, the model in use
+// stays as it was.
 ZRDATAIO_API bool useInMemoryModel(const std::string& sqlScript, std::string* error = nullptr);
 
 }  // namespace zrdataio
