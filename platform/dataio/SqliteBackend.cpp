@@ -140,6 +140,15 @@ struct OpenModel {
     std::int64_t dataVersion = -1;
     std::uint64_t lastUse = 0;
     std::unordered_map<long, std::shared_ptr<const StepRows>> steps;
+    // Every row of a step as records for the question (-1, "all"), built at
+    // the first such question and copied whole for the next ones.
+    std::unordered_map<long, Array<CDataExchangeTextRecipe>> wholeSteps;
+
+    // Drops every row kept, when the store may have changed.
+    void forgetRows() {
+        steps.clear();
+        wholeSteps.clear();
+    }
 };
 
 bool writable(const struct stat& info) {
@@ -154,6 +163,10 @@ class ModelStoreBackend final : public Backend {
         std::shared_ptr<const StepRows> stored = readStep(stepID);
         if (!stored) {
             return false;
+        }
+        if (itemID == -1 && selector == "all" && rows.getSize() == 0) {
+            rows = wholeStep(stepID, *stored);
+            return true;
         }
         const Selection selection(itemID, selector);
         int picked = 0;
@@ -369,7 +382,7 @@ class ModelStoreBackend final : public Backend {
             connection.exec("ROLLBACK");
         }
         // data_version does not move for this connection's own commits.
-        model->steps.clear();
+        model->forgetRows();
         return ok;
     }
 
@@ -404,7 +417,7 @@ class ModelStoreBackend final : public Backend {
         }
         const bool ok = work(*model->connection);
         if (writes) {
-            model->steps.clear();
+            model->forgetRows();
         }
         return ok;
     }
@@ -499,7 +512,7 @@ class ModelStoreBackend final : public Backend {
         }
         const std::int64_t version = query.integer(0);
         if (version != model.dataVersion) {
-            model.steps.clear();
+            model.forgetRows();
             model.dataVersion = version;
         }
         return true;
@@ -527,7 +540,7 @@ class ModelStoreBackend final : public Backend {
             return nullptr;
         }
         if (model->steps.size() >= kMaxCachedSteps) {
-            model->steps.clear();
+            model->forgetRows();
         }
         model->steps.emplace(stepID, rows);
         return rows;
@@ -547,6 +560,22 @@ class ModelStoreBackend final : public Backend {
         row.breakpoint = static_cast<short>(query.integerOr(7, kUnsetBreakpoint));
         row.secondText = CString(query.textPointer(8));
         return row;
+    }
+
+    // The records of every row of the step for the question (-1, "all").
+    const Array<CDataExchangeTextRecipe>& wholeStep(long stepID, const StepRows& stored) {
+        OpenModel& model = *m_models.at(m_currentKey);
+        const auto kept = model.wholeSteps.find(stepID);
+        if (kept != model.wholeSteps.end()) {
+            return kept->second;
+        }
+        Array<CDataExchangeTextRecipe> records(static_cast<int>(stored.size()));
+        for (const StoredRecipeRow& row : stored) {
+            records.add(CDataExchangeTextRecipe(
+                row.id, row.type, stepID, row.hidden, row.sequenceNumber, row.description,
+                row.firstNumber, row.secondNumber, row.breakpoint, row.secondText, "all"));
+        }
+        return model.wholeSteps.emplace(stepID, std::move(records)).first->second;
     }
 
     // The first row that the item ID and selector pick, or null when there is

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -235,6 +237,30 @@ TEST_F(BackendTest, ACommitOfAnotherConnectionIsSeenByTheNextRead) {
     CInterfaceTextRecipe recipe;
     EXPECT_TRUE(recipe.getDescription(1, 1, "Operation", description, secondText, first, second));
     EXPECT_EQ(description, "Drain");
+}
+
+TEST_F(BackendTest, ACommitOfAnotherProcessIsSeenByTheNextRead) {
+    m_model.setRows(1, "Operation 1");
+    EXPECT_EQ(read(1, -1, "all"), "Operation 1");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // A connection of the child's own; nothing of the parent's is used.
+        sqlite3* db = nullptr;
+        const bool ok =
+            sqlite3_open_v2(m_model.path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_exec(db,
+                         "INSERT INTO text_recipe_rows (step_id, position, row_id, row_type, "
+                         "hidden) VALUES (1, 2, 2, 'Operation', 0)",
+                         nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        _exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read(1, -1, "all"), "Operation 1, Operation 2");
 }
 
 TEST_F(BackendTest, AFileReplacedAtTheSamePathIsReadAfresh) {
