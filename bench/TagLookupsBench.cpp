@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ZRSharedClasses.h"
+#include "catalogue/MaterialsPassword.h"
 #include "dao/MaterialsStore.h"
 #include "dbconnection/DBConnectionMngr.h"
 #include "support/TempDir.h"
@@ -124,6 +126,25 @@ void BM_GetMaterialTag_LastOf10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetMaterialTag_LastOf10000)->Unit(benchmark::kMicrosecond);
+
+// The same lookup on a database with a password verifier: each reconnect
+// checks the password, the slow hash once and the process's memo after it.
+void BM_GetMaterialTag_Passworded_LastOf10000(benchmark::State& state) {
+    Catalogue catalogue;
+    zrdao::setMaterialsPassword(catalogue.path(), "Bench-Password-1", nullptr);
+    setenv("ZR_MATERIALS_DB_PASSWORD", "Bench-Password-1", 1);
+    zrcatalogue::reloadMaterialsPassword();
+    CString tag;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetMaterialTag(kLastID, tag));
+    }
+    unsetenv("ZR_MATERIALS_DB_PASSWORD");
+    zrcatalogue::reloadMaterialsPassword();
+    if (tag != CString(kLastName.c_str())) {
+        state.SkipWithError("wrong tag");
+    }
+}
+BENCHMARK(BM_GetMaterialTag_Passworded_LastOf10000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainQuery_NameFromID_LastOf10000(benchmark::State& state) {
     Catalogue catalogue;

@@ -138,7 +138,9 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
     const std::string path = name != nullptr ? name : "";
     m_strName = path.c_str();
 
-    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // A connection is used from one thread at a time, so SQLite need not lock
+    // around each call.
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     std::string fileName;
     if (zrdao::detail::isInMemoryDatabase(path)) {
         flags |= SQLITE_OPEN_URI;
