@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "catalogue/MaterialsPassword.h"
+#include "catalogue/MaterialsPasswordValue.h"
 #include "dbconnection/DBConnectionMngr.h"
 #include "foundation/UndefinedValues.h"
 #include "mfc/MessageBox.h"

@@ -1,6 +1,9 @@
 #include "catalogue/MaterialsPassword.h"
 
+#include "catalogue/MaterialsPasswordValue.h"
+
 #include <cstdlib>
+#include <string>
 
 namespace zrcatalogue {
 

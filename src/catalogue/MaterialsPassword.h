@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "foundation/ZRExport.h"
 
 // The materials-database password, the one setting of the library. It is read
@@ -9,9 +7,6 @@
 // loaded (empty when the variable is unset) and used only in the connect
 // string of a materials connection: never logged, shown or put in a message.
 namespace zrcatalogue {
-
-// The password now in force.
-const std::string& materialsPassword();
 
 // Reads the setting from the environment again, for hosts and tests that
 // change the variable after the library has loaded. The old text is

@@ -168,6 +168,16 @@ TEST_F(MaterialCommonSetTest, AFailedReconnectKeepsTheNewPathAndAClosedConnectio
     EXPECT_EQ(set.m_pDatabase, nullptr);
 }
 
+TEST_F(MaterialCommonSetTest, AFailedRequeryIsShownAndAnswersFalse) {
+    ASSERT_TRUE(set.openMaterialCommonSet(101, materials.path().c_str(), ""));
+    materials.exec("DROP TABLE Materials");
+    const long opened = CDaoDatabase::connectionsOpened();
+    EXPECT_FALSE(set.openMaterialCommonSet(201, materials.path().c_str(), ""));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"no such table: Materials"}));
+    EXPECT_TRUE(set.IsEOF());
+    EXPECT_EQ(CDaoDatabase::connectionsOpened(), opened);
+}
+
 // A host application object that holds its own materials path.
 class HostApp : public CWinApp {
   public:
