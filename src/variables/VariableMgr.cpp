@@ -1,6 +1,8 @@
 #include "variables/VariableMgr.h"
 
 #include <climits>
+#include <memory>
+#include <utility>
 
 #include "variables/NumberFormatting.h"
 
@@ -50,10 +52,17 @@ const CVariableData& orNewVariable(const CVariableData* variable) {
     return variable != nullptr ? *variable : newVariable();
 }
 
+// Hands a new variable over to the list; it is deleted if the list cannot
+// take it.
+void adopt(std::unique_ptr<CVariableData> variable, Array<CVariableData*>& variables) {
+    variables.add(variable.get());
+    variable.release();
+}
+
 // Appends a separate copy of each variable of `source` to `target`.
 void appendCopies(const Array<CVariableData*>& source, Array<CVariableData*>& target) {
     for (int i = 0; i < source.getSize(); ++i) {
-        target.add(new CVariableData(*source[i]));
+        adopt(std::make_unique<CVariableData>(*source[i]), target);
     }
 }
 
@@ -115,11 +124,12 @@ bool CVariableMgr::readSignatureFromDBUsingStateID(long stateID) {
     }
     for (int i = 0; i < signatures.getSize(); ++i) {
         const CDataExchangeVariableSignature& signature = signatures[i];
-        auto* variable = new CVariableData(signature.getVariableID(), signature.getVariableName(),
-                                           ruleFromStore(signature.getValidationRule()));
+        auto variable =
+            std::make_unique<CVariableData>(signature.getVariableID(), signature.getVariableName(),
+                                            ruleFromStore(signature.getValidationRule()));
         variable->setUOMBasis(signature.getVariableUOMBasis());
         variable->setDropDownList(signature.getDropDownChoices());
-        m_variables.add(variable);
+        adopt(std::move(variable), m_variables);
     }
     return true;
 }
