@@ -16,6 +16,12 @@ using CommandAction = std::function<int()>;
 // init, import, steps, rows
 void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
+// blocks, where, diagram
+void addStructureCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
+// ask, one question or a conversation of them
+void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 // check, number, variables
 void addValueCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 

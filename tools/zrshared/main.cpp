@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     zrtool::CommandAction action;
     addGlobalOptions(app, options);
     zrtool::addModelCommands(app, options, action);
+    zrtool::addStructureCommands(app, options, action);
+    zrtool::addAskCommand(app, options, action);
     zrtool::addValueCommands(app, options, action);
     zrtool::addCatalogueCommands(app, options, action);
 

@@ -1,0 +1,203 @@
+// End-to-end tests of ask: single questions, the batch format with every
+// question, errors in a batch, and a conversation through pipes.
+#include <gtest/gtest.h>
+
+#include "ToolRunner.h"
+#include "ToolTestSupport.h"
+#include "support/ModelFixture.h"
+
+namespace {
+
+using zrtest::runTool;
+using zrtest::ToolRun;
+
+// Step 1: operation-level blocks {[1, 2], [3]} with the ID 100.
+// Step 2: unit-procedure-level blocks {[11], [12, 13]} with the ID 300.
+// Step 3: a nested block right after an operation. Step 4: no rows.
+class AskCommand : public testing::Test {
+  protected:
+    AskCommand() {
+        m_model.setRows(1,
+                        "Unit Procedure 7, Start Parallel 100, Series, Operation 1, Operation 2, "
+                        "Series, Operation 3, End Parallel, Operation 4");
+        m_model.setRows(2,
+                        "Start Parallel 300, Series, Unit Procedure 11, Operation 21 (hidden), "
+                        "Series, Unit Procedure 12, Unit Procedure 13, Operation 22 (hidden), "
+                        "End Parallel");
+        m_model.setRows(3,
+                        "Start Parallel 100, Series, Operation 1, Start Parallel 200, Series, "
+                        "Operation 2, Series, Operation 3, End Parallel, Operation 4, Series, "
+                        "Operation 5, End Parallel");
+        m_model.setRows(5, "Start Parallel 8 (hidden), Series, Operation 1, End Parallel");
+    }
+
+    ToolRun ask(const std::vector<std::string>& words, const std::string& input = "") {
+        std::vector<std::string> args = {"--model", m_model.path(), "ask"};
+        args.insert(args.end(), words.begin(), words.end());
+        return runTool(args, input);
+    }
+
+    zrtest::ModelFixture m_model;
+};
+
+struct Exchange {
+    const char* question;
+    const char* answer;
+};
+
+const Exchange kEveryQuestion[] = {
+    {"1 blocks", "{[1, 2], [3]}"},
+    {"1 blocks-up", "{}"},
+    {"2 blocks", "{}"},
+    {"2 blocks-up", "{[11], [12, 13]}"},
+    {"3 blocks", "{[2], [3]}, {[1], [5]}"},
+    {"4 blocks", "empty"},
+    {"4 blocks-up", "empty"},
+    {"1 isFirstOperationInFirstSeries 1", "true"},
+    {"1 isFirstOperationInFirstSeries 3", "false"},
+    {"1 isFirstOpInNonFirstSeries 3", "true"},
+    {"1 isFirstOpInNonFirstSeries 1", "false"},
+    {"1 isFirstItemInNonFirstSeries 3", "true"},
+    {"1 isFirstItemInNonFirstSeries 2", "false"},
+    {"1 isNonFirstOpInSeries 2", "true"},
+    {"1 isNonFirstOpInSeries 1", "false"},
+    {"1 isOperationInParallelBlock 2", "true"},
+    {"1 isOperationInParallelBlock 4", "false"},
+    {"2 isFirstUpInFirstSeries 11", "true"},
+    {"2 isFirstUpInFirstSeries 12", "false"},
+    {"2 isFirstUpInNonFirstSeries 12", "true"},
+    {"2 isFirstUpInNonFirstSeries 13", "false"},
+    {"2 isUpInParallelBlock 13", "true"},
+    {"2 isUpInParallelBlock 11", "true"},
+    {"1 isUpInParallelBlock 7", "false"},
+    {"1 getPrevOpIDInSeries 2", "1"},
+    {"1 getPrevOpIDInSeries 1", "0"},
+    {"1 getPrevOpIDInSeries 4", "0"},
+    {"1 getSeries 2", "true [1, 2] 1"},
+    {"1 getSeries 3", "true [3] 0"},
+    {"1 getSeries 4", "false"},
+    {"1 getParallelBlock 3", "true {[1, 2], [3]}"},
+    {"1 getParallelBlock 4", "false"},
+    {"2 getUpParallelBlock 13", "true {[11], [12, 13]}"},
+    {"2 getUpParallelBlock 7", "false"},
+    {"1 getParallelBlockID 3", "true 100"},
+    {"1 getParallelBlockID 4", "false"},
+    {"3 getParallelBlockID 5", "true 100"},
+    {"2 getUpParallelBlockID 12", "true 300"},
+    {"2 getUpParallelBlockID 99", "false"},
+    {"1 getParallelOperationSet 2", "true [1, 3]"},
+    {"1 getParallelOperationSet 4", "false"},
+    {"2 getParallelUpSet 13", "true [11, 12]"},
+    {"2 getParallelUpSet 99", "false"},
+    {"1 getParallelOperationSetOfBlock 100", "true [1, 3]"},
+    {"1 getParallelOperationSetOfBlock 999", "false"},
+    {"2 getParallelUpSetOfBlock 300", "true [11, 12]"},
+    {"2 getParallelUpSetOfBlock 100", "false"},
+    {"1 isInParallelBlock 3 100", "true"},
+    {"1 isInParallelBlock 2 100", "false"},
+    {"1 areTwoOperationsInParallel 1 3", "true [1, 2]"},
+    {"1 areTwoOperationsInParallel 3 1", "false"},
+    {"1 areTwoOperationsInParallel 1 2", "false"},
+    {"1 isParallelBlockInStep", "true"},
+    {"4 isParallelBlockInStep", "false"},
+    {"5 isParallelBlockInStep", "false"},
+    {"1 recipe.getFirstOperationInParallelBlock 100", "true 1"},
+    {"1 recipe.getFirstOperationInParallelBlock 5", "false"},
+    {"2 recipe.getFirstUpInParallelBlock 300", "true 11"},
+    {"1 recipe.getFirstOperationInUnitProcedure 7", "true 1"},
+    {"2 recipe.getFirstOperationInUnitProcedure 13", "false"},
+    {"2 recipe.getParallelBlockID 12", "true 300"},
+    {"1 recipe.getParallelBlockID 7", "false"},
+    {"1 recipe.getParallelBlockIDFromOperation 4", "true 100"},
+    {"2 recipe.getParallelBlockIDFromOperation 12", "false"},
+};
+
+TEST_F(AskCommand, ABatchAnswersEveryQuestionOneLineEachInOrder) {
+    std::string input;
+    std::string expected;
+    for (const Exchange& exchange : kEveryQuestion) {
+        input += std::string(exchange.question) + "\n";
+        expected += std::string(exchange.answer) + "\n";
+    }
+    const ToolRun run = ask({"-"}, input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(AskCommand, ASingleQuestionAnswersWithTheSameLineAndExitsOneOnFalse) {
+    for (const Exchange& exchange : kEveryQuestion) {
+        SCOPED_TRACE(exchange.question);
+        std::vector<std::string> words;
+        for (const std::string& word : {std::string(exchange.question)}) {
+            size_t start = 0;
+            for (size_t space = word.find(' '); space != std::string::npos;
+                 space = word.find(' ', start)) {
+                words.push_back(word.substr(start, space - start));
+                start = space + 1;
+            }
+            words.push_back(word.substr(start));
+        }
+        const ToolRun run = ask(words);
+        EXPECT_EQ(run.out, std::string(exchange.answer) + "\n");
+        EXPECT_EQ(run.status, std::string(exchange.answer) == "false" ? 1 : 0) << run.err;
+    }
+}
+
+TEST_F(AskCommand, ErrorsGoOnTheirAnswerLineAndTheBatchGoesOn) {
+    const Exchange exchanges[] = {
+        {"1 noSuchQuestion 3", "error: unknown question \"noSuchQuestion\""},
+        {"1 isNonFirstOpInSeries 2", "true"},
+        {"x blocks", "error: STEP \"x\" is not a whole number between -2147483648 and 2147483647"},
+        {"1 getSeries", "error: the question is STEP getSeries OP"},
+        {"1 getSeries 1 2", "error: the question is STEP getSeries OP"},
+        {"1 getSeries 1.5",
+         "error: OP \"1.5\" is not a whole number between -2147483648 and "
+         "2147483647"},
+        {"1 isInParallelBlock 3 9999999999",
+         "error: BLOCKID \"9999999999\" is not a whole number "
+         "between -2147483648 and 2147483647"},
+        {"", "error: a question is STEP QUESTION ARG..."},
+        {"1", "error: a question is STEP QUESTION ARG..."},
+        {"1 getSeries 3", "true [3] 0"},
+    };
+    std::string input;
+    std::string expected;
+    for (const Exchange& exchange : exchanges) {
+        input += std::string(exchange.question) + "\n";
+        expected += std::string(exchange.answer) + "\n";
+    }
+    const ToolRun run = ask({"-"}, input);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(AskCommand, WindowsLineEndsAndAMissingLastNewlineAreAccepted) {
+    const ToolRun run = ask({"-"}, "1 getSeries 3\r\n1 getPrevOpIDInSeries 2");
+    EXPECT_EQ(run.out, "true [3] 0\n1\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(AskCommand, ASingleQuestionThatIsWrongIsAUsageError) {
+    zrtest::expectUsageError(ask({"1", "noSuchQuestion"}), "unknown question \"noSuchQuestion\"");
+    zrtest::expectUsageError(ask({"1", "getSeries"}), "STEP getSeries OP");
+    zrtest::expectUsageError(ask({}), "QUESTION");
+}
+
+TEST_F(AskCommand, AConversationSeesChangesCommittedBetweenQuestions) {
+    zrtest::ToolConversation tool({"--model", m_model.path(), "ask", "-"}, {});
+    EXPECT_EQ(tool.ask("1 blocks"), "{[1, 2], [3]}");
+    EXPECT_EQ(tool.ask("1 getSeries 9"), "false");
+
+    const ToolRun import =
+        runTool({"import", m_model.path(), "1"},
+                "Start Parallel 5\nSeries\nOperation 8\nSeries\nOperation 9\nEnd Parallel\n");
+    ASSERT_EQ(import.status, 0) << import.err;
+
+    EXPECT_EQ(tool.ask("1 blocks"), "{[8], [9]}");
+    EXPECT_EQ(tool.ask("1 getSeries 9"), "true [9] 0");
+    EXPECT_EQ(tool.ask("1 nonsense"), "error: unknown question \"nonsense\"");
+    EXPECT_EQ(tool.finish(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// End-to-end tests of blocks, where and diagram.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+#include "ToolRunner.h"
+#include "ToolTestSupport.h"
+#include "support/ModelFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using zrtest::expectUsageError;
+using zrtest::runTool;
+using zrtest::ToolRun;
+
+struct BlocksCase {
+    const char* rows;
+    const char* blocks;
+};
+
+// Runs `blocks` on each recipe, written as the only step of a fresh store.
+void expectBlocks(const BlocksCase* cases, size_t count, const std::vector<std::string>& extra) {
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i].rows);
+        zrtest::ModelFixture model;
+        model.setRows(4, cases[i].rows);
+        std::vector<std::string> args = {"blocks", "4", "--model", model.path()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, std::string(cases[i].blocks) + "\n");
+    }
+}
+
+TEST(BlocksCommand, OperationLevelListsOfTheWorkedExamples) {
+    const BlocksCase cases[] = {
+        {"Unit Procedure, Start Parallel, Series, Operation 1, Operation 2, Series, Operation 3, "
+         "End Parallel, Operation 4",
+         "{[1, 2], [3]}"},
+        {"Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel, Operation 3, "
+         "Start Parallel, Series, Operation 4, End Parallel",
+         "{[1], [2]}, {[4]}"},
+        {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, Series, "
+         "Operation 3, End Parallel, Operation 4, Series, Operation 5, End Parallel",
+         "{[2], [3]}, {[1], [5]}"},
+        {"Start Parallel, Series, Start Parallel, Series, Operation 1, Series, Operation 2, End "
+         "Parallel, Series, Operation 3, End Parallel",
+         "{[1], [2]}, {[1], [2], [3]}"},
+        {"Start Parallel, Start Or, Operation 1, Series, Operation 2, End Or, Series, Operation 3, "
+         "End Parallel",
+         "{[1], [2], [3]}"},
+        {"Start Parallel, Series, Operation 1, Operation 2 (hidden), Series, Operation 3, End "
+         "Parallel (hidden), Operation 4, End Parallel",
+         "{[1], [3, 4]}"},
+        {"Start Parallel, Series, End Parallel, Start Parallel, Operation 1, Series, Operation 2, "
+         "End Parallel",
+         "{}, {[1], [2]}"},
+        {"start parallel, series, operation 1, SERIES, Operation 2, end parallel", "{[1], [2]}"},
+        {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2", "empty"},
+        {"", "empty"},
+    };
+    expectBlocks(cases, std::size(cases), {});
+}
+
+TEST(BlocksCommand, UnitProcedureLevelListsOfTheWorkedExamples) {
+    const BlocksCase cases[] = {
+        {"Unit Procedure 7, Start Parallel, Series, Unit Procedure 1, Unit Procedure 2, Series, "
+         "Unit Procedure 3, End Parallel, Unit Procedure 8",
+         "{[1, 2], [3]}"},
+        {"Start Parallel, Series, Unit Procedure 1, Operation 11 (hidden), Series, Unit Procedure "
+         "2, Operation 21 (hidden), End Parallel",
+         "{[1], [2]}"},
+        {"Start Parallel, Series, Unit Procedure 1, Operation 11, Series, Unit Procedure 2, "
+         "Operation 21, End Parallel",
+         "{}"},
+        {"Start Parallel, Series, Unit Procedure 1, Start Parallel, Series, Unit Procedure 2, "
+         "Series, Unit Procedure 3, End Parallel, Unit Procedure 4, Series, Unit Procedure 5, End "
+         "Parallel",
+         "{[2], [3]}, {[2], [3], [5]}"},
+        {"Start Parallel, Series, Unit Procedure 1", "empty"},
+    };
+    expectBlocks(cases, std::size(cases), {"--up"});
+}
+
+TEST(BlocksCommand, JsonGivesNestedArrays) {
+    zrtest::ModelFixture model;
+    model.setRows(4,
+                  "Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel, "
+                  "Start Parallel, Series, End Parallel");
+    const ToolRun run = runTool({"--json", "blocks", "4", "--model", model.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse("[[[1],[2]],[]]"));
+    EXPECT_EQ(runTool({"blocks", "5", "--json", "--model", model.path()}).out, "[]\n");
+}
+
+const char* const kStepOne =
+    "Unit Procedure 7, Start Parallel 100, Series, Operation 1, Operation 2, Series, Operation 3, "
+    "End Parallel, Operation 4";
+const char* const kStepTwo =
+    "Start Parallel 300, Series, Unit Procedure 11, Operation 21 (hidden), Series, Unit "
+    "Procedure 12, Unit Procedure 13, Operation 22 (hidden), End Parallel";
+
+TEST(WhereCommand, TellsAPersonWhereAnOperationAndAUnitProcedureStand) {
+    zrtest::ModelFixture model;
+    model.setRows(1, kStepOne);
+    model.setRows(2, kStepTwo);
+
+    const ToolRun operation = runTool({"where", "1", "2", "--model", model.path()});
+    EXPECT_EQ(operation.status, 0) << operation.err;
+    EXPECT_EQ(operation.out,
+              "step 1\n"
+              "operation 2:\n"
+              "  parallel block: 100 {[1, 2], [3]}\n"
+              "  series: [1, 2], position 1\n"
+              "  previous operation in its series: 1\n"
+              "  in parallel (the first of each series): [1, 3]\n"
+              "  opens its series: no\n"
+              "unit procedure 2: in no parallel block\n");
+
+    const ToolRun unitProcedure = runTool({"where", "2", "12", "--model", model.path()});
+    EXPECT_EQ(unitProcedure.out,
+              "step 2\n"
+              "operation 12: in no parallel block\n"
+              "unit procedure 12:\n"
+              "  parallel block: 300 {[11], [12, 13]}\n"
+              "  series: [12, 13], position 0\n"
+              "  in parallel (the first of each series): [11, 12]\n"
+              "  opens its series: yes, a later series of its block\n");
+}
+
+TEST(WhereCommand, JsonHoldsTheSameAnswers) {
+    zrtest::ModelFixture model;
+    model.setRows(1, kStepOne);
+    model.setRows(2, kStepTwo);
+    const ToolRun first = runTool({"where", "1", "1", "--json", "--model", model.path()});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(nlohmann::json::parse(first.out), nlohmann::json::parse(R"({
+        "step": 1, "id": 1,
+        "operation": {"inParallelBlock": true, "block": [[1, 2], [3]], "blockID": 100,
+                      "series": [1, 2], "position": 0, "previousOperation": null,
+                      "parallelSet": [1, 3], "opensFirstSeries": true, "opensLaterSeries": false},
+        "unitProcedure": {"inParallelBlock": false}})"));
+
+    const ToolRun second = runTool({"where", "2", "11", "--json", "--model", model.path()});
+    EXPECT_EQ(nlohmann::json::parse(second.out)["unitProcedure"], nlohmann::json::parse(R"({
+        "inParallelBlock": true, "block": [[11], [12, 13]], "blockID": 300, "series": [11],
+        "position": 0, "parallelSet": [11, 12], "opensFirstSeries": true,
+        "opensLaterSeries": false})"));
+}
+
+TEST(WhereCommand, BadArgumentsAreUsageErrors) {
+    expectUsageError(runTool({"where", "1"}), "ID");
+    expectUsageError(runTool({"where", "1", "two"}), "ID \"two\"");
+}
+
+TEST(DiagramCommand, RendersWithGraphvizAndLeavesHiddenRowsOut) {
+    zrtest::ModelFixture model;
+    model.setRows(
+        1,
+        "Unit Procedure 7, Start Parallel 100, Series, Operation 1, Operation 2 (hidden), "
+        "Start Parallel 200, Series, Operation 3, Start Or, Operation 4, End Parallel, "
+        "Series, Operation 5, Series, End Parallel, Operation 6");
+    zrtest::TempDir folder;
+    const ToolRun run = runTool({"diagram", "1", "--model", model.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("digraph \"step 1\" {", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find("Operation 2"), std::string::npos) << run.out;
+
+    const std::string dot = folder.file("step.dot");
+    const std::string svg = folder.file("step.svg");
+    zrtest::writeFile(dot, run.out);
+    const std::string command =
+        std::string(ZR_DOT_EXECUTABLE) + " -Tsvg '" + dot + "' -o '" + svg + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << run.out;
+    const std::string picture = zrtest::readFile(svg);
+    for (const char* label : {"Unit Procedure 7", "Parallel 100", "Parallel 200", "Operation 1",
+                              "Operation 3", "Operation 4", "Operation 5", "Operation 6", "Or"}) {
+        EXPECT_NE(picture.find(std::string(">") + label + "<"), std::string::npos) << label;
+    }
+    EXPECT_EQ(picture.find("Operation 2"), std::string::npos);
+
+    // An empty step is an empty graph, still valid.
+    const ToolRun empty = runTool({"diagram", "9", "--model", model.path()});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    zrtest::writeFile(dot, empty.out);
+    EXPECT_EQ(std::system(command.c_str()), 0) << empty.out;
+}
+
+}  // namespace

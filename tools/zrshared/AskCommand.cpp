@@ -1,0 +1,300 @@
+// ask: one question, or a conversation of questions read from standard input,
+// each answered by the library on a structure built afresh for it.
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "RecipeNotation.h"
+#include "ZRSharedClasses.h"
+
+namespace zrtool {
+
+namespace {
+
+using Structure = CSharedParallelBlockStructure;
+
+// One question: the names of its arguments and how the library answers it,
+// given the step and the parsed arguments.
+struct Question {
+    std::vector<const char*> arguments;
+    std::string (*answer)(long step, const std::vector<long>& args);
+};
+
+// A structure with the operation-level list, as the step-ID constructor builds it.
+Structure operationLevel(long step) {
+    return Structure(step);
+}
+
+// A structure that also holds the unit-procedure-level list.
+Structure unitProcedureLevel(long step) {
+    Structure structure(step);
+    structure.buildUpParallelBlockList(step);
+    return structure;
+}
+
+std::string truth(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string withSeries(bool found, const Array<long>& series) {
+    return found ? "true " + formatSeries(series) : "false";
+}
+
+std::string withBlock(bool found, const Array<Array<long>>& block) {
+    return found ? "true " + formatBlock(block) : "false";
+}
+
+std::string withID(bool found, long id) {
+    return found ? "true " + std::to_string(id) : "false";
+}
+
+// An operation-level predicate of the structure, as an answer.
+template <bool (Structure::*predicate)(long)>
+std::string operationPredicate(long step, const std::vector<long>& args) {
+    Structure structure = operationLevel(step);
+    return truth((structure.*predicate)(args[0]));
+}
+
+template <bool (Structure::*predicate)(long)>
+std::string unitProcedurePredicate(long step, const std::vector<long>& args) {
+    Structure structure = unitProcedureLevel(step);
+    return truth((structure.*predicate)(args[0]));
+}
+
+// A text recipe lookup taking the step and an ID, as an answer.
+template <bool (*lookup)(long, long, long&)>
+std::string recipeLookup(long step, const std::vector<long>& args) {
+    long result = -1;
+    const bool found = lookup(step, args[0], result);
+    return withID(found, result);
+}
+
+const std::map<std::string, Question>& questions() {
+    static const std::map<std::string, Question> table = {
+        {"blocks",
+         {{},
+          [](long step, const std::vector<long>&) {
+              return formatBlockList(operationLevel(step).m_parallelBlockList);
+          }}},
+        {"blocks-up",
+         {{},
+          [](long step, const std::vector<long>&) {
+              return formatBlockList(unitProcedureLevel(step).m_upParallelBlockList);
+          }}},
+        {"isFirstOperationInFirstSeries",
+         {{"OP"}, operationPredicate<&Structure::isFirstOperationInFirstSeries>}},
+        {"isFirstOpInNonFirstSeries",
+         {{"OP"}, operationPredicate<&Structure::isFirstOpInNonFirstSeries>}},
+        {"isFirstItemInNonFirstSeries",
+         {{"OP"}, operationPredicate<&Structure::isFirstItemInNonFirstSeries>}},
+        {"isNonFirstOpInSeries", {{"OP"}, operationPredicate<&Structure::isNonFirstOpInSeries>}},
+        {"isOperationInParallelBlock",
+         {{"OP"}, operationPredicate<&Structure::isOperationInParallelBlock>}},
+        {"isFirstUpInFirstSeries",
+         {{"UP"}, unitProcedurePredicate<&Structure::isFirstUpInFirstSeries>}},
+        {"isFirstUpInNonFirstSeries",
+         {{"UP"}, unitProcedurePredicate<&Structure::isFirstUpInNonFirstSeries>}},
+        {"isUpInParallelBlock", {{"UP"}, unitProcedurePredicate<&Structure::isUpInParallelBlock>}},
+        {"getPrevOpIDInSeries",
+         {{"OP"},
+          [](long step, const std::vector<long>& args) {
+              return std::to_string(operationLevel(step).getPrevOpIDInSeries(args[0]));
+          }}},
+        {"getSeries",
+         {{"OP"},
+          [](long step, const std::vector<long>& args) {
+              Array<long> series;
+              int position = 0;
+              const bool found = operationLevel(step).getSeries(args[0], series, position);
+              return found ? withSeries(true, series) + " " + std::to_string(position)
+                           : std::string("false");
+          }}},
+        {"getParallelBlock",
+         {{"OP"},
+          [](long step, const std::vector<long>& args) {
+              Array<Array<long>> block;
+              const bool found = operationLevel(step).getParallelBlock(args[0], block);
+              return withBlock(found, block);
+          }}},
+        {"getUpParallelBlock",
+         {{"UP"},
+          [](long step, const std::vector<long>& args) {
+              Array<Array<long>> block;
+              const bool found = unitProcedureLevel(step).getUpParallelBlock(args[0], block);
+              return withBlock(found, block);
+          }}},
+        {"getParallelBlockID",
+         {{"OP"},
+          [](long step, const std::vector<long>& args) {
+              long blockID = -1;
+              const bool found = operationLevel(step).getParallelBlockID(step, args[0], blockID);
+              return withID(found, blockID);
+          }}},
+        {"getUpParallelBlockID",
+         {{"UP"},
+          [](long step, const std::vector<long>& args) {
+              long blockID = -1;
+              const bool found =
+                  unitProcedureLevel(step).getUpParallelBlockID(step, args[0], blockID);
+              return withID(found, blockID);
+          }}},
+        {"getParallelOperationSet",
+         {{"OP"},
+          [](long step, const std::vector<long>& args) {
+              Array<long> set;
+              const bool found = operationLevel(step).getParallelOperationSet(set, step, args[0]);
+              return withSeries(found, set);
+          }}},
+        {"getParallelUpSet",
+         {{"UP"},
+          [](long step, const std::vector<long>& args) {
+              Array<long> set;
+              const bool found = unitProcedureLevel(step).getParallelUpSet(set, step, args[0]);
+              return withSeries(found, set);
+          }}},
+        {"getParallelOperationSetOfBlock",
+         {{"BLOCKID"},
+          [](long step, const std::vector<long>& args) {
+              Array<long> set;
+              const bool found = operationLevel(step).getParallelOperationSet(step, args[0], set);
+              return withSeries(found, set);
+          }}},
+        {"getParallelUpSetOfBlock",
+         {{"BLOCKID"},
+          [](long step, const std::vector<long>& args) {
+              Array<long> set;
+              const bool found = unitProcedureLevel(step).getParallelUpSet(step, args[0], set);
+              return withSeries(found, set);
+          }}},
+        {"isInParallelBlock",
+         {{"OP", "BLOCKID"},
+          [](long step, const std::vector<long>& args) {
+              return truth(operationLevel(step).isInParallelBlock(step, args[0], args[1]));
+          }}},
+        {"areTwoOperationsInParallel",
+         {{"OP1", "OP2"},
+          [](long step, const std::vector<long>& args) {
+              Array<long> series;
+              const bool found =
+                  operationLevel(step).areTwoOperationsInParallel(args[0], args[1], series);
+              return withSeries(found, series);
+          }}},
+        {"isParallelBlockInStep",
+         {{},
+          [](long step, const std::vector<long>&) {
+              return truth(operationLevel(step).isParallelBlockInStep(step));
+          }}},
+        {"recipe.getFirstOperationInParallelBlock",
+         {{"BLOCKID"},
+          recipeLookup<&CSharedTextRecipeFunctions::getFirstOperationInParallelBlock>}},
+        {"recipe.getFirstUpInParallelBlock",
+         {{"BLOCKID"}, recipeLookup<&CSharedTextRecipeFunctions::getFirstUpInParallelBlock>}},
+        {"recipe.getFirstOperationInUnitProcedure",
+         {{"UP"}, recipeLookup<&CSharedTextRecipeFunctions::getFirstOperationInUnitProcedure>}},
+        {"recipe.getParallelBlockID",
+         {{"ID"}, recipeLookup<&CSharedTextRecipeFunctions::getParallelBlockID>}},
+        {"recipe.getParallelBlockIDFromOperation",
+         {{"OP"}, recipeLookup<&CSharedTextRecipeFunctions::getParallelBlockIDFromOperation>}},
+    };
+    return table;
+}
+
+std::string usageOf(const std::string& name, const Question& question) {
+    std::string text = "STEP " + name;
+    for (const char* argument : question.arguments) {
+        text += std::string(" ") + argument;
+    }
+    return text;
+}
+
+// The answer to one question given as words: STEP QUESTION ARG...; throws
+// ToolError with the reason when the words are not such a question.
+std::string answerWords(const std::vector<std::string>& words) {
+    if (words.size() < 2) {
+        throw ToolError("a question is STEP QUESTION ARG...");
+    }
+    const auto found = questions().find(words[1]);
+    if (found == questions().end()) {
+        throw ToolError("unknown question \"" + words[1] + "\"");
+    }
+    const Question& question = found->second;
+    if (words.size() - 2 != question.arguments.size()) {
+        throw ToolError("the question is " + usageOf(words[1], question));
+    }
+    const long step = parseLong(words[0], "STEP");
+    std::vector<long> args;
+    for (size_t i = 0; i < question.arguments.size(); ++i) {
+        args.push_back(parseLong(words[i + 2], question.arguments[i]));
+    }
+    return question.answer(step, args);
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start < line.size()) {
+        const size_t end = line.find_first_of(" \t\r", start);
+        const size_t stop = end == std::string::npos ? line.size() : end;
+        if (stop > start) {
+            words.push_back(line.substr(start, stop - start));
+        }
+        start = stop + 1;
+    }
+    return words;
+}
+
+// Answers each line of standard input with one line, flushed at once, so
+// that another program can converse with the tool through a pipe.
+int runBatch() {
+    std::string line;
+    bool allAnswered = true;
+    while (std::getline(std::cin, line)) {
+        std::string answer;
+        try {
+            answer = answerWords(wordsOf(line));
+        } catch (const ToolError& error) {
+            answer = std::string("error: ") + error.what();
+            allAnswered = false;
+        }
+        std::cout << answer << '\n' << std::flush;
+    }
+    return allAnswered ? kExitSuccess : kExitUsage;
+}
+
+int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) {
+    useModelFromOptions(options);
+    if (words.size() == 1 && words[0] == "-") {
+        return runBatch();
+    }
+    const std::string answer = answerWords(words);
+    std::cout << answer << "\n";
+    return answer == "false" ? kExitNegative : kExitSuccess;
+}
+
+std::string questionList() {
+    std::string text = "Questions (STEP QUESTION ARG...):";
+    for (const auto& [name, question] : questions()) {
+        text += "\n  " + usageOf(name, question);
+    }
+    return text;
+}
+
+}  // namespace
+
+void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
+    auto words = std::make_shared<std::vector<std::string>>();
+    CLI::App* ask = app.add_subcommand(
+        "ask",
+        "Ask the library one question (STEP QUESTION ARG...), or, with \"-\", answer one line "
+        "of standard input per question, in order");
+    ask->add_option("QUESTION", *words, "STEP QUESTION ARG..., or - to read questions")->required();
+    ask->footer(questionList());
+    ask->callback([&action, &options, words] {
+        action = [&options, words] { return runAsk(options, *words); };
+    });
+}
+
+}  // namespace zrtool
