@@ -90,6 +90,15 @@ int main(int argc, char** argv) {
     CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
     expect(boxes.size() == 1, "no further message boxes");
 
+    // Objects of the library: a variable manager over the empty store and
+    // the process-wide global parameters.
+    CVariableMgr variables;
+    variables.readSignatureFromDBUsingStateID(1);
+    expect(variables.getNumberOfVariablesManaged() == 0, "no variables in an empty store");
+    CZRGlobalParams::Instance()->SetParentStepID(42);
+    expect(CZRGlobalParams::Instance()->GetParentStepID() == 42, "global parameters");
+    CZRGlobalParams::Instance()->Destroy();
+
     // The library's application object.
     expect(&CZRSharedClassesApp::theApp() == &CZRSharedClassesApp::theApp(), "application object");
 
