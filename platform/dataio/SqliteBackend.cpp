@@ -628,9 +628,11 @@ class ModelStoreBackend final : public Backend {
     std::unordered_map<std::string, long> m_openedPrevious;
 };
 
+// Never destroyed, so that interface objects that outlive static
+// destruction (process-wide ones among them) still reach a live backend.
 ModelStoreBackend& theBackend() {
-    static ModelStoreBackend backend;
-    return backend;
+    static ModelStoreBackend* backend = new ModelStoreBackend();
+    return *backend;
 }
 
 }  // namespace
