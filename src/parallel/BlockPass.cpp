@@ -91,7 +91,11 @@ BlockPass::Outcome BlockPass::lookAheadAfterItem(const BlockLevel& level, int it
     if (!endsSeriesOfItem(next, level)) {
         return Outcome::NextRow;
     }
-    m_workingBlock.add(m_workingSeries);
+    // A closed series is never read again: the next series-opening row
+    // replaces it before an item can join it. So it moves into the block
+    // rather than being copied.
+    m_workingBlock.add(Series());
+    m_workingBlock[m_workingBlock.getSize() - 1] = std::move(m_workingSeries);
     m_seriesOpen = false;
     return next == RowKind::StartParallel ? Outcome::NestedBlockAhead : Outcome::NextRow;
 }

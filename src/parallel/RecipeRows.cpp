@@ -1,7 +1,6 @@
 #include "parallel/RecipeRows.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
@@ -30,29 +29,26 @@ char foldedLetter(char ch) {
 }
 
 // Whether the text equals the name without regard to the case of ASCII
-// letters, as CString's CompareNoCase has it (up to the text's first zero).
-// Length and first letter tell the seven names apart, so at most one name is
-// compared in full: every row of every read is matched here.
-bool equalsNoCase(const char* text, size_t length, const NamedKind& named) {
-    if (length != static_cast<size_t>(named.length) ||
-        foldedLetter(text[0]) != foldedLetter(named.name[0])) {
-        return false;
-    }
-    for (int i = 1; i < named.length; ++i) {
+// letters, as CString's CompareNoCase has it (up to the text's first zero;
+// the names hold none, so the walk never passes it).
+bool equalsNoCase(const char* text, const NamedKind& named) {
+    for (int i = 0; i < named.length; ++i) {
         if (foldedLetter(text[i]) != foldedLetter(named.name[i])) {
             return false;
         }
     }
-    return true;
+    return text[named.length] == '\0';
 }
 
 }  // namespace
 
+// Every row of every read is matched here: the first letter rules out most
+// names before any is compared in full.
 RowKind kindOfType(const CString& type) {
     const char* text = type.GetString();
-    const size_t length = std::strlen(text);
+    const char first = foldedLetter(text[0]);
     for (const NamedKind& named : kRowTypes) {
-        if (equalsNoCase(text, length, named)) {
+        if (first == foldedLetter(named.name[0]) && equalsNoCase(text, named)) {
             return named.kind;
         }
     }
