@@ -9,30 +9,11 @@
 #include <string>
 
 #include "Commands.h"
-#include "EmbeddedSamples.h"
 #include "Progress.h"
 #include "ZRSharedClasses.h"
 #include "dao/MaterialsStore.h"
-#include "dbconnection/DBConnectionMngr.h"
 
 namespace zrtool {
-
-void useMaterialsFromOptions(const GlobalOptions& options) {
-    if (!options.materialsPath.empty()) {
-        zrdbconnection::setMaterialsDBPath(options.materialsPath.c_str());
-        return;
-    }
-    const char* fromEnvironment = std::getenv("ZR_MATERIALS_DB");
-    if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
-        return;  // the connection manager takes the variable itself
-    }
-    std::string path;
-    std::string error;
-    if (!zrdao::useInMemoryMaterials(std::string(sampleMaterialsSql()), path, &error)) {
-        throw ToolError("cannot load the built-in sample materials: " + error);
-    }
-    zrdbconnection::setMaterialsDBPath(path.c_str());
-}
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "EmbeddedSamples.h"
+#include "dao/MaterialsStore.h"
 #include "dataio/ModelStore.h"
+#include "dbconnection/DBConnectionMngr.h"
 
 namespace zrtool {
 
@@ -44,6 +46,23 @@ ModelChoice useModelFromOptions(const GlobalOptions& options) {
     }
     requireReadableModel(choice.path, choice.label);
     return choice;
+}
+
+void useMaterialsFromOptions(const GlobalOptions& options) {
+    if (!options.materialsPath.empty()) {
+        zrdbconnection::setMaterialsDBPath(options.materialsPath.c_str());
+        return;
+    }
+    const char* fromEnvironment = std::getenv("ZR_MATERIALS_DB");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
+        return;  // the connection manager takes the variable itself
+    }
+    std::string path;
+    std::string error;
+    if (!zrdao::useInMemoryMaterials(std::string(sampleMaterialsSql()), path, &error)) {
+        throw ToolError("cannot load the built-in sample materials: " + error);
+    }
+    zrdbconnection::setMaterialsDBPath(path.c_str());
 }
 
 long parseLong(const std::string& text, const std::string& what) {
