@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -593,8 +593,7 @@ class ModelStoreBackend final : public Backend {
         }
         bool any = false;
         for (const StoredRecipeRow& row : *rows) {
-            any = any || (!row.hidden && row.id == static_cast<long>(id) &&
-                          row.type.CompareNoCase(type) == 0);
+            any = any || (!row.hidden && row.id == id && row.type.CompareNoCase(type) == 0);
         }
         found = any;
         return true;
