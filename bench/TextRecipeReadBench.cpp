@@ -71,6 +71,7 @@ class StepModel {
         }
         exec("COMMIT");
         sqlite3_prepare_v2(m_db, kPlainSelect, -1, &m_select, nullptr);
+        sqlite3_open_v2(m_path.c_str(), &m_writer, SQLITE_OPEN_READWRITE, nullptr);
         zrdataio::setModelPath(m_path);
     }
 
@@ -78,10 +79,15 @@ class StepModel {
         zrdataio::setModelPath("");
         sqlite3_finalize(m_select);
         sqlite3_close(m_db);
+        sqlite3_close(m_writer);
     }
 
-    // A commit of another connection: the library must read the step afresh.
-    void touch() { exec("PRAGMA user_version = " + std::to_string(++m_touches)); }
+    // A commit of a third connection: both the library and the plain SELECT
+    // must read the step afresh, their page caches no longer valid.
+    void touch() {
+        const std::string sql = "PRAGMA user_version = " + std::to_string(++m_touches);
+        sqlite3_exec(m_writer, sql.c_str(), nullptr, nullptr, nullptr);
+    }
 
     std::vector<PlainRow> plainSelect() {
         std::vector<PlainRow> rows;
@@ -111,6 +117,7 @@ class StepModel {
     zrtest::TempDir m_folder;
     std::string m_path;
     sqlite3* m_db = nullptr;
+    sqlite3* m_writer = nullptr;
     sqlite3_stmt* m_select = nullptr;
     int m_touches = 0;
 };

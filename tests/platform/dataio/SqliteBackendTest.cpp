@@ -276,6 +276,29 @@ TEST_F(BackendTest, AFileReplacedAtTheSamePathIsReadAfresh) {
     EXPECT_FALSE(std::filesystem::exists(m_model.path()));
 }
 
+TEST(ManyModelsTest, SwitchingAmongMoreModelsThanAreKeptOpenReadsEachRight) {
+    std::vector<std::unique_ptr<zrtest::TempDir>> folders;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        folders.push_back(std::make_unique<zrtest::TempDir>());
+        paths.push_back(folders.back()->file("model.zrmodel"));
+        ASSERT_TRUE(zrdataio::createEmptyModel(paths.back()));
+        ASSERT_TRUE(zrdataio::replaceStepRows(
+            paths.back(), 1, zrtest::rowsFromNotation("Operation " + std::to_string(i))));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            SCOPED_TRACE(i);
+            zrdataio::setModelPath(paths[i]);
+            CInterfaceTextRecipe recipe;
+            Array<CDataExchangeTextRecipe> rows;
+            ASSERT_TRUE(recipe.getAllRecipeData(1, -1, "all", rows));
+            EXPECT_EQ(notationOf(rows), "Operation " + std::to_string(i));
+        }
+    }
+    zrdataio::setModelPath("");
+}
+
 // Variables.
 
 TEST_F(BackendTest, VariablesComeInStoredOrderPerState) {
@@ -409,6 +432,14 @@ TEST_F(BackendTest, IsEmptyLooksAtTheSetLastOpenedNow) {
     ASSERT_TRUE(
         other.exec("INSERT INTO scale_invariant_members (set_kind, set_id, position, operation_id) "
                    "VALUES ('current', 2, 1, 21)"));
+    EXPECT_FALSE(current.isEmpty());
+
+    // The set last opened belongs to its model.
+    {
+        ModelFixture otherModel;
+        EXPECT_TRUE(current.isEmpty());
+    }
+    zrdataio::setModelPath(m_model.path());
     EXPECT_FALSE(current.isEmpty());
 }
 
