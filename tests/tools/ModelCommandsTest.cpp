@@ -187,6 +187,41 @@ TEST(ImportCommand, ABadLineIsReportedWithItsNumberAndTheStepKeepsItsRows) {
     }
 }
 
+TEST(ImportCommand, ABigRecipeIsWrittenWhole) {
+    zrtest::ModelFixture model;
+    std::string recipe;
+    for (int block = 0; block < 5000; ++block) {
+        recipe += "Start Parallel " + std::to_string(block) + "\nSeries\nOperation " +
+                  std::to_string(block) + "\nEnd Parallel\n";
+    }
+    const ToolRun run = runTool({"import", model.path(), "2"}, recipe);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // no progress shown off a terminal
+    EXPECT_EQ(runTool({"steps", "--model", model.path()}).out, "step 2: 20000 rows\n");
+    const ToolRun blocks = runTool({"ask", "--model", model.path(), "2", "getSeries", "4999"});
+    EXPECT_EQ(blocks.out, "true [4999] 0\n");
+}
+
+TEST(ImportCommand, ShowsProgressOnATerminal) {
+    if (std::string(ZR_SCRIPT_EXECUTABLE).empty()) {
+        GTEST_SKIP() << "no script program to give the tool a terminal";
+    }
+    zrtest::ModelFixture model;
+    zrtest::TempDir folder;
+    const std::string recipe = folder.file("recipe.txt");
+    std::string rows;
+    for (int i = 0; i < 20000; ++i) {
+        rows += "Operation " + std::to_string(i) + "\n";
+    }
+    writeFile(recipe, rows);
+    const std::string command =
+        std::string(ZRSHARED_TOOL_PATH) + " import '" + model.path() + "' 2 '" + recipe + "'";
+    const ToolRun run = runTool({"-qec", command, "/dev/null"}, "", {}, "", ZR_SCRIPT_EXECUTABLE);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("import: 20000 lines read"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("step 2: 20000 rows written"), std::string::npos) << run.out;
+}
+
 TEST(ImportCommand, AnEmptyRecipeEmptiesTheStep) {
     zrtest::ModelFixture model;
     model.setRows(3, "Operation 1, Operation 2");

@@ -43,8 +43,9 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
-std::vector<std::string> commandLine(const std::vector<std::string>& args) {
-    std::vector<std::string> line = {ZRSHARED_TOOL_PATH};
+std::vector<std::string> commandLine(const std::vector<std::string>& args,
+                                     const std::string& program = ZRSHARED_TOOL_PATH) {
+    std::vector<std::string> line = {program};
     line.insert(line.end(), args.begin(), args.end());
     return line;
 }
@@ -66,7 +67,8 @@ std::string contentsOf(const std::string& path) {
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input,
-                const ToolEnvironment& environment, const std::string& workDir) {
+                const ToolEnvironment& environment, const std::string& workDir,
+                const std::string& program) {
     TempDir streams;
     const std::string inPath = streams.file("stdin");
     const std::string outPath = streams.file("stdout");
@@ -81,7 +83,8 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& input,
     if (!workDir.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     }
-    std::vector<std::string> argv = commandLine(args);
+    std::vector<std::string> argv =
+        program.empty() ? commandLine(args) : commandLine(args, program);
     std::vector<std::string> envp = environmentOf(environment);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr,

@@ -22,9 +22,11 @@ struct ToolRun {
 using ToolEnvironment = std::map<std::string, std::string>;
 
 // Runs the tool with these arguments and this standard input, in `workDir`
-// (the current folder when empty).
+// (the current folder when empty); `program` runs instead of the tool when
+// given.
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "",
-                const ToolEnvironment& environment = {}, const std::string& workDir = "");
+                const ToolEnvironment& environment = {}, const std::string& workDir = "",
+                const std::string& program = "");
 
 // A running tool whose standard input and output are pipes, for a
 // conversation line by line.
