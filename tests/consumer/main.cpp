@@ -74,9 +74,20 @@ int main(int argc, char** argv) {
 
     // A step of a model store without rows reads as an empty recipe.
     Array<CDataExchangeTextRecipe> rows;
-    CInterfaceTextRecipe textRecipe;
-    textRecipe.getAllRecipeData(1, -1, "all", rows);
+    CSharedTextRecipeFunctions::readTextRecipeData(1, -1, "all", rows);
     expect(rows.getSize() == 0, "empty text recipe");
+
+    // Operations 1 and 2 side by side, then operation 3: one parallel block.
+    const std::vector<zrdataio::StoredRow> recipe = {
+        {"Start Parallel", 10}, {"Series", 11},       {"Operation", 1}, {"Series", 12},
+        {"Operation", 2},       {"End Parallel", 13}, {"Operation", 3},
+    };
+    expect(zrdataio::replaceStepRows(model, 1, recipe, &error), "write a text recipe");
+    CSharedParallelBlockStructure structure(1);
+    expect(structure.getParallelBlockListSize() == 1, "one parallel block");
+    expect(structure.isFirstOperationInFirstSeries(1), "operation 1 opens the first series");
+    expect(structure.isFirstOpInNonFirstSeries(2), "operation 2 opens a later series");
+    expect(!structure.isOperationInParallelBlock(3), "operation 3 runs alone");
 
     // A materials database named through the connection manager.
     expect(zrdao::createEmptyMaterialsDatabase(materials, &error), "create a materials database");
