@@ -160,11 +160,14 @@ class ModelStoreBackend final : public Backend {
     bool getAllRecipeData(long stepID, long itemID, const CString& selector,
                           Array<CDataExchangeTextRecipe>& rows) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        std::shared_ptr<const StepRows> stored = readStep(stepID);
+        bool wasKept = false;
+        std::shared_ptr<const StepRows> stored = readStep(stepID, &wasKept);
         if (!stored) {
             return false;
         }
-        if (itemID == -1 && selector == "all" && rows.getSize() == 0) {
+        // A step read again unchanged is copied whole from records kept for
+        // it; a step just read from the store goes straight into the array.
+        if (wasKept && itemID == -1 && selector == "all" && rows.getSize() == 0) {
             rows = wholeStep(stepID, *stored);
             return true;
         }
@@ -518,15 +521,18 @@ class ModelStoreBackend final : public Backend {
         return true;
     }
 
-    // The step's rows in text order, from the kept rows or the store; null
-    // when they cannot be read.
-    std::shared_ptr<const StepRows> readStep(long stepID) {
+    // The step's rows in text order, from the kept rows (`wasKept` then set)
+    // or the store; null when they cannot be read.
+    std::shared_ptr<const StepRows> readStep(long stepID, bool* wasKept = nullptr) {
         OpenModel* model = acquire();
         if (model == nullptr) {
             return nullptr;
         }
         const auto kept = model->steps.find(stepID);
         if (kept != model->steps.end()) {
+            if (wasKept != nullptr) {
+                *wasKept = true;
+            }
             return kept->second;
         }
         auto rows = std::make_shared<StepRows>();
