@@ -36,6 +36,17 @@ void makeRoomForBlocks(BlockList& list, const RecipeRows& rows, int index) {
 BlockPass::BlockPass(std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel)
     : m_rows(std::move(rows)), m_endsAtFirstEndParallel(endsAtFirstEndParallel) {}
 
+BlockPass::Outcome BlockPass::walkRows(const BlockLevel& level, const WalkPosition& walk,
+                                       BlockList& list) {
+    while (walk.rowIndex < walk.rowCount) {
+        const Outcome outcome = applyRowRule(level, walk, list);
+        if (outcome != Outcome::NextRow) {
+            return outcome;
+        }
+    }
+    return Outcome::Ended;
+}
+
 BlockPass::Outcome BlockPass::applyRowRule(const BlockLevel& level, const WalkPosition& walk,
                                            BlockList& list) {
     const int index = walk.rowIndex;
@@ -48,6 +59,7 @@ BlockPass::Outcome BlockPass::applyRowRule(const BlockLevel& level, const WalkPo
             // Whatever the open count; an open series stays open.
             ++m_openCount;
             m_workingBlock.removeAll();
+            m_workingBlockAt = -1;
             return Outcome::NextRow;
         case RowKind::EndParallel:
             return m_openCount > 0 ? closeBlock(walk, list) : Outcome::NextRow;
@@ -66,13 +78,18 @@ BlockPass::Outcome BlockPass::applyRowRule(const BlockLevel& level, const WalkPo
         return Outcome::NextRow;
     }
     m_workingSeries.add(m_rows->idAt(index));
-    return lookAheadAfterItem(level, index, walk);
+    return lookAheadAfterItem(level, index, walk, list);
 }
 
 BlockPass::Outcome BlockPass::closeBlock(const WalkPosition& walk, BlockList& list) {
-    // The working block, the working series and the series-open flag stay
-    // as they are.
-    list.add(m_workingBlock);
+    // The list receives the working block, which stays as it is: it moves
+    // into the list, and is copied back from there only if the pass adds a
+    // series to it or counts another "End Parallel" before a new block
+    // replaces it. Most blocks are thus never copied.
+    reclaimWorkingBlock(list);
+    list.add(Block());
+    m_workingBlockAt = list.getSize() - 1;
+    list[m_workingBlockAt] = std::move(m_workingBlock);
     --m_openCount;
     if (m_openCount == 0) {
         walk.finished = true;
@@ -80,8 +97,15 @@ BlockPass::Outcome BlockPass::closeBlock(const WalkPosition& walk, BlockList& li
     return m_endsAtFirstEndParallel ? Outcome::Ended : Outcome::NextRow;
 }
 
+void BlockPass::reclaimWorkingBlock(const BlockList& list) {
+    if (m_workingBlockAt >= 0) {
+        m_workingBlock = list[m_workingBlockAt];
+        m_workingBlockAt = -1;
+    }
+}
+
 BlockPass::Outcome BlockPass::lookAheadAfterItem(const BlockLevel& level, int itemIndex,
-                                                 const WalkPosition& walk) {
+                                                 const WalkPosition& walk, BlockList& list) {
     if (itemIndex + 1 == walk.rowCount) {
         // The last row: the walk ends with the series still open, never added.
         walk.finished = true;
@@ -94,6 +118,7 @@ BlockPass::Outcome BlockPass::lookAheadAfterItem(const BlockLevel& level, int it
     // A closed series is never read again: the next series-opening row
     // replaces it before an item can join it. So it moves into the block
     // rather than being copied.
+    reclaimWorkingBlock(list);
     m_workingBlock.add(Series());
     m_workingBlock[m_workingBlock.getSize() - 1] = std::move(m_workingSeries);
     m_seriesOpen = false;

@@ -50,7 +50,8 @@ class BlockPass {
     enum class Outcome {
         // Apply the rules to the row at the row index, if any.
         NextRow,
-        // The pass has counted the "End Parallel" row that ends it.
+        // The pass has counted the "End Parallel" row that ends it, or the
+        // row index has reached the row count.
         Ended,
         // The row index stands at (or at hidden rows before) a block that
         // starts right after an item: a nested pass builds it.
@@ -61,23 +62,34 @@ class BlockPass {
     // that it counts; the pass of a whole list goes on to the end.
     BlockPass(std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel);
 
-    // Applies the first row rule that matches the row at the row index,
-    // which lies below the row count: every rule moves the row index on by
-    // one row. Closed blocks are added to `list`.
-    Outcome applyRowRule(const BlockLevel& level, const WalkPosition& walk, BlockList& list);
+    // Applies the row rules from the row index on until the pass ends or a
+    // nested pass must build the block ahead (`Ended`, `NestedBlockAhead`).
+    // Closed blocks are added to `list`.
+    Outcome walkRows(const BlockLevel& level, const WalkPosition& walk, BlockList& list);
 
     // The rows of this pass's read.
     const std::shared_ptr<const RecipeRows>& rows() const { return m_rows; }
 
   private:
+    // Applies the first row rule that matches the row at the row index,
+    // which lies below the row count: every rule moves the row index on by
+    // one row.
+    Outcome applyRowRule(const BlockLevel& level, const WalkPosition& walk, BlockList& list);
     Outcome closeBlock(const WalkPosition& walk, BlockList& list);
-    Outcome lookAheadAfterItem(const BlockLevel& level, int itemIndex, const WalkPosition& walk);
+    Outcome lookAheadAfterItem(const BlockLevel& level, int itemIndex, const WalkPosition& walk,
+                               BlockList& list);
+    // Takes the working block back from the list, where `closeBlock` moved
+    // it, so that the pass can change or add it again.
+    void reclaimWorkingBlock(const BlockList& list);
     RowKind nextVisibleKind(int index, int rowCount) const;
 
     std::shared_ptr<const RecipeRows> m_rows;
     bool m_endsAtFirstEndParallel;
     int m_openCount = 0;
     Block m_workingBlock;
+    // Where in the list the working block stands since it was last closed;
+    // -1 while the pass holds it itself.
+    int m_workingBlockAt = -1;
     Series m_workingSeries;
     bool m_seriesOpen = false;
 };

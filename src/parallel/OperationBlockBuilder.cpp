@@ -26,19 +26,11 @@ void runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtF
     std::vector<BlockPass> passes;
     passes.emplace_back(std::move(rows), endsAtFirstEndParallel);
     while (!passes.empty()) {
-        if (walk.rowIndex >= walk.rowCount) {
+        if (passes.back().walkRows(zrparallel::kOperationLevel, walk, list) ==
+            BlockPass::Outcome::NestedBlockAhead) {
+            passes.emplace_back(RecipeRows::readAgain(stepID, passes.back().rows()), true);
+        } else {
             passes.pop_back();
-            continue;
-        }
-        switch (passes.back().applyRowRule(zrparallel::kOperationLevel, walk, list)) {
-            case BlockPass::Outcome::NextRow:
-                break;
-            case BlockPass::Outcome::Ended:
-                passes.pop_back();
-                break;
-            case BlockPass::Outcome::NestedBlockAhead:
-                passes.emplace_back(RecipeRows::readAgain(stepID, passes.back().rows()), true);
-                break;
         }
     }
 }

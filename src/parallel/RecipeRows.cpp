@@ -1,6 +1,7 @@
 #include "parallel/RecipeRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
@@ -8,51 +9,61 @@ namespace zrparallel {
 
 namespace {
 
-struct NamedKind {
-    const char* name;
-    int length;
-    RowKind kind;
-};
-
-constexpr NamedKind kRowTypes[] = {
-    {"Operation", 9, RowKind::Operation},
-    {"Series", 6, RowKind::Series},
-    {"Start Parallel", 14, RowKind::StartParallel},
-    {"End Parallel", 12, RowKind::EndParallel},
-    {"Unit Procedure", 14, RowKind::UnitProcedure},
-    {"Start Or", 8, RowKind::StartOr},
-    {"End Or", 6, RowKind::EndOr},
-};
-
 char foldedLetter(char ch) {
     return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-// Whether the text equals the name without regard to the case of ASCII
-// letters, as CString's CompareNoCase has it (up to the text's first zero;
-// the names hold none, so the walk never passes it).
-bool equalsNoCase(const char* text, const NamedKind& named) {
-    for (int i = 0; i < named.length; ++i) {
-        if (foldedLetter(text[i]) != foldedLetter(named.name[i])) {
+// Whether the first `length` chars of the text equal the name without
+// regard to the case of ASCII letters. Stored types mostly have the name's
+// own letters, which one plain compare of the whole text settles.
+bool sameLetters(const char* text, const char* name, size_t length) {
+    if (std::memcmp(text, name, length) == 0) {
+        return true;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if (foldedLetter(text[i]) != foldedLetter(name[i])) {
             return false;
         }
     }
-    return text[named.length] == '\0';
+    return true;
+}
+
+// The kind named by a text of that length; the length tells the seven names
+// apart but for two pairs, so at most two compares are made.
+RowKind kindOfText(const char* text, size_t length) {
+    switch (length) {
+        case 6:
+            return sameLetters(text, "Series", 6)   ? RowKind::Series
+                   : sameLetters(text, "End Or", 6) ? RowKind::EndOr
+                                                    : RowKind::Other;
+        case 8:
+            return sameLetters(text, "Start Or", 8) ? RowKind::StartOr : RowKind::Other;
+        case 9:
+            return sameLetters(text, "Operation", 9) ? RowKind::Operation : RowKind::Other;
+        case 12:
+            return sameLetters(text, "End Parallel", 12) ? RowKind::EndParallel : RowKind::Other;
+        case 14:
+            return sameLetters(text, "Start Parallel", 14)   ? RowKind::StartParallel
+                   : sameLetters(text, "Unit Procedure", 14) ? RowKind::UnitProcedure
+                                                             : RowKind::Other;
+        default:
+            return RowKind::Other;
+    }
 }
 
 }  // namespace
 
-// Every row of every read is matched here: the first letter rules out most
-// names before any is compared in full.
+// Every row of every read is matched here. Types compare as CString's
+// CompareNoCase compares them: ASCII letters without regard to case, up to
+// the text's first zero.
 RowKind kindOfType(const CString& type) {
     const char* text = type.GetString();
-    const char first = foldedLetter(text[0]);
-    for (const NamedKind& named : kRowTypes) {
-        if (first == foldedLetter(named.name[0]) && equalsNoCase(text, named)) {
-            return named.kind;
-        }
+    const size_t length = static_cast<size_t>(type.GetLength());
+    const RowKind kind = kindOfText(text, length);
+    if (kind == RowKind::Other && std::memchr(text, '\0', length) != nullptr) {
+        return kindOfText(text, std::strlen(text));
     }
-    return RowKind::Other;
+    return kind;
 }
 
 RowKind kindOfRow(const CDataExchangeTextRecipe& row) {

@@ -71,9 +71,7 @@ class RecipeRows {
         long id;
         RowKind kind;
 
-        bool operator==(const Entry& other) const {
-            return id == other.id && kind == other.kind;
-        }
+        bool operator==(const Entry& other) const { return id == other.id && kind == other.kind; }
     };
 
     static Entry entryOf(const CDataExchangeTextRecipe& row) {

@@ -10,7 +10,6 @@ void CSharedParallelBlockStructure::buildUpParallelBlockList(long stepID) {
     int rowIndex = 0;
     bool unused = false;  // this level keeps no finished flag
     const zrparallel::WalkPosition walk{pass.rows()->size(), rowIndex, unused};
-    while (rowIndex < walk.rowCount) {
-        pass.applyRowRule(zrparallel::kUnitProcedureLevel, walk, m_upParallelBlockList);
-    }
+    // This level never nests, and its pass goes on to the last row.
+    pass.walkRows(zrparallel::kUnitProcedureLevel, walk, m_upParallelBlockList);
 }
