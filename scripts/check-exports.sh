@@ -85,9 +85,14 @@ done
 # objects, must leave the library: the version script keeps local only what
 # nobody marked (weak copies of templates and of other libraries' inline
 # classes).
-objects="$build/src/CMakeFiles/ZRSharedClasses.dir"
-if [ -d "$objects" ]; then
-    marked="$(find "$objects" -name '*.o' -exec readelf -sW {} + \
+# The objects are those of the library's link line (Makefile generators).
+link_line="$build/src/CMakeFiles/ZRSharedClasses.dir/link.txt"
+if [ -f "$link_line" ]; then
+    objects=()
+    for word in $(<"$link_line"); do
+        [[ "$word" == *.o ]] && objects+=("$build/src/$word")
+    done
+    marked="$(readelf -sW "${objects[@]}" \
         | awk '$5 == "GLOBAL" && $6 == "DEFAULT" && $7 != "UND" && ($4 == "FUNC" || $4 == "OBJECT") {print $8}' \
         | LC_ALL=C sort -u)"
     dropped="$(LC_ALL=C comm -23 <(echo "$marked") \
@@ -97,6 +102,8 @@ if [ -d "$objects" ]; then
         sed 's/^/    /' <<<"$dropped" >&2
         status=1
     fi
+else
+    echo "check-exports: note: no $link_line; the marked-for-export check is skipped"
 fi
 
 if [ "$status" -eq 0 ]; then
