@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "dao/TextMatching.h"
+
 namespace {
+
+using zrdao::detail::equalNoCase;
+using zrdao::detail::trimmed;
 
 // A member variable and what it stands for.
 struct Binding {
@@ -23,29 +28,6 @@ struct Cell {
     double real = 0.0;
     std::string text;
 };
-
-bool equalNoCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
-        ++first;
-    }
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
-        --last;
-    }
-    return text.substr(first, last - first);
-}
 
 // "[Name]" and "Name" both name Name.
 std::string withoutBrackets(const std::string& name) {

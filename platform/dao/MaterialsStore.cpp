@@ -20,12 +20,15 @@
 #include "dao/InMemoryDatabases.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/PasswordVerifier.h"
+#include "dao/TextMatching.h"
 
 namespace zrdao {
 
 namespace {
 
 using detail::ColumnKind;
+using detail::equalNoCase;
+using detail::trimmed;
 using detail::kMaterialsColumns;
 using detail::MaterialsColumn;
 
@@ -124,25 +127,6 @@ bool readWholeFile(const std::string& path, std::string& text, std::string* erro
     content << in.rdbuf();
     text = content.str();
     return true;
-}
-
-bool equalNoCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The columns a CSV header names, in header order.
