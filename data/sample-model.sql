@@ -1,4 +1,4 @@
--- A sample model: three steps of a small batch process, with their text
+-- A sample model: four steps of a small batch process, with their text
 -- recipes, row details, variables per state, equipment, equipment states and
 -- scale-invariant operation sets.
 --
@@ -8,7 +8,7 @@
 -- on a store that zrdataio::createEmptyModel made.
 --
 -- IDs are chosen to be read at a glance:
---   steps 1, 2, 3;
+--   steps 1, 2, 3, 4;
 --   unit procedures 100, 200, ... (hundreds);
 --   operations: the unit procedure's number plus 1, 2, ... (101, 102, 201, ...);
 --   "Start Parallel" rows 9000 + 100 x step + block number (9101, 9102, ...);
@@ -94,6 +94,23 @@ INSERT INTO text_recipe_rows (step_id, position, row_id, row_type, hidden) VALUE
     (3, 5, 701, 'Operation',      1),
     (3, 6, 800, 'Unit Procedure', 0),
     (3, 7, 801, 'Operation',      0);
+
+-- Step 4, Packaging: three filling lines side by side, shown at unit-procedure
+-- level with their operations folded away (hidden), so that each unit
+-- procedure ends its series; the third line runs two unit procedures in turn.
+INSERT INTO text_recipe_rows (step_id, position, row_id, row_type, hidden) VALUES
+    (4,  1, 9401, 'Start Parallel', 0),
+    (4,  2,   -1, 'Series',         0),
+    (4,  3,  900, 'Unit Procedure', 0),
+    (4,  4,  901, 'Operation',      1),
+    (4,  5,   -1, 'Series',         0),
+    (4,  6, 1000, 'Unit Procedure', 0),
+    (4,  7, 1001, 'Operation',      1),
+    (4,  8,   -1, 'Series',         0),
+    (4,  9, 1100, 'Unit Procedure', 0),
+    (4, 10, 1200, 'Unit Procedure', 0),
+    (4, 11, 1201, 'Operation',      1),
+    (4, 12,   -1, 'End Parallel',   0);
 
 INSERT INTO text_recipe_row_details
     (step_id, row_type, row_id, description, second_text, first_number, second_number,

@@ -208,9 +208,9 @@ TEST(SampleModelTest, LoadsIntoAnEmptyInMemoryStoreAndIntoAStoreFile) {
     model.exec(sample);
     std::vector<zrdataio::StepSummary> steps;
     ASSERT_TRUE(zrdataio::listSteps(model.path(), steps, &error)) << error;
-    ASSERT_EQ(steps.size(), 3u);
+    ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0].stepID, 1);
-    EXPECT_EQ(steps[2].stepID, 3);
+    EXPECT_EQ(steps[3].stepID, 4);
 }
 
 TEST(SampleModelTest, HoldsWhatTheOtherUnitsAreTriedOn) {
@@ -226,6 +226,8 @@ TEST(SampleModelTest, HoldsWhatTheOtherUnitsAreTriedOn) {
     EXPECT_EQ(found, 502);
     EXPECT_TRUE(CSharedTextRecipeFunctions::getFirstUpInParallelBlock(2, 9201, found));
     EXPECT_EQ(found, 300);
+    EXPECT_TRUE(CSharedTextRecipeFunctions::getFirstUpInParallelBlock(4, 9401, found));
+    EXPECT_EQ(found, 900);
 
     std::set<long> rules;
     bool twiceInOneState = false;
