@@ -264,7 +264,9 @@ double convertToDouble(const char* text, CString& message) {
 }
 
 void precisionRound(double& value, int decimals) {
-    const double power = std::pow(10.0, std::abs(decimals));
+    // The magnitude is taken as a double: the int's own would overflow for
+    // the most negative count of decimals.
+    const double power = std::pow(10.0, std::fabs(static_cast<double>(decimals)));
     const double factor = decimals >= 0 ? power : 1.0 / power;
     if (factor == 0.0) {
         // Rounding to a place beyond any double's magnitude leaves nothing.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -322,6 +323,8 @@ TEST(PrecisionRound, RoundsHalfAwayFromZero) {
         {2.5, 400, 2.5},
         {1e300, 10, 1e300},
         {2.5, -400, 0},
+        {2.5, INT_MAX, 2.5},
+        {2.5, INT_MIN, 0},
     };
     for (const RoundCase& c : cases) {
         SCOPED_TRACE(described(c.value) + " decimals " + std::to_string(c.decimals));
