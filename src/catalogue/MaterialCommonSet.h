@@ -82,5 +82,8 @@ class ZRSHARED_API CMaterialCommonSet : public CDaoRecordset {
     long m_MaterialIDParam;
 
   private:
+    // Releases the instance that exists now, whichever pointer was kept.
+    friend class CSharedDatasetPtrs;
+
     static CMaterialCommonSet* _Instance;
 };

@@ -38,7 +38,11 @@ CInterfaceEqStatesData* CSharedDatasetPtrs::getEqStatesDataInterfPtr() {
 
 void CSharedDatasetPtrs::deleteAllSharedDatasetPtrs() {
     if (m_pMaterialCommonSet != nullptr) {
-        m_pMaterialCommonSet->deleteSharedInstance();
+        // Released through the instance that exists now: a caller may have
+        // deleted the one kept here directly, and it must not be touched.
+        if (CMaterialCommonSet::_Instance != nullptr) {
+            CMaterialCommonSet::_Instance->deleteSharedInstance();
+        }
         m_pMaterialCommonSet = nullptr;
     }
     if (m_pEquipmentDataInterf != nullptr) {

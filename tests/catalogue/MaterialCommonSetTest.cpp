@@ -244,4 +244,20 @@ TEST_F(MaterialCommonSetTest, TheSharedInstanceIsMadeOnceAndFreshAfterDeletion) 
     EXPECT_TRUE(fresh->m_strDatabasePath.IsEmpty());
 }
 
+TEST_F(MaterialCommonSetTest, AReleaseAfterADirectDeletionTouchesNoFreedInstance) {
+    CMaterialCommonSet* kept = CSharedDatasetPtrs::getMaterialCommonSetPtr();
+    ASSERT_TRUE(kept->openMaterialCommonSet(101, "", ""));
+    kept->deleteSharedInstance();
+    CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+    // Once more with a fresh instance made behind the kept pointer's back:
+    // the release takes that one.
+    CSharedDatasetPtrs::getMaterialCommonSetPtr()->deleteSharedInstance();
+    CMaterialCommonSet* behind = CMaterialCommonSet::getSharedInstance();
+    ASSERT_TRUE(behind->openMaterialCommonSet(101, "", ""));
+    { CSharedDatasetPtrs local; }
+    CMaterialCommonSet* fresh = CMaterialCommonSet::getSharedInstance();
+    EXPECT_FALSE(fresh->IsOpen());
+    EXPECT_EQ(fresh->m_pDatabase, nullptr);
+}
+
 }  // namespace
