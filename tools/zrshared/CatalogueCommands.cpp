@@ -207,23 +207,21 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     init->callback(
         [&action, database] { action = [database] { return runMaterialsInit(*database); }; });
 
-    CLI::App* import = materials->add_subcommand(
+    CLI::App* importCommand = materials->add_subcommand(
         "import", "Append the materials of a CSV file (a header line names the columns)");
-    import->add_option("DB", database->database, "Path of the materials database")->required();
-    import->add_option("CSV", database->csv, "CSV file of materials")->required();
-    import->callback(
-        [&action, database] { action = [database] { return runMaterialsImport(*database);
-};
-}  // namespace zrtool
-);
+    importCommand->add_option("DB", database->database, "Path of the materials database")
+        ->required();
+    importCommand->add_option("CSV", database->csv, "CSV file of materials")->required();
+    importCommand->callback(
+        [&action, database] { action = [database] { return runMaterialsImport(*database); }; });
 
-CLI::App* password = materials->add_subcommand(
-    "set-password",
-    "Set the database's password, read from standard input (never from the command line)");
-password->add_option("DB", database->database, "Path of the materials database")->required();
-password->callback([&action, database] {
-    action = [database] { return runMaterialsSetPassword(*database); };
-});
+    CLI::App* password = materials->add_subcommand(
+        "set-password",
+        "Set the database's password, read from standard input (never from the command line)");
+    password->add_option("DB", database->database, "Path of the materials database")->required();
+    password->callback([&action, database] {
+        action = [database] { return runMaterialsSetPassword(*database); };
+    });
 }
 
 }  // namespace zrtool
