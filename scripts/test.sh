@@ -2,8 +2,9 @@
 # Builds the project and runs the whole test suite twice: once as built
 # normally (g++), once built with address and undefined-behaviour sanitizers.
 # The normal build is also checked for its exported interface, installed into
-# a temporary prefix and used from a separate consumer project. Then builds
-# the fuzz targets with clang and runs each for a bounded time.
+# a temporary prefix and used from a separate consumer project, and its API
+# documentation is built, free of Doxygen warnings. Then builds the fuzz
+# targets with clang and runs each for a bounded time.
 #
 #   scripts/test.sh            everything
 #   ZR_FUZZ_SECONDS=0 ...      skip the fuzz runs
@@ -33,9 +34,12 @@ bash scripts/check-exports.sh build/normal
 echo "== installed tree and a consumer of it"
 bash tests/consumer/run.sh build/normal
 
-if command -v doxygen >/dev/null; then
-    echo "== API documentation"
-    cmake --build build/normal --target docs
+echo "== API documentation"
+cmake --build build/normal --target docs
+# A comment that Doxygen cannot read is a fault in the interface's documentation.
+if [ -s build/normal/docs/api/warnings.log ]; then
+    cat build/normal/docs/api/warnings.log
+    exit 1
 fi
 
 echo "== sanitizer build and tests"
