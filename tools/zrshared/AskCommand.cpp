@@ -266,7 +266,10 @@ int runBatch() {
 
 int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) {
     useModelFromOptions(options);
-    if (words.size() == 1 && words[0] == "-") {
+    if (!words.empty() && words[0] == "-") {
+        if (words.size() > 1) {
+            throw ToolError("ask - takes no more words, got \"" + words[1] + "\"");
+        }
         return runBatch();
     }
     const std::string answer = answerWords(words);
