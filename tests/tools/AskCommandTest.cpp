@@ -182,7 +182,7 @@ TEST_F(AskCommand, ASingleQuestionThatIsWrongIsAUsageError) {
     zrtest::expectUsageError(ask({"1", "noSuchQuestion"}), "unknown question \"noSuchQuestion\"");
     zrtest::expectUsageError(ask({"1", "getSeries"}), "STEP getSeries OP");
     zrtest::expectUsageError(ask({}), "QUESTION");
-    zrtest::expectUsageError(ask({"-", "blocks"}), "ask - takes no more words, got \"blocks\"");
+    zrtest::expectUsageError(ask({"-", "blocks"}), "takes no more words, got \"blocks\"");
 }
 
 TEST_F(AskCommand, AConversationSeesChangesCommittedBetweenQuestions) {

@@ -268,7 +268,9 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
     useModelFromOptions(options);
     if (!words.empty() && words[0] == "-") {
         if (words.size() > 1) {
-            throw ToolError("ask - takes no more words, got \"" + words[1] + "\"");
+            const std::string extra = "\"" + words[1] + "\"";
+            throw ToolError(
+                "- reads the questions from standard input and takes no more words, got " + extra);
         }
         return runBatch();
     }
