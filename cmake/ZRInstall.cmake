@@ -5,6 +5,7 @@
 #   <prefix>/lib/libZRSharedClasses.so.1 (and the stand-ins' libraries)
 #   <prefix>/bin/zrshared
 #   <prefix>/include/ZRSharedClasses/            ZRSharedClasses.h, foundation/, ...
+#                                                (the library's and the base library's)
 #   <prefix>/include/ZRSharedClasses/platform/   mfc/, dataio/, dao/, dbconnection/
 #   <prefix>/lib/cmake/ZRSharedClasses/          find_package(ZRSharedClasses CONFIG)
 #   <prefix>/lib/pkgconfig/zrsharedclasses.pc    pkg-config zrsharedclasses
@@ -22,7 +23,7 @@ set(ZR_INSTALL_HEADERDIR ${CMAKE_INSTALL_INCLUDEDIR}/${ZR_PACKAGE_NAME})
 # The libraries, in link order: the library first, then the stand-ins it
 # builds on. A stand-in that is not part of this build is left out.
 set(ZR_INSTALLED_LIBRARIES)
-foreach(library ZRSharedClasses ZRDao ZRDBConnection ZRDataIO ZRPlatform)
+foreach(library ZRSharedClasses ZRDao ZRDBConnection ZRDataIO ZRBase ZRPlatform)
     if(TARGET ${library})
         list(APPEND ZR_INSTALLED_LIBRARIES ${library})
     endif()
@@ -68,7 +69,7 @@ set(ZR_PUBLIC_HEADER_ROOTS
     platform/dao/MaterialsStore.h)
 
 function(zr_public_headers out_var)
-    set(include_roots ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/platform)
+    set(include_roots ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/base ${PROJECT_SOURCE_DIR}/platform)
     set(pending)
     foreach(root IN LISTS ZR_PUBLIC_HEADER_ROOTS)
         if(EXISTS ${PROJECT_SOURCE_DIR}/${root})
@@ -102,8 +103,9 @@ zr_public_headers(zr_headers)
 foreach(header IN LISTS zr_headers)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${header})
     get_filename_component(folder ${relative} DIRECTORY)
-    # src/ maps onto the header folder itself, platform/ onto its platform/.
-    string(REGEX REPLACE "^src/?" "" folder "${folder}")
+    # src/ and base/ map onto the header folder itself, platform/ onto its
+    # platform/.
+    string(REGEX REPLACE "^(src|base)/?" "" folder "${folder}")
     install(FILES ${header}
         DESTINATION ${ZR_INSTALL_HEADERDIR}/${folder}
         COMPONENT Development)
