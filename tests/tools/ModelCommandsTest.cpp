@@ -22,15 +22,19 @@ TEST(ToolFrame, WrongUsageExitsWithTwoAndOneErrorLine) {
         std::vector<std::string> args;
         const char* fragment;
     } cases[] = {
-        {{}, "subcommand"},
-        {{"no-such-command"}, "unknown command \"no-such-command\""},
-        {{"rows"}, "STEP"},
-        {{"rows", "x"}, "STEP \"x\" is not a whole number"},
+        {{}, "zrshared: A subcommand is required (see zrshared --help)"},
+        {{"no-such-command"}, "zrshared: unknown command \"no-such-command\""},
+        {{"rows"}, "zrshared: rows: STEP is required (see zrshared rows --help)"},
+        {{"rows", "x"}, "zrshared: rows: STEP \"x\" is not a whole number"},
         {{"rows", "1.5"}, "STEP \"1.5\""},
         {{"rows", "4294967296"}, "STEP \"4294967296\""},
-        {{"rows", "1", "2"}, "2"},
+        {{"rows", "1", "2"}, "zrshared: rows: The following argument was not expected: 2"},
         {{"import", "model.db", "1", "no-such-recipe.txt"}, "cannot open no-such-recipe.txt"},
-        {{"steps", "--model"}, "--model"},
+        {{"steps", "--model"}, "zrshared: steps: --model"},
+        {{"materials"}, "zrshared: materials: A subcommand is required (see zrshared materials"},
+        {{"materials", "import", "m.db"},
+         "zrshared: materials import: CSV is required (see zrshared materials import --help)"},
+        {{"number", "1", "--precision"}, "zrshared: number: --precision"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -91,8 +91,12 @@ TEST(BlocksCommand, JsonGivesNestedArrays) {
                   "Start Parallel, Series, End Parallel");
     const ToolRun run = runTool({"--json", "blocks", "4", "--model", model.path()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse("[[[1],[2]],[]]"));
-    EXPECT_EQ(runTool({"blocks", "5", "--json", "--model", model.path()}).out, "[]\n");
+    EXPECT_EQ(nlohmann::json::parse(run.out),
+              nlohmann::json::parse(
+                  R"({"schema": 1, "step": 4, "level": "operation", "blocks": [[[1],[2]],[]]})"));
+    EXPECT_EQ(runTool({"blocks", "5", "--json", "--up", "--model", model.path()}).out,
+              R"({"blocks":[],"level":"unit procedure","schema":1,"step":5})"
+              "\n");
 }
 
 const char* const kStepOne =
@@ -137,7 +141,7 @@ TEST(WhereCommand, JsonHoldsTheSameAnswers) {
     const ToolRun first = runTool({"where", "1", "1", "--json", "--model", model.path()});
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(nlohmann::json::parse(first.out), nlohmann::json::parse(R"({
-        "step": 1, "id": 1,
+        "schema": 1, "step": 1, "id": 1,
         "operation": {"inParallelBlock": true, "block": [[1, 2], [3]], "blockID": 100,
                       "series": [1, 2], "position": 0, "previousOperation": null,
                       "parallelSet": [1, 3], "opensFirstSeries": true, "opensLaterSeries": false},

@@ -139,7 +139,10 @@ TEST_F(VariablesCommand, ShowsEachDefinitionAndInitialValueAsDisplayed) {
 TEST_F(VariablesCommand, JsonHoldsTheSameFields) {
     const ToolRun run = variables({"5", "--json"});
     EXPECT_EQ(run.status, 0) << run.err;
-    const nlohmann::json shown = nlohmann::json::parse(run.out);
+    const nlohmann::json document = nlohmann::json::parse(run.out);
+    EXPECT_EQ(document["schema"], 1);
+    EXPECT_EQ(document["state"], 5);
+    const nlohmann::json& shown = document["variables"];
     ASSERT_EQ(shown.size(), 6u);
     EXPECT_EQ(shown[0], nlohmann::json::parse(R"({"id": 11, "name": "Charge", "rule": 2,
         "type": 1, "typeName": "number with unit", "uomBasis": "Mass", "dropDownList": "",

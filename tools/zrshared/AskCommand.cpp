@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "JsonOutput.h"
 #include "RecipeNotation.h"
 #include "ZRSharedClasses.h"
 
@@ -246,20 +247,37 @@ std::vector<std::string> wordsOf(const std::string& line) {
     return words;
 }
 
+// The JSON document of one answer line: the question's words and the answer
+// as the text line shows it, or the error instead of the answer.
+nlohmann::json answerDocument(const std::vector<std::string>& words, const std::string& answer,
+                              bool failed) {
+    nlohmann::json document = jsonDocument();
+    document["question"] = words;
+    document[failed ? "error" : "answer"] = answer;
+    return document;
+}
+
 // Answers each line of standard input with one line, flushed at once, so
 // that another program can converse with the tool through a pipe.
-int runBatch() {
+int runBatch(bool json) {
     std::string line;
     bool allAnswered = true;
     while (std::getline(std::cin, line)) {
+        const std::vector<std::string> words = wordsOf(line);
         std::string answer;
+        bool failed = false;
         try {
-            answer = answerWords(wordsOf(line));
+            answer = answerWords(words);
         } catch (const ToolError& error) {
-            answer = std::string("error: ") + error.what();
+            answer = error.what();
+            failed = true;
             allAnswered = false;
         }
-        std::cout << answer << '\n' << std::flush;
+        if (json) {
+            printJson(std::cout, answerDocument(words, answer, failed));
+        } else {
+            std::cout << (failed ? "error: " : "") << answer << '\n' << std::flush;
+        }
     }
     return allAnswered ? kExitSuccess : kExitUsage;
 }
@@ -272,10 +290,14 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
             throw ToolError(
                 "- reads the questions from standard input and takes no more words, got " + extra);
         }
-        return runBatch();
+        return runBatch(options.json);
     }
     const std::string answer = answerWords(words);
-    std::cout << answer << "\n";
+    if (options.json) {
+        printJson(std::cout, answerDocument(words, answer, false));
+    } else {
+        std::cout << answer << "\n";
+    }
     return answer == "false" ? kExitNegative : kExitSuccess;
 }
 
@@ -297,6 +319,7 @@ void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& a
         "of standard input per question, in order");
     ask->add_option("QUESTION", *words, "STEP QUESTION ARG..., or - to read questions")->required();
     ask->footer(questionList());
+    offerJson(*ask);
     ask->callback([&action, &options, words] {
         action = [&options, words] { return runAsk(options, *words); };
     });

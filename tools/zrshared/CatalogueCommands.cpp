@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "JsonOutput.h"
 #include "Progress.h"
 #include "ZRSharedClasses.h"
 #include "dao/MaterialsStore.h"
@@ -37,6 +38,21 @@ std::string materialsLabel(const GlobalOptions& options) {
                : std::string("the built-in sample materials");
 }
 
+// A lookup's answer: the `shown` value alone on a line, or with --json a
+// document of the ID and the text found for it under `textName`.
+int printFound(const GlobalOptions& options, long id, const std::string& textName,
+               const std::string& text, const std::string& shown) {
+    if (options.json) {
+        nlohmann::json document = jsonDocument();
+        document["id"] = id;
+        document[textName] = text;
+        printJson(std::cout, document);
+    } else {
+        std::cout << shown << "\n";
+    }
+    return kExitSuccess;
+}
+
 // Exactly one of ID and --tag.
 void requireOneKey(const LookupArguments& arguments) {
     if (arguments.id.empty() == arguments.tag.empty()) {
@@ -54,8 +70,7 @@ int runMaterial(const GlobalOptions& options, const LookupArguments& arguments) 
                       << materialsLabel(options) << "\n";
             return kExitNegative;
         }
-        std::cout << id << "\n";
-        return kExitSuccess;
+        return printFound(options, id, "tag", arguments.tag, std::to_string(id));
     }
     const long id = parseLong(arguments.id, "ID");
     CString tag;
@@ -67,8 +82,7 @@ int runMaterial(const GlobalOptions& options, const LookupArguments& arguments) 
                   << materialsLabel(options) << "\n";
         return kExitNegative;
     }
-    std::cout << tag.str() << "\n";
-    return kExitSuccess;
+    return printFound(options, id, "tag", tag.str(), tag.str());
 }
 
 int runEquipment(const GlobalOptions& options, const LookupArguments& arguments) {
@@ -81,8 +95,7 @@ int runEquipment(const GlobalOptions& options, const LookupArguments& arguments)
                       << model.label << "\n";
             return kExitNegative;
         }
-        std::cout << id << "\n";
-        return kExitSuccess;
+        return printFound(options, id, "tag", arguments.tag, std::to_string(id));
     }
     const long id = parseLong(arguments.id, "ID");
     CString tag;
@@ -91,8 +104,7 @@ int runEquipment(const GlobalOptions& options, const LookupArguments& arguments)
                   << "\n";
         return kExitNegative;
     }
-    std::cout << tag.str() << "\n";
-    return kExitSuccess;
+    return printFound(options, id, "tag", tag.str(), tag.str());
 }
 
 int runEquipmentState(const GlobalOptions& options, const std::string& idText) {
@@ -104,8 +116,7 @@ int runEquipmentState(const GlobalOptions& options, const std::string& idText) {
                   << model.label << "\n";
         return kExitNegative;
     }
-    std::cout << name.str() << "\n";
-    return kExitSuccess;
+    return printFound(options, id, "name", name.str(), name.str());
 }
 
 int runMaterialsInit(const DatabaseArguments& arguments) {
@@ -177,6 +188,7 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
         app.add_subcommand("material", "The tag of a material, or with --tag the material's ID");
     materialCommand->add_option("ID", material->id, "Material ID");
     materialCommand->add_option("--tag", material->tag, "Material tag (its name)");
+    offerJson(*materialCommand);
     materialCommand->callback([&action, &options, material] {
         action = [&options, material] { return runMaterial(options, *material); };
     });
@@ -186,6 +198,7 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
         app.add_subcommand("equipment", "The tag of a piece of equipment, or with --tag its ID");
     equipmentCommand->add_option("ID", equipment->id, "Equipment ID");
     equipmentCommand->add_option("--tag", equipment->tag, "Equipment tag");
+    offerJson(*equipmentCommand);
     equipmentCommand->callback([&action, &options, equipment] {
         action = [&options, equipment] { return runEquipment(options, *equipment); };
     });
@@ -194,6 +207,7 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     CLI::App* stateCommand =
         app.add_subcommand("equipment-state", "The name of an equipment state");
     stateCommand->add_option("ID", *state, "Equipment state ID")->required();
+    offerJson(*stateCommand);
     stateCommand->callback([&action, &options, state] {
         action = [&options, state] { return runEquipmentState(options, *state); };
     });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "JsonOutput.h"
 #include "Progress.h"
 #include "RecipeNotation.h"
 #include "ZRSharedClasses.h"
@@ -92,6 +93,15 @@ int runSteps(const GlobalOptions& options) {
     if (!zrdataio::listSteps(model.path, steps, &error)) {
         throw ToolError("cannot read the model store " + model.label + ": " + error);
     }
+    if (options.json) {
+        nlohmann::json document = jsonDocument();
+        document["steps"] = nlohmann::json::array();
+        for (const zrdataio::StepSummary& step : steps) {
+            document["steps"].push_back({{"step", step.stepID}, {"rows", step.rowCount}});
+        }
+        printJson(std::cout, document);
+        return kExitSuccess;
+    }
     for (const zrdataio::StepSummary& step : steps) {
         std::cout << "step " << step.stepID << ": " << step.rowCount
                   << (step.rowCount == 1 ? " row" : " rows") << "\n";
@@ -99,11 +109,33 @@ int runSteps(const GlobalOptions& options) {
     return kExitSuccess;
 }
 
+// The rows of a step with the depth that `rows` indents each by.
+nlohmann::json rowsJson(long stepID, const Array<CDataExchangeTextRecipe>& rows) {
+    nlohmann::json document = jsonDocument();
+    document["step"] = stepID;
+    document["rows"] = nlohmann::json::array();
+    RowIndenter indenter;
+    for (int i = 0; i < rows.getSize(); ++i) {
+        const CDataExchangeTextRecipe& row = rows[i];
+        const std::string type = row.getType().str();
+        const long id = row.getID();
+        document["rows"].push_back({{"type", type},
+                                    {"id", id},
+                                    {"hidden", row.isHidden()},
+                                    {"depth", indenter.depthOf(type, row.isHidden())}});
+    }
+    return document;
+}
+
 int runRows(const GlobalOptions& options, const std::string& stepText) {
     const long stepID = parseLong(stepText, "STEP");
     useModelFromOptions(options);
     Array<CDataExchangeTextRecipe> rows;
     CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+    if (options.json) {
+        printJson(std::cout, rowsJson(stepID, rows));
+        return kExitSuccess;
+    }
     RowIndenter indenter;
     for (int i = 0; i < rows.getSize(); ++i) {
         const CDataExchangeTextRecipe& row = rows[i];
@@ -136,12 +168,14 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
         [&action, import] { action = [import] { return runImport(*import); }; });
 
     CLI::App* steps = app.add_subcommand("steps", "List the steps of the model and their rows");
+    offerJson(*steps);
     steps->callback([&action, &options] { action = [&options] { return runSteps(options); }; });
 
     auto step = std::make_shared<std::string>();
     CLI::App* rows = app.add_subcommand(
         "rows", "Show the rows of a step in text order, indented by parallel nesting");
     rows->add_option("STEP", *step, "Step ID")->required();
+    offerJson(*rows);
     rows->callback([&action, &options, step] {
         action = [&options, step] { return runRows(options, *step); };
     });

@@ -10,6 +10,7 @@
 
 #include "BlockJson.h"
 #include "Commands.h"
+#include "JsonOutput.h"
 #include "RecipeNotation.h"
 #include "ZRSharedClasses.h"
 
@@ -33,7 +34,11 @@ int runBlocks(const GlobalOptions& options, const StepArguments& arguments) {
     const auto& list =
         arguments.up ? structure.m_upParallelBlockList : structure.m_parallelBlockList;
     if (options.json) {
-        std::cout << blockListJson(list).dump() << "\n";
+        nlohmann::json document = jsonDocument();
+        document["step"] = stepID;
+        document["level"] = arguments.up ? "unit procedure" : "operation";
+        document["blocks"] = blockListJson(list);
+        printJson(std::cout, document);
     } else {
         std::cout << formatBlockList(list) << "\n";
     }
@@ -162,11 +167,12 @@ int runWhere(const GlobalOptions& options, const StepArguments& arguments) {
     const nlohmann::json operation = operationPlace(structure, stepID, id);
     const nlohmann::json unitProcedure = unitProcedurePlace(structure, stepID, id);
     if (options.json) {
-        nlohmann::json answer = {{"step", stepID},
-                                 {"id", id},
-                                 {"operation", operation},
-                                 {"unitProcedure", unitProcedure}};
-        std::cout << answer.dump() << "\n";
+        nlohmann::json answer = jsonDocument();
+        answer["step"] = stepID;
+        answer["id"] = id;
+        answer["operation"] = operation;
+        answer["unitProcedure"] = unitProcedure;
+        printJson(std::cout, answer);
         return kExitSuccess;
     }
     std::cout << "step " << stepID << "\n";
@@ -335,6 +341,7 @@ void addStructureCommands(CLI::App& app, const GlobalOptions& options, CommandAc
         "blocks", "The operation-level parallel blocks of a step on one line, as {[1, 2], [3]}");
     blocksCommand->add_option("STEP", blocks->step, "Step ID")->required();
     blocksCommand->add_flag("--up", blocks->up, "The unit-procedure-level blocks instead");
+    offerJson(*blocksCommand);
     blocksCommand->callback([&action, &options, blocks] {
         action = [&options, blocks] { return runBlocks(options, *blocks); };
     });
@@ -344,6 +351,7 @@ void addStructureCommands(CLI::App& app, const GlobalOptions& options, CommandAc
         "where", "Where an operation and a unit procedure of that ID stand in the parallel blocks");
     whereCommand->add_option("STEP", where->step, "Step ID")->required();
     whereCommand->add_option("ID", where->id, "Operation or unit procedure ID")->required();
+    offerJson(*whereCommand);
     whereCommand->callback([&action, &options, where] {
         action = [&options, where] { return runWhere(options, *where); };
     });

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
+#include "JsonOutput.h"
 #include "ZRSharedClasses.h"
 
 namespace zrtool {
@@ -25,12 +26,21 @@ struct NumberArguments {
     std::string precision = "8";
 };
 
-int runCheck(const CheckArguments& arguments) {
+int runCheck(const GlobalOptions& options, const CheckArguments& arguments) {
     const int rule = parseInt(arguments.rule, "RULE");
     const CVariableData variable(-1, "", rule);
     CString message;
-    if (variable.isValidDataForThisVariable(arguments.value.c_str(), arguments.unit.c_str(),
-                                            message)) {
+    const bool accepted = variable.isValidDataForThisVariable(
+        arguments.value.c_str(), arguments.unit.c_str(), message);
+    if (options.json) {
+        nlohmann::json document = jsonDocument();
+        document["rule"] = rule;
+        document["accepted"] = accepted;
+        document["message"] = accepted ? nlohmann::json() : nlohmann::json(message.str());
+        printJson(std::cout, document);
+        return accepted ? kExitSuccess : kExitNegative;
+    }
+    if (accepted) {
         std::cout << "ok\n";
         return kExitSuccess;
     }
@@ -43,7 +53,7 @@ std::string shown(const CString& text) {
     return text.IsEmpty() ? "(empty)" : text.str();
 }
 
-int runNumber(const NumberArguments& arguments) {
+int runNumber(const GlobalOptions& options, const NumberArguments& arguments) {
     const int width = parseInt(arguments.width, "--width");
     const int precision = parseInt(arguments.precision, "--precision");
     CString message;
@@ -51,13 +61,24 @@ int runNumber(const NumberArguments& arguments) {
     if (!message.IsEmpty()) {
         throw ToolError("VALUE \"" + arguments.value + "\": " + message.str());
     }
-    CString text;
-    ConvertToString(value, text);
-    std::cout << "ConvertToString: " << shown(text) << "\n";
-    BuildStringNumber(value, text, width);
-    std::cout << "BuildStringNumber (width " << width << "): " << shown(text) << "\n";
-    convertToGString(value, text, precision);
-    std::cout << "convertToGString (precision " << precision << "): " << shown(text) << "\n";
+    CString asString;
+    ConvertToString(value, asString);
+    CString built;
+    BuildStringNumber(value, built, width);
+    CString general;
+    convertToGString(value, general, precision);
+    if (options.json) {
+        nlohmann::json document = jsonDocument();
+        document["value"] = arguments.value;
+        document["ConvertToString"] = asString.str();
+        document["BuildStringNumber"] = {{"width", width}, {"text", built.str()}};
+        document["convertToGString"] = {{"precision", precision}, {"text", general.str()}};
+        printJson(std::cout, document);
+        return kExitSuccess;
+    }
+    std::cout << "ConvertToString: " << shown(asString) << "\n";
+    std::cout << "BuildStringNumber (width " << width << "): " << shown(built) << "\n";
+    std::cout << "convertToGString (precision " << precision << "): " << shown(general) << "\n";
     return kExitSuccess;
 }
 
@@ -106,7 +127,10 @@ int runVariables(const GlobalOptions& options, const std::string& stateText) {
                              {"unit", unit.str()}});
     }
     if (options.json) {
-        std::cout << variables.dump() << "\n";
+        nlohmann::json document = jsonDocument();
+        document["state"] = stateID;
+        document["variables"] = variables;
+        printJson(std::cout, document);
         return kExitSuccess;
     }
     for (const nlohmann::json& variable : variables) {
@@ -145,7 +169,10 @@ void addValueCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     checkCommand->add_option("RULE", check->rule, "Validation rule number (0 to 10)")->required();
     checkCommand->add_option("VALUE", check->value, "The value as a user typed it")->required();
     checkCommand->add_option("UNIT", check->unit, "The unit of measure, if any");
-    checkCommand->callback([&action, check] { action = [check] { return runCheck(*check); }; });
+    offerJson(*checkCommand);
+    checkCommand->callback([&action, &options, check] {
+        action = [&options, check] { return runCheck(options, *check); };
+    });
 
     auto number = std::make_shared<NumberArguments>();
     CLI::App* numberCommand = app.add_subcommand("number", "A number under each display rule");
@@ -155,13 +182,16 @@ void addValueCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     numberCommand
         ->add_option("--precision", number->precision, "Significant digits of convertToGString")
         ->capture_default_str();
-    numberCommand->callback(
-        [&action, number] { action = [number] { return runNumber(*number); }; });
+    offerJson(*numberCommand);
+    numberCommand->callback([&action, &options, number] {
+        action = [&options, number] { return runNumber(options, *number); };
+    });
 
     auto state = std::make_shared<std::string>();
     CLI::App* variablesCommand = app.add_subcommand(
         "variables", "The variables of a state: definition and initial value as displayed");
     variablesCommand->add_option("STATE", *state, "State ID")->required();
+    offerJson(*variablesCommand);
     variablesCommand->callback([&action, &options, state] {
         action = [&options, state] { return runVariables(options, *state); };
     });

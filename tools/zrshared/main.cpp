@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "Commands.h"
+#include "JsonOutput.h"
 #include "ToolContext.h"
 
 namespace {
@@ -22,6 +23,19 @@ void addGlobalOptions(CLI::App& app, zrtool::GlobalOptions& options) {
                    "materials");
     app.add_flag("--json", options.json, "JSON output, for the commands that offer it");
     app.set_version_flag("--version", std::string(kToolName) + " " + ZRSHARED_VERSION);
+}
+
+// The command that the command line chose, the innermost one for a nested
+// command, and its full name ("materials import"); the tool itself and an
+// empty name when none was chosen.
+const CLI::App* chosenCommand(CLI::App& app, std::string& name) {
+    CLI::App* chosen = &app;
+    name.clear();
+    while (!chosen->get_subcommands().empty()) {
+        chosen = chosen->get_subcommands().front();
+        name += (name.empty() ? "" : " ") + chosen->get_name();
+    }
+    return chosen;
 }
 
 }  // namespace
@@ -44,29 +58,36 @@ int main(int argc, char** argv) {
     zrtool::addValueCommands(app, options, action);
     zrtool::addCatalogueCommands(app, options, action);
 
+    std::string command;
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
         return app.exit(done);  // --help or --version
     } catch (const CLI::ParseError& error) {
+        chosenCommand(app, command);
         const std::vector<std::string> extras = app.remaining();
-        const std::string what = app.get_subcommands().empty() && !extras.empty()
+        const std::string what = command.empty() && !extras.empty()
                                      ? "unknown command \"" + extras.front() + "\""
                                      : std::string(error.what());
-        std::cerr << kToolName << ": " << what << " (see " << kToolName << " --help)\n";
+        const std::string named = command.empty() ? "" : command + ": ";
+        const std::string help = std::string(kToolName) + (command.empty() ? "" : " " + command);
+        std::cerr << kToolName << ": " << named << what << " (see " << help << " --help)\n";
         return zrtool::kExitUsage;
     }
 
-    // The command's full name, "materials import" for a nested one.
-    std::string command;
-    for (CLI::App* chosen = &app; !chosen->get_subcommands().empty();) {
-        chosen = chosen->get_subcommands().front();
-        command += (command.empty() ? "" : " ") + chosen->get_name();
+    const CLI::App* chosen = chosenCommand(app, command);
+    if (options.json && !zrtool::offersJson(*chosen)) {
+        std::cerr << kToolName << ": " << command << ": --json is not offered by this command\n";
+        return zrtool::kExitUsage;
     }
     try {
         return action();
     } catch (const zrtool::ToolError& error) {
         std::cerr << kToolName << ": " << command << ": " << error.what() << "\n";
         return error.status();
+    } catch (const std::exception& error) {
+        // A fault of the tool or the library, never an answer.
+        std::cerr << kToolName << ": " << command << ": " << error.what() << "\n";
+        return zrtool::kExitUsage;
     }
 }
