@@ -1,11 +1,12 @@
 #include "variables/NumberFormatting.h"
 
-#include <locale.h>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "foundation/UndefinedValues.h"
 
@@ -20,13 +21,33 @@ bool isWhole(double value) {
     return static_cast<double>(static_cast<int>(value)) == value;
 }
 
-// The printf conversion of a double with one of the fixed formats used
-// here, whose texts all fit the buffer: "%f" is used only for magnitudes
-// below 1e5, and "%0.2f" of UNDEFINED_DOUBLE has 39 characters.
-std::string printed(const char* format, double value) {
-    char buffer[64];
-    const int length = std::snprintf(buffer, sizeof buffer, format, value);
-    return std::string(buffer, static_cast<size_t>(std::clamp(length, 0, 63)));
+// Digits of the value as printf would write them in the C locale with the
+// conversion that `format` names ("%f", "%e" or "%g") at `precision`.
+// std::to_chars reads no locale, so "." is the decimal point whatever locale
+// the host process has set. The buffer holds every such text: "%f" is used
+// only for magnitudes below 1e5 and for UNDEFINED_DOUBLE (39 characters), "%e"
+// texts have at most 14, and a "%g" text at any precision has at most the 767
+// significant digits of a double's exact value with its sign, point and
+// exponent.
+class PrintedNumber {
+  public:
+    PrintedNumber(double value, std::chars_format format, int precision) {
+        const std::to_chars_result result =
+            std::to_chars(m_buffer, m_buffer + sizeof m_buffer, value, format, precision);
+        m_length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - m_buffer) : 0;
+    }
+    PrintedNumber(const PrintedNumber&) = delete;
+    PrintedNumber& operator=(const PrintedNumber&) = delete;
+
+    std::string_view text() const { return {m_buffer, m_length}; }
+
+  private:
+    char m_buffer[800];
+    size_t m_length = 0;
+};
+
+std::string printed(std::chars_format format, int precision, double value) {
+    return std::string(PrintedNumber(value, format, precision).text());
 }
 
 // "%d" of a whole value's 32-bit integer.
@@ -72,7 +93,7 @@ ExponentForm splitExponentForm(const std::string& formatted) {
 
 // "%e" of the value, split into mantissa and exponent part.
 ExponentForm exponentForm(double value) {
-    return splitExponentForm(printed("%e", value));
+    return splitExponentForm(printed(std::chars_format::scientific, 6, value));
 }
 
 // Mantissa and exponent part together; a mantissa that ends with the decimal
@@ -83,26 +104,6 @@ CString joined(ExponentForm form) {
     }
     return CString(form.mantissa + form.exponent);
 }
-
-// Makes the C locale current on this thread while it lives, so that numbers
-// are written and read with "." as the decimal point whatever locale the
-// host process has set.
-class NumericLocaleScope {
-  public:
-    NumericLocaleScope() : m_previous(uselocale(cLocale())) {}
-    ~NumericLocaleScope() { uselocale(m_previous); }
-    NumericLocaleScope(const NumericLocaleScope&) = delete;
-    NumericLocaleScope& operator=(const NumericLocaleScope&) = delete;
-
-  private:
-    // Made once; (locale_t)0 if that fails, which leaves the locale as it is.
-    static locale_t cLocale() {
-        static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-        return locale;
-    }
-
-    locale_t m_previous;
-};
 
 bool isDigit(char ch) {
     return ch >= '0' && ch <= '9';
@@ -155,19 +156,71 @@ size_t decimalNumberLength(const char* text) {
     return static_cast<size_t>(p - text);
 }
 
-// Parses the decimal number at the start of `text` as strtod would, but
-// reading decimal numbers only. `end` is set past the parsed
-// part, or to `text` when no number starts there (the value is then 0).
+// Whether a number that no double can hold lies above the largest double
+// rather than below the smallest: its decimal order (the position of its
+// first significant digit, moved by its exponent) is positive. `first` to
+// `last` is an unsigned decimal number with at least one digit other than 0.
+bool beyondLargestDouble(const char* first, const char* last) {
+    const char* p = first;
+    long order = 0;
+    bool significant = false;
+    for (; p < last && isDigit(*p); ++p) {
+        significant = significant || *p != '0';
+        order += significant ? 1 : 0;
+    }
+    if (p < last && *p == '.') {
+        for (++p; p < last && isDigit(*p) && !significant; ++p) {
+            significant = *p != '0';
+            order -= significant ? 0 : 1;
+        }
+    }
+    while (p < last && *p != 'e' && *p != 'E') {
+        ++p;
+    }
+    if (p == last) {
+        return order > 0;
+    }
+    ++p;
+    const bool negativeExponent = *p == '-';
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    // A double's orders span about 650, so the exponent is only read as far
+    // as it can matter.
+    constexpr long kFarBeyond = 100000;
+    long exponent = 0;
+    for (; p < last && exponent < kFarBeyond; ++p) {
+        exponent = exponent * 10 + (*p - '0');
+    }
+    return order + (negativeExponent ? -exponent : exponent) > 0;
+}
+
+// Parses the decimal number at the start of `text` as strtod does in the C
+// locale, but reading decimal numbers only. `end` is set past the parsed
+// part, or to `text` when no number starts there (the value is then 0). A
+// number beyond the largest double gives an infinity of its sign, one below
+// the smallest a zero of its sign.
 double parseDecimal(const char* text, const char** end) {
     const size_t length = decimalNumberLength(text);
     *end = text + length;
     if (length == 0) {
         return 0.0;
     }
-    // A copy of the number alone keeps strtod from reading on past it (a
-    // hexadecimal "0x" after a "0", for instance).
-    const std::string number(text, length);
-    return std::strtod(number.c_str(), nullptr);
+    const char* first = text;
+    while (isCSpace(*first)) {
+        ++first;
+    }
+    const bool negative = *first == '-';
+    if (*first == '+' || *first == '-') {
+        ++first;
+    }
+    double magnitude = 0.0;
+    const std::from_chars_result result =
+        std::from_chars(first, *end, magnitude, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        magnitude = beyondLargestDouble(first, *end) ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -magnitude : magnitude;
 }
 
 bool isBlankOrTab(char ch) {
@@ -184,13 +237,12 @@ const char* skipBlanksAndTabs(const char* text) {
 }  // namespace
 
 void convertToGString(double value, CString& text, int precision) {
-    const NumericLocaleScope numericLocale;
     if (isWhole(value)) {
         text = wholeText(value);
     } else if (value == UNDEFINED_DOUBLE) {
         text.Empty();
     } else {
-        text.Format("%.*g", precision, value);
+        text = CString(std::string(PrintedNumber(value, std::chars_format::general, precision).text()));
     }
 }
 
@@ -201,18 +253,17 @@ CString convertToGString(double value, int precision) {
 }
 
 void ConvertToString(double value, CString& text) {
-    const NumericLocaleScope numericLocale;
     if (isWhole(value)) {
         text = wholeText(value);
         return;
     }
     if (value == UNDEFINED_DOUBLE) {
-        text = printed("%0.2f", value);
+        text = printed(std::chars_format::fixed, 2, value);
         return;
     }
     const double magnitude = std::fabs(value);
     if (magnitude > 1e-5 && magnitude < 1e5) {
-        std::string fixed = printed("%f", value);
+        std::string fixed = printed(std::chars_format::fixed, 6, value);
         trimTrailingZeros(fixed, 1);
         text = fixed;
         return;
@@ -223,7 +274,6 @@ void ConvertToString(double value, CString& text) {
 }
 
 void BuildStringNumber(double value, CString& text, int width) {
-    const NumericLocaleScope numericLocale;
     if (isWhole(value)) {
         text = wholeText(value);
         if (text.GetLength() != width) {
@@ -236,7 +286,7 @@ void BuildStringNumber(double value, CString& text, int width) {
         return;
     }
     if (value > 1e-5 && value < 1e5) {
-        std::string fixed = printed("%f", value);
+        std::string fixed = printed(std::chars_format::fixed, 6, value);
         trimTrailingZeros(fixed, width);
         text = fixed;
         return;
@@ -251,7 +301,6 @@ double convertToDouble(const char* text, CString& message) {
     if (text == nullptr || *text == '\0') {
         return UNDEFINED_DOUBLE;
     }
-    const NumericLocaleScope numericLocale;
     const char* start = skipBlanksAndTabs(text);
     const char* end = nullptr;
     const double value = parseDecimal(start, &end);
