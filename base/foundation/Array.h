@@ -109,6 +109,16 @@ class Array {
         return m_pData[index];
     }
 
+    // The used elements as a range, for range-for and the standard
+    // algorithms: begin() is the first element, end() one past the last.
+    // Both are equal (possibly null) for an empty array. Adding or removing
+    // elements, assigning or destroying the array makes them invalid; no
+    // access through them is checked or reported.
+    T* begin() { return m_pData; }
+    T* end() { return m_pData + m_count; }
+    const T* begin() const { return m_pData; }
+    const T* end() const { return m_pData + m_count; }
+
     // Number of slots of the storage; for tests and diagnostics.
     int getCapacity() const { return m_capacity; }
 

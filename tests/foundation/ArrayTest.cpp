@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -356,6 +358,47 @@ TEST(Array, AccessOutsideANestedArrayGivesAnEmptyArray) {
     EXPECT_EQ(boxes.boxes().size(), 4u);
     EXPECT_EQ(list.getSize(), 2);
     EXPECT_EQ(list[0].getSize(), 2);
+}
+
+TEST(Array, RangeForVisitsBlocksSeriesAndIDsInOrder) {
+    zrtest::MessageBoxCapture boxes;
+    const Array<Array<Array<long>>> list = blockList(2);
+    std::vector<std::string> seen;
+    for (const Array<Array<long>>& block : list) {
+        std::string text;
+        for (const Array<long>& series : block) {
+            text += "[";
+            for (long id : series) {
+                text += std::to_string(id) + ";";
+            }
+            text += "]";
+        }
+        seen.push_back(text);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"[0;1;][10;11;]", "[100;101;][110;111;]"}));
+
+    Array<long> ids = arrayOf({7, 9, 11});
+    for (long& id : ids) {
+        id *= 2;
+    }
+    EXPECT_EQ(contents(ids), (std::vector<long>{14, 18, 22})) << "written in place";
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), 18) - ids.begin(), 1);
+    EXPECT_TRUE(boxes.boxes().empty()) << "iteration never reports an access";
+}
+
+TEST(Array, RangeForOverAnEmptyArrayVisitsNothing) {
+    Array<long> never;
+    Array<long> emptied = arrayOf({1, 2, 3});
+    emptied.removeAll();
+    Array<long> withCapacity(5);
+    for (const Array<long>* array : {&never, &emptied, &withCapacity}) {
+        int visits = 0;
+        for (long id : *array) {
+            visits += static_cast<int>(id) + 1;
+        }
+        EXPECT_EQ(visits, 0);
+        EXPECT_EQ(array->begin(), array->end());
+    }
 }
 
 TEST(Array, HoldsPointersWithoutOwningThem) {
