@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "RecipeNotation.h"
+#include "Suggestions.h"
 #include "ZRSharedClasses.h"
 
 namespace zrtool {
@@ -203,6 +204,14 @@ const std::map<std::string, Question>& questions() {
     return table;
 }
 
+std::vector<std::string> questionNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : questions()) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
 std::string usageOf(const std::string& name, const Question& question) {
     std::string text = "STEP " + name;
     for (const char* argument : question.arguments) {
@@ -219,7 +228,8 @@ std::string answerWords(const std::vector<std::string>& words) {
     }
     const auto found = questions().find(words[1]);
     if (found == questions().end()) {
-        throw ToolError("unknown question \"" + words[1] + "\"");
+        throw ToolError("unknown question \"" + words[1] + "\"" +
+                        didYouMean(words[1], questionNames()));
     }
     const Question& question = found->second;
     if (words.size() - 2 != question.arguments.size()) {

@@ -125,7 +125,7 @@ int runMaterialsInit(const DatabaseArguments& arguments) {
         throw ToolError("cannot create the materials database " + arguments.database + ": " +
                         error);
     }
-    std::cout << "created the empty materials database " << arguments.database << "\n";
+    notes() << "created the empty materials database " << arguments.database << "\n";
     return kExitSuccess;
 }
 
@@ -138,7 +138,7 @@ int runMaterialsImport(const DatabaseArguments& arguments) {
                         error + "; nothing was written");
     }
     progress.clear();
-    std::cout << "imported " << arguments.csv << " into " << arguments.database << "\n";
+    notes() << "imported " << arguments.csv << " into " << arguments.database << "\n";
     return kExitSuccess;
 }
 
@@ -176,7 +176,7 @@ int runMaterialsSetPassword(const DatabaseArguments& arguments) {
     if (!set) {
         throw ToolError("cannot set the password of " + arguments.database + ": " + error);
     }
-    std::cout << "set the password of " << arguments.database << "\n";
+    notes() << "set the password of " << arguments.database << "\n";
     return kExitSuccess;
 }
 

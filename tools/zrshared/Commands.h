@@ -28,4 +28,7 @@ void addValueCommands(CLI::App& app, const GlobalOptions& options, CommandAction
 // material, equipment, equipment-state, materials init/import/set-password
 void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
+// help [CMD...], the same text as CMD --help
+void addHelpCommand(CLI::App& app, CommandAction& action);
+
 }  // namespace zrtool

@@ -53,7 +53,7 @@ int runInit(const std::string& model) {
     if (!zrdataio::createEmptyModel(model, &error)) {
         throw ToolError("cannot create the model store " + model + ": " + error);
     }
-    std::cout << "created the empty model store " << model << "\n";
+    notes() << "created the empty model store " << model << "\n";
     return kExitSuccess;
 }
 
@@ -81,7 +81,7 @@ int runImport(const ImportArguments& arguments) {
                         arguments.model + ": " + error);
     }
     progress.clear();
-    std::cout << "step " << stepID << ": " << rows.size() << " rows written to " << arguments.model
+    notes() << "step " << stepID << ": " << rows.size() << " rows written to " << arguments.model
               << "\n";
     return kExitSuccess;
 }

@@ -5,14 +5,17 @@
 #include <iostream>
 #include <string>
 
+#include "ToolContext.h"
+
 namespace zrtool {
 
 // Shows how far a long command has come, on standard error and only when
-// that is a terminal, on one line that it clears again.
+// that is a terminal and --quiet is not given, on one line that it clears
+// again.
 class Progress {
   public:
     explicit Progress(std::string what)
-        : m_what(std::move(what)), m_shown(isatty(STDERR_FILENO) != 0) {}
+        : m_what(std::move(what)), m_shown(!isQuiet() && isatty(STDERR_FILENO) != 0) {}
     ~Progress() { clear(); }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "Suggestions.h"
+
 namespace zrtool {
 
 namespace {
@@ -107,7 +109,8 @@ RecipeLine parseRecipeLine(const std::string& line) {
             return parsed;
         }
     }
-    parsed.reason = "\"" + text + "\" is not a row type (one of: " + knownTypesText() + ")";
+    parsed.reason = "\"" + text + "\" is not a row type" + didYouMean(text, rowTypeNames()) +
+                    " (one of: " + knownTypesText() + ")";
     return parsed;
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <vector>
 
 #include "EmbeddedSamples.h"
@@ -16,6 +17,8 @@ namespace zrtool {
 
 namespace {
 
+bool quietMode = false;
+
 // A store is readable when the data library can list its steps.
 void requireReadableModel(const std::string& path, const std::string& origin) {
     std::vector<zrdataio::StepSummary> steps;
@@ -26,6 +29,19 @@ void requireReadableModel(const std::string& path, const std::string& origin) {
 }
 
 }  // namespace
+
+void setQuiet(bool quiet) {
+    quietMode = quiet;
+}
+
+bool isQuiet() {
+    return quietMode;
+}
+
+std::ostream& notes() {
+    static std::ostream nowhere(nullptr);
+    return quietMode ? nowhere : std::cout;
+}
 
 ModelChoice useModelFromOptions(const GlobalOptions& options) {
     ModelChoice choice;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,7 @@ struct GlobalOptions {
     std::string modelPath;      // --model; empty when not given
     std::string materialsPath;  // --materials; empty when not given
     bool json = false;          // --json, for the commands that offer it
+    bool quiet = false;         // --quiet: no progress, no notes of what was written
 };
 
 // Ends a command: `what` goes to standard error as one line, `status` becomes
@@ -33,6 +35,14 @@ class ToolError : public std::runtime_error {
   private:
     int m_status;
 };
+
+// Whether --quiet was given; set once, after the command line is read.
+void setQuiet(bool quiet);
+bool isQuiet();
+
+// Where a command writes its notes of what it did ("created ..."): standard
+// output, or nowhere with --quiet. Answers never go here.
+std::ostream& notes();
 
 // The model store a command reads.
 struct ModelChoice {

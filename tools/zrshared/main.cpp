@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "ToolContext.h"
+#include "UsageErrors.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ void addGlobalOptions(CLI::App& app, zrtool::GlobalOptions& options) {
                    "Materials database; default: $ZR_MATERIALS_DB, else the built-in sample "
                    "materials");
     app.add_flag("--json", options.json, "JSON output, for the commands that offer it");
-    app.set_version_flag("--version", std::string(kToolName) + " " + ZRSHARED_VERSION);
+    app.add_flag("-q,--quiet", options.quiet,
+                 "No progress and no notes of what was written, for the commands that show them");
+    app.set_version_flag("-V,--version", std::string(kToolName) + " " + ZRSHARED_VERSION);
 }
 
 // The command that the command line chose, the innermost one for a nested
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
     zrtool::addAskCommand(app, options, action);
     zrtool::addValueCommands(app, options, action);
     zrtool::addCatalogueCommands(app, options, action);
+    zrtool::addHelpCommand(app, action);
 
     std::string command;
     try {
@@ -65,15 +69,13 @@ int main(int argc, char** argv) {
         return app.exit(done);  // --help or --version
     } catch (const CLI::ParseError& error) {
         chosenCommand(app, command);
-        const std::vector<std::string> extras = app.remaining();
-        const std::string what = command.empty() && !extras.empty()
-                                     ? "unknown command \"" + extras.front() + "\""
-                                     : std::string(error.what());
+        const std::string what = zrtool::usageErrorText(app, error);
         const std::string named = command.empty() ? "" : command + ": ";
         const std::string help = std::string(kToolName) + (command.empty() ? "" : " " + command);
         std::cerr << kToolName << ": " << named << what << " (see " << help << " --help)\n";
         return zrtool::kExitUsage;
     }
+    zrtool::setQuiet(options.quiet);
 
     const CLI::App* chosen = chosenCommand(app, command);
     if (options.json && !zrtool::offersJson(*chosen)) {
