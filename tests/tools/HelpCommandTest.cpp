@@ -65,22 +65,29 @@ TEST(Suggestions, UnknownCommandsAndOptionsGetTheNearestNames) {
         std::vector<std::string> args;
         const char* line;
     } cases[] = {
-        {{"stpes"}, "unknown command \"stpes\"; did you mean \"steps\"?"},
-        {{"Rows", "1"}, "unknown command \"Rows\"; did you mean \"rows\"?"},
-        {{"xyzzy"}, "unknown command \"xyzzy\""},
-        {{"materials", "imprt"}, "materials: unknown command \"imprt\"; did you mean \"import\"?"},
-        {{"blocks", "1", "--upp"}, "blocks: unknown option \"--upp\"; did you mean \"--up\"?"},
-        {{"blocks", "1", "--jsno"}, "blocks: unknown option \"--jsno\"; did you mean \"--json\"?"},
+        {{"stpes"}, "unknown command \"stpes\"; did you mean \"steps\"? (see zrshared --help)"},
+        {{"Rows", "1"}, "unknown command \"Rows\"; did you mean \"rows\"? (see zrshared --help)"},
+        {{"xyzzy"}, "unknown command \"xyzzy\" (see zrshared --help)"},
+        {{"materials", "imprt"},
+         "materials: unknown command \"imprt\"; did you mean \"import\"? "
+         "(see zrshared materials --help)"},
+        {{"blocks", "1", "--upp"},
+         "blocks: unknown option \"--upp\"; did you mean \"--up\"? (see zrshared blocks --help)"},
+        {{"blocks", "1", "--jsno"},
+         "blocks: unknown option \"--jsno\"; did you mean \"--json\"? "
+         "(see zrshared blocks --help)"},
         {{"blocks", "1", "--modl=x"},
-         "blocks: unknown option \"--modl\"; did you mean \"--model\"?"},
-        {{"blocks", "1", "--zzzzzz"}, "blocks: unknown option \"--zzzzzz\""},
+         "blocks: unknown option \"--modl\"; did you mean \"--model\"? "
+         "(see zrshared blocks --help)"},
+        {{"blocks", "1", "--zzzzzz"},
+         "blocks: unknown option \"--zzzzzz\" (see zrshared blocks --help)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const ToolRun run = runTool(c.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, std::string("zrshared: ") + c.line + " (see zrshared --help)\n");
+        EXPECT_EQ(run.err, std::string("zrshared: ") + c.line + "\n");
     }
 }
 
