@@ -164,16 +164,29 @@ TEST(ImportCommand, ABadLineIsReportedWithItsNumberAndTheStepKeepsItsRows) {
     const std::string oldRows = "Start Parallel 9\n  Series\n    Operation 1\nEnd Parallel\n";
     zrtest::TempDir folder;
     const struct {
-        const char* recipe;
+        std::string recipe;
         const char* where;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"Operation 1\nOperaton 2\n", ":2: ", "\"Operaton\" is not a row type"},
         {"\n# only a comment\nStart Parallel\nParallel 4\n",
          ":4: ", "\"Parallel\" is not a row type"},
         {"Operation 1x\n", ":1: ", "the ID \"1x\" is not a whole number"},
         {"Operation 2147483648\n", ":1: ", "the ID \"2147483648\" is not a whole number"},
-        {"Operation 1 (hidden) (hidden)\n", ":1: ", "\"Operation 1 (hidden)\" is not a row type"},
+        {"Operation 1 (hidden) (hidden)\n", ":1: ",
+         "\"Operation 1 (hidden) (hidden)\" has an extra word (a row is a type, an optional ID "
+         "and an optional \"(hidden)\")"},
+        {"Operation 1 2\n", ":1: ", "\"Operation 1 2\" has an extra word"},
+        {"  unit procedure 7 x 8\n", ":1: ", "\"unit procedure 7 x 8\" has an extra word"},
+        {"Operationx 1\n", ":1: ", "\"Operationx\" is not a row type"},
+        {std::string("Operation\0 1\n", 12), ":1: ", "\"Operation\\x00\" is not a row type"},
+        {std::string("Series\0End Parallel\n", 20), ":1: ",
+         "\"Series\\x00End Parallel\" is not a row type"},
+        {"Operation\x01\n", ":1: ", "\"Operation\\x01\" is not a row type"},
+        {"Operation " + std::string(100, '7') + "\n", ":1: ",
+         "the ID \"" + std::string(80, '7') + "...\" (100 bytes) is not a whole number"},
+        {std::string(5000, 'x') + "\n", ":1: ",
+         "\"" + std::string(80, 'x') + "...\" (5000 bytes) is not a row type"},
         {"(hidden)\n", ":1: ", "\"\" is not a row type"},
         {"Start  Parallel 1\n", ":1: ", "\"Start  Parallel\" is not a row type"},
         {"Series\nEnd Parallel\nOperation\n7\n", ":4: ", "\"7\" is not a row type"},
@@ -226,12 +239,61 @@ TEST(ImportCommand, ShowsProgressOnATerminal) {
     EXPECT_NE(run.out.find("step 2: 20000 rows written"), std::string::npos) << run.out;
 }
 
-TEST(ImportCommand, AnEmptyRecipeEmptiesTheStep) {
+TEST(ImportCommand, ARecipeWithoutRowsIsRefusedUnlessEmptyingIsAllowed) {
     zrtest::ModelFixture model;
     model.setRows(3, "Operation 1, Operation 2");
-    const ToolRun run = runTool({"import", model.path(), "3"}, "# nothing\n\n");
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, "");
+    const std::string oldRows = "Operation 1\nOperation 2\n";
+    zrtest::TempDir folder;
+    const std::string emptyFile = folder.file("empty.txt");
+    writeFile(emptyFile, "");
+    const struct {
+        std::vector<std::string> args;
+        const char* input;
+        std::string message;
+    } cases[] = {
+        {{}, "", "standard input holds no row; nothing was written (--allow-empty empties"},
+        {{}, "# nothing\n\n   \n", "standard input holds no row"},
+        {{"-"}, "\n", "standard input holds no row"},
+        {{emptyFile}, "Operation 9\n", emptyFile + " holds no row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = {"import", model.path(), "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        expectUsageError(runTool(args, c.input), c.message);
+        EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, oldRows);
+    }
+    const ToolRun allowed =
+        runTool({"import", model.path(), "3", "--allow-empty"}, "# nothing\n");
+    EXPECT_EQ(allowed.status, 0) << allowed.err;
+    EXPECT_EQ(allowed.out, "step 3: 0 rows written to " + model.path() + "\n");
+    EXPECT_EQ(runTool({"steps", "--model", model.path()}).out, "");
+}
+
+TEST(ImportCommand, AnInputThatCannotBeReadWritesNothing) {
+    zrtest::ModelFixture model;
+    model.setRows(3, "Operation 1");
+    zrtest::TempDir folder;
+    // A folder as the recipe file, and as standard input.
+    expectUsageError(runTool({"import", model.path(), "3", folder.path()}),
+                     "cannot read " + folder.path() + ": Is a directory; nothing was written");
+    const ToolRun fromFolder = runTool(
+        {"-c", "exec \"$0\" import \"$1\" 3 < \"$2\"", ZRSHARED_TOOL_PATH, model.path(),
+         folder.path()},
+        "", {}, "", "/bin/sh");
+    expectUsageError(fromFolder,
+                     "zrshared: import: cannot read standard input: Is a directory; nothing was "
+                     "written");
+    EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, "Operation 1\n");
+}
+
+TEST(ImportCommand, CountsAreWordedForOneRow) {
+    zrtest::ModelFixture model;
+    const ToolRun one = runTool({"import", model.path(), "4"}, "Operation 1\n");
+    EXPECT_EQ(one.out, "step 4: 1 row written to " + model.path() + "\n");
+    const ToolRun two = runTool({"import", model.path(), "5"}, "Operation 1\nOperation 2\n");
+    EXPECT_EQ(two.out, "step 5: 2 rows written to " + model.path() + "\n");
+    EXPECT_EQ(runTool({"steps", "--model", model.path()}).out, "step 4: 1 row\nstep 5: 2 rows\n");
 }
 
 TEST(ModelChoice, TheModelOptionWinsOverTheEnvironmentVariable) {

@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "JsonOutput.h"
+#include "QuotedText.h"
 #include "RecipeNotation.h"
 #include "Suggestions.h"
 #include "ZRSharedClasses.h"
@@ -228,7 +229,7 @@ std::string answerWords(const std::vector<std::string>& words) {
     }
     const auto found = questions().find(words[1]);
     if (found == questions().end()) {
-        throw ToolError("unknown question \"" + words[1] + "\"" +
+        throw ToolError("unknown question " + quotedText(words[1]) +
                         didYouMean(words[1], questionNames()));
     }
     const Question& question = found->second;

@@ -1,8 +1,12 @@
 // Commands that create, fill and list model stores and show a step's rows.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +25,52 @@ struct ImportArguments {
     std::string model;
     std::string step;
     std::string file;
+    bool allowEmpty = false;
 };
+
+// "1 row", "2 rows".
+std::string rowCount(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " row" : " rows");
+}
+
+// The whole input behind `fd`, read with the system's calls so that a read
+// that fails (a folder given as the input) is told apart from its end.
+std::string readWhole(int fd, const std::string& source) {
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return text;
+        } else if (errno != EINTR) {
+            throw ToolError("cannot read " + source + ": " + std::strerror(errno) +
+                            "; nothing was written");
+        }
+    }
+}
+
+// The recipe text of the import: the file named, else standard input.
+std::string recipeText(const ImportArguments& arguments, std::string& source) {
+    if (arguments.file.empty() || arguments.file == "-") {
+        source = "standard input";
+        return readWhole(STDIN_FILENO, source);
+    }
+    source = arguments.file;
+    const int fd = ::open(arguments.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw ToolError("cannot open " + arguments.file + ": " + std::strerror(errno));
+    }
+    try {
+        std::string text = readWhole(fd, source);
+        ::close(fd);
+        return text;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
 
 // Reads every row of a recipe written one row a line; throws on the first
 // line that is not a row, before anything is written.
@@ -42,9 +91,6 @@ std::vector<zrdataio::StoredRow> readRecipe(std::istream& input, const std::stri
             rows.push_back(parsed.row);
         }
     }
-    if (input.bad()) {
-        throw ToolError("cannot read " + source + "; nothing was written");
-    }
     return rows;
 }
 
@@ -63,26 +109,22 @@ int runImport(const ImportArguments& arguments) {
         // The data library would take an empty path for the model in use.
         throw ToolError("MODEL must name a model store file");
     }
-    std::vector<zrdataio::StoredRow> rows;
-    if (arguments.file.empty() || arguments.file == "-") {
-        rows = readRecipe(std::cin, "standard input");
-    } else {
-        std::ifstream file(arguments.file);
-        if (!file) {
-            throw ToolError("cannot open " + arguments.file + ": " + std::strerror(errno));
-        }
-        rows = readRecipe(file, arguments.file);
+    std::string source;
+    std::istringstream text(recipeText(arguments, source));
+    const std::vector<zrdataio::StoredRow> rows = readRecipe(text, source);
+    if (rows.empty() && !arguments.allowEmpty) {
+        throw ToolError(source + " holds no row; nothing was written (--allow-empty empties the step)");
     }
     Progress progress("import");
-    progress.note("writing " + std::to_string(rows.size()) + " rows");
+    progress.note("writing " + rowCount(rows.size()));
     std::string error;
     if (!zrdataio::replaceStepRows(arguments.model, stepID, rows, &error)) {
         throw ToolError("cannot write step " + arguments.step + " of the model store " +
                         arguments.model + ": " + error);
     }
     progress.clear();
-    notes() << "step " << stepID << ": " << rows.size() << " rows written to " << arguments.model
-              << "\n";
+    notes() << "step " << stepID << ": " << rowCount(rows.size()) << " written to "
+            << arguments.model << "\n";
     return kExitSuccess;
 }
 
@@ -103,8 +145,8 @@ int runSteps(const GlobalOptions& options) {
         return kExitSuccess;
     }
     for (const zrdataio::StepSummary& step : steps) {
-        std::cout << "step " << step.stepID << ": " << step.rowCount
-                  << (step.rowCount == 1 ? " row" : " rows") << "\n";
+        std::cout << "step " << step.stepID << ": "
+                  << rowCount(static_cast<std::size_t>(step.rowCount)) << "\n";
     }
     return kExitSuccess;
 }
@@ -164,6 +206,8 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     importCommand->add_option("MODEL", import->model, "Path of the model store")->required();
     importCommand->add_option("STEP", import->step, "Step ID")->required();
     importCommand->add_option("FILE", import->file, "Recipe file; standard input when missing");
+    importCommand->add_flag("--allow-empty", import->allowEmpty,
+                            "Accept a recipe without any row, which empties the step");
     importCommand->callback(
         [&action, import] { action = [import] { return runImport(*import); }; });
 

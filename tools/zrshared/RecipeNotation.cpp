@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#include "QuotedText.h"
 
 #include "Suggestions.h"
 
@@ -42,7 +45,7 @@ bool parseRowID(const std::string& token, long& id, std::string& reason) {
     const long long value = std::strtoll(token.c_str(), &end, 10);
     if (end == nullptr || *end != '\0' || errno == ERANGE || value < INT32_MIN ||
         value > INT32_MAX) {
-        reason = "the ID \"" + token + "\" is not a whole number between " +
+        reason = "the ID " + quotedText(token) + " is not a whole number between " +
                  std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX);
         return false;
     }
@@ -56,6 +59,17 @@ std::string knownTypesText() {
         text += (text.empty() ? "" : ", ") + name;
     }
     return text;
+}
+
+// Whether `text` is a row type followed by more words, as in "Operation 1 2".
+bool startsWithRowType(const std::string& text) {
+    for (const std::string& name : rowTypeNames()) {
+        if (text.size() > name.size() && std::isspace(static_cast<unsigned char>(text[name.size()])) &&
+            strncasecmp(text.c_str(), name.c_str(), name.size()) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 template <class T, class Format>
@@ -80,7 +94,8 @@ const std::vector<std::string>& rowTypeNames() {
 }
 
 bool isRowType(const std::string& type, const char* name) {
-    return strcasecmp(type.c_str(), name) == 0;
+    // The whole text counts: a NUL inside it must not end the comparison.
+    return type.size() == std::strlen(name) && strcasecmp(type.c_str(), name) == 0;
 }
 
 RecipeLine parseRecipeLine(const std::string& line) {
@@ -109,8 +124,13 @@ RecipeLine parseRecipeLine(const std::string& line) {
             return parsed;
         }
     }
-    parsed.reason = "\"" + text + "\" is not a row type" + didYouMean(text, rowTypeNames()) +
-                    " (one of: " + knownTypesText() + ")";
+    parsed.reason = startsWithRowType(text)
+                        ? quotedText(trimmed(line)) +
+                              " has an extra word (a row is a type, an optional ID and an "
+                              "optional \"(hidden)\")"
+                        : quotedText(text) + " is not a row type" +
+                              didYouMean(text, rowTypeNames()) + " (one of: " + knownTypesText() +
+                              ")";
     return parsed;
 }
 

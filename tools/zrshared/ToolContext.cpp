@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EmbeddedSamples.h"
+#include "QuotedText.h"
 #include "dao/MaterialsStore.h"
 #include "dataio/ModelStore.h"
 #include "dbconnection/DBConnectionMngr.h"
@@ -88,7 +89,7 @@ long parseLong(const std::string& text, const std::string& what) {
     const bool whole = !text.empty() && end != nullptr && *end == '\0' &&
                        !std::isspace(static_cast<unsigned char>(text[0]));
     if (!whole || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
-        throw ToolError(what + " \"" + text + "\" is not a whole number between " +
+        throw ToolError(what + " " + quotedText(text) + " is not a whole number between " +
                         std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX));
     }
     return static_cast<long>(value);
