@@ -237,12 +237,16 @@ const char* skipBlanksAndTabs(const char* text) {
 }  // namespace
 
 void convertToGString(double value, CString& text, int precision) {
+    // A double holds at most 17 significant decimal digits; more would only
+    // show the digits of its binary approximation.
+    constexpr int kMostSignificantDigits = 17;
     if (isWhole(value)) {
         text = wholeText(value);
     } else if (value == UNDEFINED_DOUBLE) {
         text.Empty();
     } else {
-        text = CString(std::string(PrintedNumber(value, std::chars_format::general, precision).text()));
+        const int shown = std::min(precision, kMostSignificantDigits);
+        text = CString(std::string(PrintedNumber(value, std::chars_format::general, shown).text()));
     }
 }
 

@@ -15,7 +15,8 @@ ZRSHARED_API void ConvertToString(double value, CString& text);
 ZRSHARED_API void BuildStringNumber(double value, CString& text, int width);
 
 // Replaces `text` with the value at `precision` significant digits; whole
-// values print as integers and UNDEFINED_DOUBLE as the empty text.
+// values print as integers and UNDEFINED_DOUBLE as the empty text. A
+// precision above 17, the most digits a double holds, counts as 17.
 ZRSHARED_API void convertToGString(double value, CString& text, int precision);
 
 // Parses a decimal number from zero-terminated user text; blanks and tabs may

@@ -71,6 +71,9 @@ TEST(NumberCommand, ShowsTheValueUnderEachDisplayRule) {
         {{"12"},
          "ConvertToString: 12\nBuildStringNumber (width 0): (empty)\n"
          "convertToGString (precision 8): 12\n"},
+        {{"0.1", "--precision", "2147483647"},
+         "ConvertToString: 0.1\nBuildStringNumber (width 0): 0.1\n"
+         "convertToGString (precision 2147483647): 0.10000000000000001\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -81,8 +81,10 @@ std::string gText(double value, int precision) {
     if (value == UNDEFINED_DOUBLE) {
         return std::string();
     }
+    // The library shows at most the 17 significant digits that a double holds.
     std::vector<char> buffer(2048);
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*g", precision, value);
+    const int length =
+        std::snprintf(buffer.data(), buffer.size(), "%.*g", std::min(precision, 17), value);
     return std::string(buffer.data(), static_cast<size_t>(std::clamp(length, 0, 2047)));
 }
 

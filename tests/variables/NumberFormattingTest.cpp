@@ -70,6 +70,28 @@ TEST(ConvertToGString, HonoursThePrecision) {
     EXPECT_EQ(text, "");
 }
 
+TEST(ConvertToGString, APrecisionBeyondWhatADoubleHoldsCountsAsSeventeen) {
+    const struct {
+        double value;
+        int precision;
+        const char* text;
+    } cases[] = {
+        {0.1, 18, "0.10000000000000001"},
+        {0.1, 400, "0.10000000000000001"},
+        {0.1, 2147483647, "0.10000000000000001"},
+        {1.0 / 3.0, 2147483647, "0.33333333333333331"},
+        {-2.2e-308, 1000, "-2.2000000000000002e-308"},
+        {1e35 * 3, 2147483647, "2.9999999999999999e+35"},
+        {7.5, 2147483647, "7.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.precision) + " " + described(c.value));
+        CString text;
+        convertToGString(c.value, text, c.precision);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST(ConvertToString, FollowsTheDigitPolicy) {
     const FormatCase cases[] = {
         {2.5, "2.5"},
