@@ -150,7 +150,7 @@ void BM_ReadAfterChange(benchmark::State& state) {
         library += secondsOf(end - middle);
         state.SetIterationTime(secondsOf(end - middle));
     }
-    state.counters["plain_select_us"] = plain / state.iterations() * 1e6;
+    state.counters["plain_select_us"] = plain / static_cast<double>(state.iterations()) * 1e6;
     state.counters["ratio_to_plain"] = library / plain;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,8 +1,9 @@
 # Compile options shared by every target of the project.
 
-# Warnings: clean under -Wall -Wextra with both g++ and clang.
+# Warnings: clean under -Wall -Wextra -Wshadow -Wconversion with both g++ and
+# clang.
 function(zr_set_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion)
     if(ZR_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -39,7 +39,12 @@ private:
     AFX_MODULE_STATE* m_pPreviousState;
 };
 
-#define AFX_MANAGE_STATE(pModuleState) AFX_MAINTAIN_STATE afxManageState_(pModuleState)
+// The guard's name carries the line, so that a nested scope may switch the
+// state again without shadowing the outer guard.
+#define AFX_MANAGE_STATE_NAME_(line) afxManageState_##line
+#define AFX_MANAGE_STATE_NAME(line) AFX_MANAGE_STATE_NAME_(line)
+#define AFX_MANAGE_STATE(pModuleState) \
+    AFX_MAINTAIN_STATE AFX_MANAGE_STATE_NAME(__LINE__)(pModuleState)
 
 // An entry of a message map; the stand-in routes no messages, so maps are
 // only chained to their base.

@@ -45,7 +45,7 @@ export PKG_CONFIG_PATH="$pcdir"
 read -r -a cflags <<<"$(pkg-config --cflags zrsharedclasses)"
 read -r -a libs <<<"$(pkg-config --libs zrsharedclasses)"
 pc_libdir="$(pkg-config --variable=libdir zrsharedclasses)"
-"$cxx" -std=c++17 -Wall -Wextra -Werror "${cflags[@]}" "$here/main.cpp" -o "$work/consumer-pc" \
+"$cxx" -std=c++17 -Wall -Wextra -Wshadow -Wconversion -Werror "${cflags[@]}" "$here/main.cpp" -o "$work/consumer-pc" \
     "${libs[@]}" -Wl,-rpath,"$pc_libdir"
 "${clean_env[@]}" "$work/consumer-pc" "$scratch"
 

@@ -183,7 +183,7 @@ int runRows(const GlobalOptions& options, const std::string& stepText) {
         const CDataExchangeTextRecipe& row = rows[i];
         const std::string type = row.getType().str();
         const int depth = indenter.depthOf(type, row.isHidden());
-        std::cout << std::string(2 * depth, ' ') << formatRow(type, row.getID(), row.isHidden())
+        std::cout << std::string(static_cast<std::size_t>(2 * depth), ' ') << formatRow(type, row.getID(), row.isHidden())
                   << "\n";
     }
     return kExitSuccess;

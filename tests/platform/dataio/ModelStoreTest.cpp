@@ -253,7 +253,7 @@ TEST(SampleModelTest, HoldsWhatTheOtherUnitsAreTriedOn) {
     }
     EXPECT_EQ(material, 101);
     CString tag;
-    EXPECT_TRUE(CInterfaceEquipmentData().getEquipmentName(equipmentID, tag));
+    EXPECT_TRUE(CInterfaceEquipmentData().getEquipmentName(static_cast<unsigned long>(equipmentID), tag));
     EXPECT_EQ(tag, "R-101");
     EXPECT_TRUE(CInterfaceEqStatesData().getEqStateName(1, tag));
     EXPECT_EQ(tag, "Clean");

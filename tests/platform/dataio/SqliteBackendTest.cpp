@@ -287,7 +287,7 @@ TEST(ManyModelsTest, SwitchingAmongMoreModelsThanAreKeptOpenReadsEachRight) {
             paths.back(), 1, zrtest::rowsFromNotation("Operation " + std::to_string(i))));
     }
     for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 12; ++i) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
             SCOPED_TRACE(i);
             zrdataio::setModelPath(paths[i]);
             CInterfaceTextRecipe recipe;
@@ -586,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadStoreCase{"NoTables", BadStore::NoTables, false},
                     BadStoreCase{"Locked", BadStore::Locked, false},
                     BadStoreCase{"ReadOnly", BadStore::ReadOnly, true}),
-    [](const testing::TestParamInfo<BadStoreCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadStoreCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(NoModelTest, EveryReadAnswersFalseAndWritesNothing) {
     zrdataio::setModelPath("");
