@@ -1,6 +1,8 @@
 // Material tag lookups through the materials recordset against a plain
-// SQLite query of the same row, on a materials database of 10,000 materials.
-// The lookups' cost over the plain query is the ratio of their times.
+// SQLite query of the same row, kept prepared on a connection opened once, on
+// materials databases of 1,000 to 100,000 materials (the argument), looking up
+// the last one. The lookups' cost over the plain query is the ratio of their
+// times.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -15,16 +17,23 @@
 
 namespace {
 
-constexpr int kMaterials = 10000;
 constexpr long kFirstID = 100000;
-const long kLastID = kFirstID + kMaterials - 1;
-const std::string kLastName = "Material " + std::to_string(kMaterials - 1);
 
-// A materials database of 10,000 materials in a temporary folder, named to
-// the connection manager for the lookups.
+long lastID(const benchmark::State& state) {
+    return kFirstID + static_cast<long>(state.range(0)) - 1;
+}
+
+std::string lastName(const benchmark::State& state) {
+    return "Material " + std::to_string(state.range(0) - 1);
+}
+
+// A materials database of the argument's number of materials in a temporary folder, named
+// to the connection manager for the lookups.
 class Catalogue {
   public:
-    Catalogue() : m_path(m_folder.file("materials.db")) {
+    explicit Catalogue(const benchmark::State& state)
+        : m_path(m_folder.file("materials.db")) {
+        const int count = static_cast<int>(state.range(0));
         zrdao::createEmptyMaterialsDatabase(m_path, nullptr);
         sqlite3* db = nullptr;
         sqlite3_open(m_path.c_str(), &db);
@@ -36,7 +45,7 @@ class Catalogue {
                            "'0000-00-0', 'Fenmarch Pure Components', 'A benchmark material', "
                            "1.25, 'USD/kg')",
                            -1, &insert, nullptr);
-        for (int i = 0; i < kMaterials; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::string name = "Material " + std::to_string(i);
             sqlite3_bind_int64(insert, 1, kFirstID + i);
             sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
@@ -61,106 +70,121 @@ class Catalogue {
     std::string m_path;
 };
 
-// The plain query, on a connection opened once, prepared once per lookup.
+// The plain query, on a connection opened once, prepared once.
 class PlainQuery {
   public:
     PlainQuery(const std::string& path, const char* sql) {
         sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-        m_sql = sql;
+        sqlite3_prepare_v2(m_db, sql, -1, &m_statement, nullptr);
     }
-    ~PlainQuery() { sqlite3_close(m_db); }
+    ~PlainQuery() {
+        sqlite3_finalize(m_statement);
+        sqlite3_close(m_db);
+    }
+    PlainQuery(const PlainQuery&) = delete;
+    PlainQuery& operator=(const PlainQuery&) = delete;
 
     template <typename Bind, typename Read>
     void run(Bind bind, Read read) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(m_db, m_sql, -1, &statement, nullptr);
-        bind(statement);
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            read(statement);
+        bind(m_statement);
+        if (sqlite3_step(m_statement) == SQLITE_ROW) {
+            read(m_statement);
         }
-        sqlite3_finalize(statement);
+        sqlite3_reset(m_statement);
     }
 
   private:
     sqlite3* m_db = nullptr;
-    const char* m_sql = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
 };
 
-void BM_GetMaterialIDFromTag_LastOf10000(benchmark::State& state) {
-    Catalogue catalogue;
+void BM_GetMaterialIDFromTag_Last(benchmark::State& state) {
+    Catalogue catalogue(state);
+    const long wantedID = lastID(state);
+    const std::string wantedName = lastName(state);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GetMaterialIDFromTag(kLastName.c_str()));
+        benchmark::DoNotOptimize(GetMaterialIDFromTag(wantedName.c_str()));
     }
-    if (GetMaterialIDFromTag(kLastName.c_str()) != kLastID) {
+    if (GetMaterialIDFromTag(wantedName.c_str()) != wantedID) {
         state.SkipWithError("wrong ID");
     }
 }
-BENCHMARK(BM_GetMaterialIDFromTag_LastOf10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetMaterialIDFromTag_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainQuery_IDFromName_LastOf10000(benchmark::State& state) {
-    Catalogue catalogue;
+void BM_PlainQuery_IDFromName_Last(benchmark::State& state) {
+    Catalogue catalogue(state);
+    const long wantedID = lastID(state);
+    const std::string wantedName = lastName(state);
     PlainQuery plain(catalogue.path(),
                      "SELECT MaterialID FROM Materials WHERE MaterialName = ?1 COLLATE NOCASE "
                      "ORDER BY rowid LIMIT 1");
     long id = -1;
     for (auto _ : state) {
         plain.run(
-            [](sqlite3_stmt* s) { sqlite3_bind_text(s, 1, kLastName.c_str(), -1, SQLITE_STATIC); },
+            [&wantedName](sqlite3_stmt* s) {
+                sqlite3_bind_text(s, 1, wantedName.c_str(), -1, SQLITE_STATIC);
+            },
             [&id](sqlite3_stmt* s) { id = static_cast<long>(sqlite3_column_int64(s, 0)); });
         benchmark::DoNotOptimize(id);
     }
-    if (id != kLastID) {
+    if (id != wantedID) {
         state.SkipWithError("wrong ID");
     }
 }
-BENCHMARK(BM_PlainQuery_IDFromName_LastOf10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainQuery_IDFromName_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_GetMaterialTag_LastOf10000(benchmark::State& state) {
-    Catalogue catalogue;
+void BM_GetMaterialTag_Last(benchmark::State& state) {
+    Catalogue catalogue(state);
+    const long wantedID = lastID(state);
+    const std::string wantedName = lastName(state);
     CString tag;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GetMaterialTag(kLastID, tag));
+        benchmark::DoNotOptimize(GetMaterialTag(wantedID, tag));
     }
-    if (tag != CString(kLastName.c_str())) {
+    if (tag != CString(wantedName.c_str())) {
         state.SkipWithError("wrong tag");
     }
 }
-BENCHMARK(BM_GetMaterialTag_LastOf10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetMaterialTag_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The same lookup on a database with a password verifier: each reconnect
 // checks the password, the slow hash once and the process's memo after it.
-void BM_GetMaterialTag_Passworded_LastOf10000(benchmark::State& state) {
-    Catalogue catalogue;
+void BM_GetMaterialTag_Passworded_Last(benchmark::State& state) {
+    Catalogue catalogue(state);
+    const long wantedID = lastID(state);
+    const std::string wantedName = lastName(state);
     zrdao::setMaterialsPassword(catalogue.path(), "Bench-Password-1", nullptr);
     setenv("ZR_MATERIALS_DB_PASSWORD", "Bench-Password-1", 1);
     zrcatalogue::reloadMaterialsPassword();
     CString tag;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GetMaterialTag(kLastID, tag));
+        benchmark::DoNotOptimize(GetMaterialTag(wantedID, tag));
     }
     unsetenv("ZR_MATERIALS_DB_PASSWORD");
     zrcatalogue::reloadMaterialsPassword();
-    if (tag != CString(kLastName.c_str())) {
+    if (tag != CString(wantedName.c_str())) {
         state.SkipWithError("wrong tag");
     }
 }
-BENCHMARK(BM_GetMaterialTag_Passworded_LastOf10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetMaterialTag_Passworded_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainQuery_NameFromID_LastOf10000(benchmark::State& state) {
-    Catalogue catalogue;
+void BM_PlainQuery_NameFromID_Last(benchmark::State& state) {
+    Catalogue catalogue(state);
+    const long wantedID = lastID(state);
+    const std::string wantedName = lastName(state);
     PlainQuery plain(catalogue.path(), "SELECT MaterialName FROM Materials WHERE MaterialID = ?1");
     std::string name;
     for (auto _ : state) {
-        plain.run([](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, kLastID); },
+        plain.run([wantedID](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, wantedID); },
                   [&name](sqlite3_stmt* s) {
                       name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
                   });
         benchmark::DoNotOptimize(name);
     }
-    if (name != kLastName) {
+    if (name != wantedName) {
         state.SkipWithError("wrong name");
     }
 }
-BENCHMARK(BM_PlainQuery_NameFromID_LastOf10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainQuery_NameFromID_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

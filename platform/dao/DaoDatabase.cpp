@@ -125,6 +125,29 @@ std::string readVerifier(sqlite3* db, const std::string& name) {
     return verifier;
 }
 
+// Adds the name index of the materials layout to a database made before the
+// layout had it, when the connection may write. A database that cannot take
+// it now (read-only, locked, no Materials table) is left as it is: its
+// lookups find names without the index.
+void addNameIndex(sqlite3* db) {
+    static const char* const kMissing =
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Materials' "
+        "AND NOT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' "
+        "AND name = 'MaterialsByName')";
+    if (sqlite3_db_readonly(db, "main") != 0) {
+        return;
+    }
+    sqlite3_stmt* statement = nullptr;
+    bool missing = false;
+    if (sqlite3_prepare_v2(db, kMissing, -1, &statement, nullptr) == SQLITE_OK) {
+        missing = sqlite3_step(statement) == SQLITE_ROW;
+    }
+    sqlite3_finalize(statement);
+    if (missing) {
+        sqlite3_exec(db, zrdao::detail::kNameIndexSql, nullptr, nullptr, nullptr);
+    }
+}
+
 }  // namespace
 
 CDaoDatabase::CDaoDatabase(CDaoWorkspace* /*pWorkspace*/) {}
@@ -169,6 +192,9 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
             if (!zrdao::detail::verifyPassword(verifier, password.text)) {
                 AfxThrowDaoException(ZRDAO_ERR_INVALID_PASSWORD, "Not a valid password.");
             }
+        }
+        if (!readOnly) {
+            addNameIndex(db);
         }
     } catch (CDaoException*) {
         sqlite3_close_v2(db);

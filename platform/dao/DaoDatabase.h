@@ -12,8 +12,9 @@ class CDaoRecordset;
 class CDaoWorkspace;
 
 // A connection to a database: an SQLite file, or an in-memory database made
-// by zrdao::useInMemoryMaterials. Opening never creates a file and never
-// writes to one. A database that carries a password verifier opens only with
+// by zrdao::useInMemoryMaterials. Opening never creates a file; opening for
+// writing adds the name index of the materials layout to a database made
+// before it had one, and writes nothing else. A database that carries a password verifier opens only with
 // its password, given in the connect string.
 class ZRDAO_API CDaoDatabase {
   public:

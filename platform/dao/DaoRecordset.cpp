@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dao/MaterialsSchema.h"
 #include "dao/TextMatching.h"
 
 namespace {
@@ -145,10 +146,31 @@ void bindParameter(sqlite3_stmt* statement, int index, const Binding& binding) {
 
 }  // namespace
 
+// The row a positioned open or requery looks for.
+struct CDaoRecordset::Match {
+    const CString* field;
+    CString text;
+};
+
 struct CDaoRecordset::Rows {
-    ~Rows() { sqlite3_finalize(statement); }
+    ~Rows() {
+        sqlite3_finalize(statement);
+        sqlite3_finalize(finder);
+        sqlite3_finalize(nonTextNames);
+    }
 
     sqlite3_stmt* statement = nullptr;
+    std::string queryName;
+    std::string queryText;
+    // The statements that find a row by name through the index, prepared at
+    // the first positioned fetch and kept while the recordset is open; null
+    // when the query is not one the layout defines.
+    sqlite3_stmt* finder = nullptr;
+    sqlite3_stmt* nonTextNames = nullptr;
+    bool finderTried = false;
+    // Set while the rows hold only the row that a find reached through the
+    // index: MoveNext reads them all first.
+    std::unique_ptr<Match> pending;
     std::vector<Binding> columns;
     std::vector<Binding> params;
     // For each parameter of the statement (index - 1), its binding in params.
@@ -217,14 +239,32 @@ void CDaoRecordset::Open(int /*openType*/, LPCTSTR sql, int /*options*/) {
     }
     const CString query = sql != nullptr && *sql != '\0' ? CString(sql) : GetDefaultSQL();
     try {
-        openOn(query);
+        openOn(query, nullptr);
     } catch (CDaoException*) {
         Close();
         throw;
     }
 }
 
-void CDaoRecordset::openOn(const CString& queryText) {
+void CDaoRecordset::OpenAtFirstMatch(int openType, LPCTSTR sql, const CString* field,
+                                     const CString& text) {
+    const Match match{field, text};
+    Close();
+    if (m_pDatabase == nullptr) {
+        CDaoRecordset::Open(openType, sql);
+        walkToMatch(match);
+        return;
+    }
+    const CString query = sql != nullptr && *sql != '\0' ? CString(sql) : GetDefaultSQL();
+    try {
+        openOn(query, &match);
+    } catch (CDaoException*) {
+        Close();
+        throw;
+    }
+}
+
+void CDaoRecordset::openOn(const CString& queryText, const Match* match) {
     if (!m_pDatabase->IsOpen()) {
         AfxThrowDaoException(ZRDAO_ERR_NOT_OPEN, "Object invalid or no longer set.");
     }
@@ -236,7 +276,9 @@ void CDaoRecordset::openOn(const CString& queryText) {
     }
     sqlite3* db = m_pDatabase->handle();
     Rows& rows = *m_rows;
-    rows.statement = prepareStoredQuery(db, name, storedQueryText(db, name));
+    rows.queryName = name;
+    rows.queryText = storedQueryText(db, name);
+    rows.statement = prepareStoredQuery(db, name, rows.queryText);
 
     CDaoFieldExchange exchange(this);
     DoFieldExchange(&exchange);
@@ -277,13 +319,18 @@ void CDaoRecordset::openOn(const CString& queryText) {
                                                                    std::to_string(unbound) + "."));
     }
 
-    fetchRows();
+    if (match != nullptr) {
+        fetchFirstMatch(*match);
+    } else {
+        fetchRows();
+    }
     rows.open = true;
     m_pDatabase->attach(this);
 }
 
 void CDaoRecordset::fetchRows() {
     Rows& rows = *m_rows;
+    rows.pending.reset();
     rows.cells.clear();
     rows.rowCount = 0;
     rows.current = 0;
@@ -306,6 +353,96 @@ void CDaoRecordset::fetchRows() {
         throwEngineError(m_pDatabase->handle());
     }
     loadCurrentRow();
+}
+
+void CDaoRecordset::fetchFirstMatch(const Match& match) {
+    if (!findThroughIndex(match)) {
+        fetchRows();
+        walkToMatch(match);
+    }
+}
+
+// Whether the query is one whose order the layout defines, run for every
+// material, and the name index can answer for it: then positions on the
+// first row of that name, or on none, and answers true.
+bool CDaoRecordset::findThroughIndex(const Match& match) {
+    Rows& rows = *m_rows;
+    const bool everyMaterial =
+        rows.params.size() == 1 && rows.params[0].kind == CDaoFieldExchange::longValue &&
+        equalNoCase(rows.params[0].name, "pMaterialID") &&
+        *static_cast<const long*>(rows.params[0].value) == -1;
+    const Binding* column = nullptr;
+    for (const Binding& binding : rows.columns) {
+        column = binding.value == match.field ? &binding : column;
+    }
+    if (!everyMaterial || column == nullptr || !equalNoCase(column->name, "MaterialName")) {
+        return false;
+    }
+    sqlite3* db = m_pDatabase->handle();
+    if (!rows.finderTried) {
+        rows.finderTried = true;
+        const std::string sql = zrdao::detail::nameFinderSql(rows.queryName, rows.queryText);
+        if (sql.empty() ||
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &rows.finder, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, zrdao::detail::kNonTextNameSql, -1, &rows.nonTextNames,
+                               nullptr) != SQLITE_OK) {
+            sqlite3_finalize(rows.finder);
+            rows.finder = nullptr;
+        }
+    }
+    if (rows.finder == nullptr) {
+        return false;
+    }
+    // The lookup compares C strings, which end at a zero character.
+    sqlite3_bind_text(rows.finder, 1, match.text.GetString(), -1, SQLITE_TRANSIENT);
+    rows.cells.clear();
+    rows.rowCount = 0;
+    rows.current = 0;
+    const int rc = sqlite3_step(rows.finder);
+    if (rc == SQLITE_ROW) {
+        for (const Binding& binding : rows.columns) {
+            rows.cells.emplace_back();
+            readCell(rows.finder, binding, rows.cells.back());
+        }
+        rows.rowCount = 1;
+        rows.pending = std::make_unique<Match>(match);
+    }
+    sqlite3_reset(rows.finder);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        throwEngineError(db);
+    }
+    if (rc == SQLITE_DONE) {
+        // No row: no such name, or a name stored as a blob, which compares
+        // with a tag only as the C library reads it, row by row.
+        const int nonText = sqlite3_step(rows.nonTextNames);
+        sqlite3_reset(rows.nonTextNames);
+        if (nonText == SQLITE_ROW) {
+            return false;
+        }
+        if (nonText != SQLITE_DONE) {
+            throwEngineError(db);
+        }
+    }
+    loadCurrentRow();
+    return true;
+}
+
+void CDaoRecordset::walkToMatch(const Match& match) {
+    Rows& rows = *m_rows;
+    for (; !IsEOF(); ++rows.current) {
+        loadCurrentRow();
+        if (match.text.CompareNoCase(IsFieldNull(match.field) ? "" : match.field->GetString()) ==
+            0) {
+            return;
+        }
+    }
+}
+
+void CDaoRecordset::RequeryAtFirstMatch(const CString* field, const CString& text) {
+    if (!IsOpen()) {
+        AfxThrowDaoException(ZRDAO_ERR_NOT_OPEN, "Object invalid or no longer set.");
+    }
+    fetchFirstMatch(Match{field, text});
 }
 
 void CDaoRecordset::loadCurrentRow() {
@@ -349,6 +486,12 @@ BOOL CDaoRecordset::IsEOF() const {
 void CDaoRecordset::MoveNext() {
     if (IsEOF()) {
         AfxThrowDaoException(ZRDAO_ERR_NO_CURRENT_RECORD, "No current record.");
+    }
+    if (m_rows->pending) {
+        // Only the found row is at hand: read them all, back to where it was.
+        const Match match = *m_rows->pending;
+        fetchRows();
+        walkToMatch(match);
     }
     ++m_rows->current;
     loadCurrentRow();

@@ -100,6 +100,17 @@ class ZRDAO_API CDaoRecordset {
     // Forgets the rows; nothing when the recordset is closed.
     virtual void Close();
 
+    // Open and Requery, positioned instead on the first row whose text column
+    // bound to the member at `field` equals `text` without regard to ASCII
+    // case (a NULL column reads as the empty text): the row that MoveNext
+    // from the first row would reach first; no current row when none
+    // matches. Where the query is one of the materials layout's own stored
+    // queries, run for every material, the row is found through SQL on the
+    // name index without reading the others, and the rows after it are read
+    // when MoveNext first needs them. Throw as Open and Requery do.
+    void OpenAtFirstMatch(int openType, LPCTSTR sql, const CString* field, const CString& text);
+    void RequeryAtFirstMatch(const CString* field, const CString& text);
+
     BOOL IsOpen() const;
     // True when there is no current row: after the last row, or for no rows.
     BOOL IsEOF() const;
@@ -121,8 +132,13 @@ class ZRDAO_API CDaoRecordset {
     friend class CDaoFieldExchange;
     struct Rows;
 
-    void openOn(const CString& queryName);
+    struct Match;
+
+    void openOn(const CString& queryName, const Match* match);
     void fetchRows();
+    void fetchFirstMatch(const Match& match);
+    bool findThroughIndex(const Match& match);
+    void walkToMatch(const Match& match);
     void loadCurrentRow();
 
     std::unique_ptr<Rows> m_rows;

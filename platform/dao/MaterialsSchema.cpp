@@ -1,5 +1,7 @@
 #include "dao/MaterialsSchema.h"
 
+#include <sqlite3.h>
+
 namespace zrdao::detail {
 
 namespace {
@@ -43,18 +45,37 @@ std::string tableDefinition() {
     return sql;
 }
 
+// The filters of the four stored queries, by name.
+struct StoredQueryFilter {
+    const char* name;
+    const char* filter;  // null: every material
+};
+
+constexpr StoredQueryFilter kStoredQueries[] = {
+    {"QryMaterialCommonSet", nullptr},
+    {"qryMaterialCommonPureComponent", "DataSource = 'Fenmarch Pure Components' COLLATE NOCASE"},
+    {"qryMaterialCommonInorganic", "DataSource = 'Fenmarch Inorganics' COLLATE NOCASE"},
+    {"qryMaterialCommonSolid", "DataSource = 'Fenmarch Solids' COLLATE NOCASE"},
+};
+
+std::string selectFrom(const char* filter) {
+    const std::string filtered = filter != nullptr ? std::string(filter) + " AND " : "";
+    return "SELECT " + columnList() + " FROM Materials WHERE " + filtered;
+}
+
 // One stored query: every column of the materials that pass `filter`, for
 // the material of the parameter or, with -1, for all, in the order they were
 // entered. The two arms keep a single material's lookup on the index of
 // MaterialID; only -1 reads the whole table.
+std::string storedQueryText(const char* filter) {
+    const std::string select = selectFrom(filter);
+    return select + "MaterialID = :pMaterialID AND :pMaterialID <> -1 UNION ALL " +
+           "SELECT * FROM (" + select + ":pMaterialID = -1 ORDER BY rowid)";
+}
+
 std::string storedQuery(const char* name, const char* filter) {
-    const std::string select = "SELECT " + columnList() + " FROM Materials WHERE ";
-    const std::string filtered = filter != nullptr ? std::string(filter) + " AND " : "";
-    const std::string text =
-        select + filtered + "MaterialID = :pMaterialID AND :pMaterialID <> -1 UNION ALL " +
-        "SELECT * FROM (" + select + filtered + ":pMaterialID = -1 ORDER BY rowid)";
     std::string quoted;
-    for (char ch : text) {
+    for (char ch : storedQueryText(filter)) {
         quoted += ch;
         if (ch == '\'') {
             quoted += '\'';
@@ -64,22 +85,38 @@ std::string storedQuery(const char* name, const char* filter) {
            quoted + "');\n";
 }
 
+const StoredQueryFilter* storedQueryNamed(const std::string& name) {
+    for (const StoredQueryFilter& query : kStoredQueries) {
+        if (sqlite3_stricmp(query.name, name.c_str()) == 0) {
+            return &query;
+        }
+    }
+    return nullptr;
+}
+
 std::string buildSchema() {
     std::string sql = "PRAGMA user_version = 1;\n";
     sql += tableDefinition();
     sql +=
         "CREATE TABLE StoredQueries (\n    Name TEXT PRIMARY KEY COLLATE NOCASE,\n"
         "    QueryText TEXT NOT NULL);\n";
-    sql += storedQuery("QryMaterialCommonSet", nullptr);
-    sql += storedQuery("qryMaterialCommonPureComponent",
-                       "DataSource = 'Fenmarch Pure Components' COLLATE NOCASE");
-    sql += storedQuery("qryMaterialCommonInorganic",
-                       "DataSource = 'Fenmarch Inorganics' COLLATE NOCASE");
-    sql += storedQuery("qryMaterialCommonSolid", "DataSource = 'Fenmarch Solids' COLLATE NOCASE");
+    for (const StoredQueryFilter& query : kStoredQueries) {
+        sql += storedQuery(query.name, query.filter);
+    }
+    sql += std::string(kNameIndexSql) + ";\n";
     return sql;
 }
 
 }  // namespace
+
+std::string nameFinderSql(const std::string& queryName, const std::string& queryText) {
+    const StoredQueryFilter* query = storedQueryNamed(queryName);
+    if (query == nullptr || queryText != storedQueryText(query->filter)) {
+        return std::string();
+    }
+    return selectFrom(query->filter) + "MaterialName = ?1 COLLATE NOCASE AND NOT EXISTS (" +
+           kNonTextNameSql + ") ORDER BY rowid LIMIT 1";
+}
 
 const std::string& materialsSchemaSql() {
     static const std::string schema = buildSchema();

@@ -45,6 +45,26 @@ inline constexpr std::size_t kMaterialsColumnCount =
 // the stored queries, in one script.
 const std::string& materialsSchemaSql();
 
+// Makes the index on material names, compared without regard to case as the
+// tag lookups compare them; part of the layout, and added to databases made
+// before it was.
+inline constexpr const char* kNameIndexSql =
+    "CREATE INDEX IF NOT EXISTS MaterialsByName ON Materials (MaterialName COLLATE NOCASE)";
+
+// Whether a materials database holds a name that is not text (a blob), which
+// SQL would not compare with a tag as text; answered through the name index.
+inline constexpr const char* kNonTextNameSql =
+    "SELECT 1 FROM Materials WHERE MaterialName COLLATE NOCASE >= x'' LIMIT 1";
+
+// The statement that finds the first row, in the stored query's own order, of
+// the layout's stored query `queryName` (whose text is `queryText`) whose
+// MaterialName equals ?1 without regard to ASCII case, as the query yields
+// its rows for the material ID -1; no row when there is none, or when some
+// name is not text (kNonTextNameSql tells which). Empty when the
+// stored query is not one of the layout's own or its text was changed: its
+// order is then known only by running it.
+std::string nameFinderSql(const std::string& queryName, const std::string& queryText);
+
 // The table that holds the password verifier, when a database has one.
 inline constexpr const char* kVerifierTable = "PasswordVerifier";
 

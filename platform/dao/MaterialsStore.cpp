@@ -285,7 +285,7 @@ bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath, s
         !db.exec("BEGIN IMMEDIATE", error)) {
         return false;
     }
-    if (!insertRecords(db, records, columns, error)) {
+    if (!insertRecords(db, records, columns, error) || !db.exec(detail::kNameIndexSql, error)) {
         db.rollback();
         return false;
     }

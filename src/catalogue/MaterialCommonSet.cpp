@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "catalogue/MaterialsByName.h"
 #include "catalogue/MaterialsPasswordValue.h"
 #include "dbconnection/DBConnectionMngr.h"
 #include "foundation/UndefinedValues.h"
@@ -144,23 +145,33 @@ CMaterialCommonSet* CMaterialCommonSet::getSharedInstance() {
     return _Instance;
 }
 
-BOOL CMaterialCommonSet::openMaterialCommonSet(long materialID, CString databasePath,
-                                               CString dataSource) {
-    m_strDataSource = dataSource;
+// openMaterialCommonSet, positioned on the first row of the name `name`
+// when one is given.
+namespace {
+
+BOOL openMaterials(CMaterialCommonSet& materials, long materialID, CString databasePath,
+                   const CString& dataSource, const CString* name) {
+    materials.m_strDataSource = dataSource;
     if (databasePath.IsEmpty()) {
         databasePath = productMaterialsPath();
     }
     try {
-        if (IsOpen() && databasePath.Compare(m_strDatabasePath) == 0) {
-            m_MaterialIDParam = materialID;
-            Requery();
-            return TRUE;
-        }
-        if (!reconnect(*this, databasePath)) {
+        const bool sameConnection =
+            materials.IsOpen() && databasePath.Compare(materials.m_strDatabasePath) == 0;
+        if (!sameConnection && !reconnect(materials, databasePath)) {
             return FALSE;
         }
-        m_MaterialIDParam = materialID;
-        Open(AFX_DAO_USE_DEFAULT_TYPE, GetDefaultSQL(), 0);
+        materials.m_MaterialIDParam = materialID;
+        if (sameConnection && name != nullptr) {
+            materials.RequeryAtFirstMatch(&materials.m_MaterialName, *name);
+        } else if (sameConnection) {
+            materials.Requery();
+        } else if (name != nullptr) {
+            materials.OpenAtFirstMatch(AFX_DAO_USE_DEFAULT_TYPE, materials.GetDefaultSQL(),
+                                       &materials.m_MaterialName, *name);
+        } else {
+            materials.Open(AFX_DAO_USE_DEFAULT_TYPE, materials.GetDefaultSQL(), 0);
+        }
         return TRUE;
     } catch (CDaoException* e) {
         AfxMessageBox(e->m_pErrorInfo->m_strDescription, MB_OK);
@@ -169,6 +180,21 @@ BOOL CMaterialCommonSet::openMaterialCommonSet(long materialID, CString database
         AfxMessageBox(kNotEnoughMemory, MB_OK);
     }
     return FALSE;
+}
+
+}  // namespace
+
+namespace zrcatalogue {
+
+BOOL openMaterialCommonSetAtName(CMaterialCommonSet& materials, const CString& name) {
+    return openMaterials(materials, -1, CString(), CString(), &name);
+}
+
+}  // namespace zrcatalogue
+
+BOOL CMaterialCommonSet::openMaterialCommonSet(long materialID, CString databasePath,
+                                               CString dataSource) {
+    return openMaterials(*this, materialID, databasePath, dataSource, nullptr);
 }
 
 void CMaterialCommonSet::closeRecordset() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "catalogue/MaterialsByName.h"
 #include "catalogue/SharedDatasetPtrs.h"
 #include "mfc/MessageBox.h"
 
@@ -48,15 +49,14 @@ long GetMaterialIDFromTag(CString tag) {
     if (tag.IsEmpty()) {
         return -1;
     }
-    CMaterialCommonSet* materials = openMaterials(-1);
-    if (materials == nullptr) {
+    CMaterialCommonSet* materials = CSharedDatasetPtrs::getMaterialCommonSetPtr();
+    if (!zrcatalogue::openMaterialCommonSetAtName(*materials, tag)) {
+        AfxMessageBox(kCannotOpenMaterials, MB_OK);
         return -1;
     }
-    for (; !materials->IsEOF(); materials->MoveNext()) {
-        if (tag.CompareNoCase(materials->getMaterialName()) == 0) {
-            // Left open: the next lookup on the same database only requeries.
-            return materials->getMaterialID();
-        }
+    if (!materials->IsEOF()) {
+        // Left open: the next lookup on the same database only requeries.
+        return materials->getMaterialID();
     }
     materials->closeRecordset();
     return -1;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -89,6 +91,98 @@ TEST_F(MaterialTags, TagGivesTheFirstMaterialOfThatNameWithoutRegardToCase) {
     CString tag;
     EXPECT_TRUE(GetMaterialTag(102, tag));
     EXPECT_STREQ(tag, "Ethanol");
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+// The first row in the stored query's own order wins, whether the name index
+// finds it or the rows are walked: for a query of another order, for a name
+// kept as a blob, and in a database made before it had the index.
+TEST_F(MaterialTags, TagGivesTheFirstRowInTheQuerysOrderWhateverFindsIt) {
+    const struct {
+        const char* name;
+        const char* change;
+        const char* tag;
+        long id;
+    } cases[] = {
+        {"layout's query", "", "twin", 105},
+        {"query in reverse order",
+         "UPDATE StoredQueries SET QueryText = replace(QueryText, 'ORDER BY rowid', "
+         "'ORDER BY rowid DESC')",
+         "twin", 106},
+        {"name kept as a blob",
+         "UPDATE Materials SET MaterialName = CAST('Ethanol' AS BLOB) WHERE MaterialID = 102",
+         "ethanol", 102},
+        {"no name index", "DROP INDEX MaterialsByName", "TWIN", 105},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+        zrtest::MaterialsFixture copy;
+        zrtest::MaterialsFixture::execOn(copy.path(), "ATTACH '" + materials.path() +
+                                                          "' AS source; INSERT INTO Materials "
+                                                          "SELECT * FROM source.Materials");
+        if (*c.change != '\0') {
+            copy.exec(c.change);
+        }
+        zrdbconnection::setMaterialsDBPath(copy.path().c_str());
+        EXPECT_EQ(GetMaterialIDFromTag(c.tag), c.id);
+        EXPECT_EQ(GetMaterialIDFromTag("Water"), 101);
+        EXPECT_EQ(GetMaterialIDFromTag("Unknown"), -1);
+    }
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+// A match leaves the recordset on the matched row; moving on reads the rows
+// after it in the query's order, though the lookup itself read only the one.
+TEST_F(MaterialTags, MovingOnAfterAMatchReachesTheRowsAfterIt) {
+    ASSERT_EQ(GetMaterialIDFromTag("ethanol"), 102);
+    CMaterialCommonSet* set = CSharedDatasetPtrs::getMaterialCommonSetPtr();
+    EXPECT_STREQ(set->getMaterialName(), "Ethanol");
+    std::vector<long> after;
+    for (set->MoveNext(); !set->IsEOF(); set->MoveNext()) {
+        after.push_back(set->getMaterialID());
+    }
+    EXPECT_EQ(after, (std::vector<long>{103, 104, UNDEFINED_LONG, 105, 106, 107}));
+}
+
+// Another connection's changes between two lookups show in the second.
+TEST_F(MaterialTags, AChangeByAnotherConnectionShowsInTheNextLookup) {
+    EXPECT_EQ(GetMaterialIDFromTag("Water"), 101);
+    materials.exec("UPDATE Materials SET MaterialName = 'Aqua' WHERE MaterialID = 101");
+    EXPECT_EQ(GetMaterialIDFromTag("Water"), -1);
+    EXPECT_EQ(GetMaterialIDFromTag("aqua"), 101);
+    materials.exec("INSERT INTO Materials (MaterialName, MaterialID) VALUES ('Water', 108)");
+    EXPECT_EQ(GetMaterialIDFromTag("WATER"), 108);
+}
+
+// A database made before the name index gets it at its first open for
+// writing; one that cannot be written answers all the same and stays as it
+// was.
+TEST_F(MaterialTags, TheNameIndexIsAddedWhereTheDatabaseCanBeWritten) {
+    const char* const kHasIndex =
+        "SELECT count(*) FROM sqlite_master WHERE name = 'MaterialsByName'";
+    auto indexCount = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(materials.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, kHasIndex, -1, &statement, nullptr);
+        const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return count;
+    };
+    materials.exec("DROP INDEX MaterialsByName");
+    if (geteuid() != 0) {
+        ASSERT_EQ(::chmod(materials.path().c_str(), 0444), 0);
+        const std::string before = zrtest::MaterialsFixture::contents(materials.path());
+        EXPECT_EQ(GetMaterialIDFromTag("ETHANOL"), 102);
+        EXPECT_EQ(zrtest::MaterialsFixture::contents(materials.path()), before);
+        EXPECT_EQ(indexCount(), 0);
+        CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+        ASSERT_EQ(::chmod(materials.path().c_str(), 0600), 0);
+    }
+    EXPECT_EQ(GetMaterialIDFromTag("ETHANOL"), 102);
+    EXPECT_EQ(indexCount(), 1);
     EXPECT_TRUE(boxes.texts().empty());
 }
 
