@@ -33,8 +33,11 @@ void makeRoomForBlocks(BlockList& list, const RecipeRows& rows, int index) {
     }
 }
 
-BlockPass::BlockPass(std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel)
-    : m_rows(std::move(rows)), m_endsAtFirstEndParallel(endsAtFirstEndParallel) {}
+BlockPass::BlockPass(std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel,
+                     PassObserver* observer)
+    : m_rows(std::move(rows)),
+      m_endsAtFirstEndParallel(endsAtFirstEndParallel),
+      m_observer(observer) {}
 
 BlockPass::Outcome BlockPass::walkRows(const BlockLevel& level, const WalkPosition& walk,
                                        BlockList& list) {
@@ -54,34 +57,43 @@ BlockPass::Outcome BlockPass::applyRowRule(const BlockLevel& level, const WalkPo
     ++walk.rowIndex;
     switch (kind) {
         case RowKind::Hidden:
+            report(index, RowRule::PassOverHidden);
             return Outcome::NextRow;
         case RowKind::StartParallel:
             // Whatever the open count; an open series stays open.
             ++m_openCount;
             m_workingBlock.removeAll();
             m_workingBlockAt = -1;
+            report(index, RowRule::OpenBlock);
             return Outcome::NextRow;
         case RowKind::EndParallel:
-            return m_openCount > 0 ? closeBlock(walk, list) : Outcome::NextRow;
+            if (m_openCount > 0) {
+                return closeBlock(index, walk, list);
+            }
+            break;
         case RowKind::Series:
         case RowKind::StartOr:
             if (m_openCount > 0) {
                 // A series that was not closed is lost with its items.
                 m_workingSeries.removeAll();
                 m_seriesOpen = true;
+                report(index, RowRule::OpenSeries);
+                return Outcome::NextRow;
             }
-            return Outcome::NextRow;
+            break;
         default:
             break;
     }
     if (kind != level.itemKind || m_openCount == 0 || !m_seriesOpen) {
+        report(index, RowRule::PlayNoPart);
         return Outcome::NextRow;
     }
     m_workingSeries.add(m_rows->idAt(index));
+    report(index, RowRule::AddItem);
     return lookAheadAfterItem(level, index, walk, list);
 }
 
-BlockPass::Outcome BlockPass::closeBlock(const WalkPosition& walk, BlockList& list) {
+BlockPass::Outcome BlockPass::closeBlock(int index, const WalkPosition& walk, BlockList& list) {
     // The list receives the working block, which stays as it is: it moves
     // into the list, and is copied back from there only if the pass adds a
     // series to it or counts another "End Parallel" before a new block
@@ -94,6 +106,7 @@ BlockPass::Outcome BlockPass::closeBlock(const WalkPosition& walk, BlockList& li
     if (m_openCount == 0) {
         walk.finished = true;
     }
+    report(index, RowRule::CloseBlock);
     return m_endsAtFirstEndParallel ? Outcome::Ended : Outcome::NextRow;
 }
 
@@ -122,6 +135,9 @@ BlockPass::Outcome BlockPass::lookAheadAfterItem(const BlockLevel& level, int it
     m_workingBlock.add(Series());
     m_workingBlock[m_workingBlock.getSize() - 1] = std::move(m_workingSeries);
     m_seriesOpen = false;
+    if (m_observer != nullptr) {
+        m_observer->seriesClosed(itemIndex);
+    }
     return next == RowKind::StartParallel ? Outcome::NestedBlockAhead : Outcome::NextRow;
 }
 

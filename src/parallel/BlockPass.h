@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/Array.h"
+#include "parallel/PassObserver.h"
 #include "parallel/RecipeRows.h"
 
 namespace zrparallel {
@@ -59,8 +60,11 @@ class BlockPass {
     };
 
     // A pass over these rows. A nested pass ends at the first "End Parallel"
-    // that it counts; the pass of a whole list goes on to the end.
-    BlockPass(std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel);
+    // that it counts; the pass of a whole list goes on to the end. The
+    // observer, when there is one, hears of every rule the pass applies; it
+    // must outlive the pass.
+    BlockPass(std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel,
+              PassObserver* observer = nullptr);
 
     // Applies the row rules from the row index on until the pass ends or a
     // nested pass must build the block ahead (`Ended`, `NestedBlockAhead`).
@@ -75,13 +79,18 @@ class BlockPass {
     // which lies below the row count: every rule moves the row index on by
     // one row.
     Outcome applyRowRule(const BlockLevel& level, const WalkPosition& walk, BlockList& list);
-    Outcome closeBlock(const WalkPosition& walk, BlockList& list);
+    Outcome closeBlock(int index, const WalkPosition& walk, BlockList& list);
     Outcome lookAheadAfterItem(const BlockLevel& level, int itemIndex, const WalkPosition& walk,
                                BlockList& list);
     // Takes the working block back from the list, where `closeBlock` moved
     // it, so that the pass can change or add it again.
     void reclaimWorkingBlock(const BlockList& list);
     RowKind nextVisibleKind(int index, int rowCount) const;
+    void report(int index, RowRule rule) const {
+        if (m_observer != nullptr) {
+            m_observer->ruleApplied(RuleApplied{index, rule, m_openCount, m_seriesOpen});
+        }
+    }
 
     std::shared_ptr<const RecipeRows> m_rows;
     bool m_endsAtFirstEndParallel;
@@ -92,6 +101,7 @@ class BlockPass {
     int m_workingBlockAt = -1;
     Series m_workingSeries;
     bool m_seriesOpen = false;
+    PassObserver* m_observer;
 };
 
 }  // namespace zrparallel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "parallel/BlockPass.h"
+#include "parallel/LevelBuilds.h"
 #include "parallel/SharedParallelBlockStructure.h"
 
 using zrparallel::BlockPass;
@@ -20,17 +21,28 @@ using zrparallel::RecipeRows;
 namespace {
 
 // Runs the pass over `rows` and every pass nested in it until the pass ends,
-// adding the blocks they close to `list`.
+// adding the blocks they close to `list`; the observer, if any, hears of
+// each pass as it begins and ends.
 void runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel,
-               const zrparallel::WalkPosition& walk, zrparallel::BlockList& list) {
+               const zrparallel::WalkPosition& walk, zrparallel::BlockList& list,
+               zrparallel::PassObserver* observer = nullptr) {
     std::vector<BlockPass> passes;
-    passes.emplace_back(std::move(rows), endsAtFirstEndParallel);
+    auto begin = [&](std::shared_ptr<const RecipeRows> passRows, bool endsAtFirst) {
+        if (observer != nullptr) {
+            observer->passBegan(*passRows, walk.rowCount);
+        }
+        passes.emplace_back(std::move(passRows), endsAtFirst, observer);
+    };
+    begin(std::move(rows), endsAtFirstEndParallel);
     while (!passes.empty()) {
         if (passes.back().walkRows(zrparallel::kOperationLevel, walk, list) ==
             BlockPass::Outcome::NestedBlockAhead) {
-            passes.emplace_back(RecipeRows::readAgain(stepID, passes.back().rows()), true);
+            begin(RecipeRows::readAgain(stepID, passes.back().rows()), true);
         } else {
             passes.pop_back();
+            if (observer != nullptr) {
+                observer->passEnded();
+            }
         }
     }
 }
@@ -41,14 +53,19 @@ CSharedParallelBlockStructure::CSharedParallelBlockStructure(long stepID) {
     buildParallelBlockList(stepID);
 }
 
-void CSharedParallelBlockStructure::buildParallelBlockList(long stepID) {
-    removeParallelBlockList();
-    std::shared_ptr<const RecipeRows> rows = RecipeRows::read(stepID);
-    zrparallel::makeRoomForBlocks(m_parallelBlockList, *rows, 0);
+void zrparallel::buildOperationBlocks(long stepID, std::shared_ptr<const RecipeRows> rows,
+                                      BlockList& list, PassObserver* observer) {
+    makeRoomForBlocks(list, *rows, 0);
     int rowIndex = 0;
     bool finished = false;
-    const zrparallel::WalkPosition walk{rows->size(), rowIndex, finished};
-    runPasses(stepID, std::move(rows), false, walk, m_parallelBlockList);
+    const WalkPosition walk{rows->size(), rowIndex, finished};
+    runPasses(stepID, std::move(rows), false, walk, list, observer);
+}
+
+void CSharedParallelBlockStructure::buildParallelBlockList(long stepID) {
+    removeParallelBlockList();
+    zrparallel::buildOperationBlocks(stepID, RecipeRows::read(stepID), m_parallelBlockList,
+                                     nullptr);
 }
 
 void CSharedParallelBlockStructure::buildParallelBlock(long stepID, int rowCount, int& rowIndex,

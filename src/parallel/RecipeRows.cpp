@@ -72,10 +72,13 @@ RowKind kindOfRow(const CDataExchangeTextRecipe& row) {
 
 namespace {
 
-Array<CDataExchangeTextRecipe> readAllRows(long stepID) {
+Array<CDataExchangeTextRecipe> readAllRows(long stepID, bool* readOK = nullptr) {
     Array<CDataExchangeTextRecipe> rows;
     // A failed read leaves no rows: a recipe with nothing in it.
-    CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+    const bool ok = CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+    if (readOK != nullptr) {
+        *readOK = ok;
+    }
     return rows;
 }
 
@@ -89,6 +92,26 @@ std::shared_ptr<const RecipeRows> RecipeRows::read(long stepID) {
         result->m_rows.push_back(entryOf(rows[i]));
     }
     return result;
+}
+
+std::shared_ptr<const RecipeRows> RecipeRows::readWithTypes(long stepID, bool& readOK) {
+    const Array<CDataExchangeTextRecipe> rows = readAllRows(stepID, &readOK);
+    auto result = std::make_shared<RecipeRows>();
+    result->m_rows.reserve(static_cast<size_t>(rows.getSize()));
+    result->m_types.reserve(static_cast<size_t>(rows.getSize()));
+    for (int i = 0; i < rows.getSize(); ++i) {
+        result->m_rows.push_back(entryOf(rows[i]));
+        result->m_types.push_back(rows[i].getType());
+    }
+    return result;
+}
+
+const CString& RecipeRows::typeAt(int index) const {
+    static const CString kNone;
+    if (index < 0 || static_cast<size_t>(index) >= m_types.size()) {
+        return kNone;
+    }
+    return m_types[static_cast<size_t>(index)];
 }
 
 std::shared_ptr<const RecipeRows> RecipeRows::readAgain(

@@ -45,6 +45,12 @@ class RecipeRows {
     static std::shared_ptr<const RecipeRows> readAgain(
         long stepID, const std::shared_ptr<const RecipeRows>& earlier);
 
+    // Reads every row of the step once, as `read` does, and keeps each
+    // row's type as stored as well, for readers that name the rows they
+    // report on. `readOK` is the data library's answer: false when the rows
+    // could not be read, which gives no rows.
+    static std::shared_ptr<const RecipeRows> readWithTypes(long stepID, bool& readOK);
+
     RecipeRows() = default;
 
     // Number of rows read.
@@ -66,6 +72,10 @@ class RecipeRows {
     // Number of rows of that kind from the index on.
     int countFrom(RowKind kind, int index) const;
 
+    // The type of the row at the index as stored, hidden rows included;
+    // empty outside the rows and when the read kept no types.
+    const CString& typeAt(int index) const;
+
   private:
     struct Entry {
         long id;
@@ -81,6 +91,8 @@ class RecipeRows {
     static RowKind kindOutside(int index);
 
     std::vector<Entry> m_rows;
+    // Kept by `readWithTypes` only.
+    std::vector<CString> m_types;
 };
 
 }  // namespace zrparallel
