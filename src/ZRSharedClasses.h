@@ -16,6 +16,8 @@
 
 // Parallel block structure
 #include "parallel/SharedParallelBlockStructure.h"
+#include "parallel/RowFinding.h"
+#include "parallel/StepLint.h"
 
 // Scale-invariant operation sets
 #include "scaleinvariant/SharedPrevScaleInvariantOperation.h"

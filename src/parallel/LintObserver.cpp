@@ -1,0 +1,375 @@
+#include "parallel/LintObserver.h"
+
+#include <string>
+
+#include "parallel/LintWording.h"
+
+namespace zrparallel {
+
+namespace {
+
+std::string rowNumber(int index) { return std::to_string(index + 1); }
+
+bool isStructureKind(RowKind kind) {
+    switch (kind) {
+        case RowKind::StartParallel:
+        case RowKind::EndParallel:
+        case RowKind::Series:
+        case RowKind::StartOr:
+        case RowKind::EndOr:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isItemKind(RowKind kind) {
+    return kind == RowKind::Operation || kind == RowKind::UnitProcedure;
+}
+
+}  // namespace
+
+LintObserver::LintObserver(const RecipeRows& typedRows, CRowFinding::Level level,
+                           const BlockLevel& blockLevel)
+    : m_typedRows(typedRows), m_level(level), m_blockLevel(blockLevel) {}
+
+RowKind LintObserver::kindAt(int index) const {
+    return index >= 0 && index < m_typedRows.size() ? m_typedRows.kindAt(index) : RowKind::Other;
+}
+
+void LintObserver::ruleApplied(const RuleApplied& applied) {
+    BlockTracker::ruleApplied(applied);
+    const RowKind kind = currentPass().rows->kindAt(applied.index);
+    countPlainly(applied, kind);
+    if (kind == m_blockLevel.itemKind) {
+        noteDuplicate(applied.index);
+    }
+    switch (applied.rule) {
+        case RowRule::PassOverHidden:
+            noteHidden(applied.index);
+            break;
+        case RowRule::CloseBlock:
+            noteCountedEnd(applied.index);
+            break;
+        case RowRule::PlayNoPart:
+            noteRowOfNoPart(applied, kind);
+            break;
+        default:
+            break;
+    }
+}
+
+void LintObserver::countPlainly(const RuleApplied& applied, RowKind kind) {
+    m_closedPlain = false;
+    if (kind == RowKind::StartParallel) {
+        m_plainAtRow[applied.index] = static_cast<int>(m_plainBlocks.size());
+        m_plain.push_back(static_cast<int>(m_plainBlocks.size()));
+        m_plainBlocks.push_back(PlainBlock{applied.index});
+        return;
+    }
+    if (m_plain.empty()) {
+        return;
+    }
+    PlainBlock& innermost = m_plainBlocks[static_cast<size_t>(m_plain.back())];
+    if (kind == RowKind::EndParallel) {
+        m_lastClosed = innermost;
+        m_closedPlain = true;
+        m_plain.pop_back();
+        // A reader counts the items of a nested block as the outer block's.
+        if (!m_plain.empty()) {
+            PlainBlock& outer = m_plainBlocks[static_cast<size_t>(m_plain.back())];
+            outer.itemRows += m_lastClosed.itemRows;
+            outer.levelItemRows += m_lastClosed.levelItemRows;
+        }
+    } else if (kind == RowKind::Series || kind == RowKind::StartOr) {
+        ++innermost.seriesRows;
+    } else if (isItemKind(kind)) {
+        ++innermost.itemRows;
+        // The outer blocks learn of it when the inner ones close, or when
+        // the build ends for blocks never closed.
+        if (kind == m_blockLevel.itemKind) {
+            ++innermost.levelItemRows;
+        }
+    }
+}
+
+void LintObserver::passEnded() {
+    BlockTracker::passEnded();
+    if (insidePass()) {
+        return;
+    }
+    for (size_t open = m_plain.size(); open > 1; --open) {
+        const PlainBlock& inner = m_plainBlocks[static_cast<size_t>(m_plain[open - 1])];
+        PlainBlock& outer = m_plainBlocks[static_cast<size_t>(m_plain[open - 2])];
+        outer.itemRows += inner.itemRows;
+        outer.levelItemRows += inner.levelItemRows;
+    }
+    m_plain.clear();
+}
+
+bool LintObserver::holdsLevelItems(int startRow) const {
+    const auto found = m_plainAtRow.find(startRow);
+    return found != m_plainAtRow.end() &&
+           m_plainBlocks[static_cast<size_t>(found->second)].levelItemRows > 0;
+}
+
+void LintObserver::noteHidden(int index) {
+    const RowKind stored = kindOfType(m_typedRows.typeAt(index));
+    if (!isStructureKind(stored)) {
+        return;
+    }
+    CRowFinding note = finding(index, index, "hidden-structure-row", CRowFinding::Severity::Note);
+    note.message = std::string("this hidden ") + rowTypeName(stored) + " row counts as absent: it " +
+                   hiddenEffect(stored);
+    note.hint = "show the row if it should count, or remove it";
+    m_findings.push_back(note);
+}
+
+void LintObserver::noteDuplicate(int index) {
+    const long id = m_typedRows.idAt(index);
+    const auto inserted = m_firstRowOfID.emplace(id, index);
+    if (inserted.second || id == -1) {
+        return;
+    }
+    const std::string item = itemName(m_blockLevel.itemKind);
+    CRowFinding warning =
+        finding(index, index, "duplicate-id", CRowFinding::Severity::Warning);
+    warning.message = item + " ID " + std::to_string(id) + " is already used by the " + item +
+                      " at row " + rowNumber(inserted.first->second);
+    warning.hint = "give each " + item + " an ID of its own: the block queries cannot tell the two apart";
+    m_findings.push_back(warning);
+}
+
+void LintObserver::noteCountedEnd(int index) {
+    const BlockRecord& block = blocks()[static_cast<size_t>(currentPass().workingBlock)];
+    if (block.adds > 1) {
+        if (block.seriesClosed == 0) {
+            return;  // adding an empty block again records nothing twice
+        }
+        CRowFinding error =
+            finding(index, index, "block-added-twice", CRowFinding::Severity::Error);
+        error.message = "this End Parallel adds the block of the Start Parallel at row " +
+                        rowNumber(block.startRow) +
+                        " once more; the End Parallel at row " + rowNumber(block.firstAddRow) +
+                        " added it already, so its items count twice";
+        error.hint = nestingHint(m_blockLevel, block.startRow);
+        m_findings.push_back(error);
+        return;
+    }
+    if (!m_closedPlain || m_lastClosed.startRow != block.startRow) {
+        return;
+    }
+    if (block.seriesClosed == 0 && m_lastClosed.itemRows == 0) {
+        CRowFinding warning =
+            finding(block.startRow, index, "empty-block", CRowFinding::Severity::Warning);
+        warning.message = "this block holds no items: it is added without any series";
+        warning.hint = "write the items of each branch after its Series row, or remove the block";
+        m_findings.push_back(warning);
+    } else if (block.seriesClosed == 1 && m_lastClosed.seriesRows <= 1) {
+        CRowFinding warning =
+            finding(block.startRow, index, "single-branch-block", CRowFinding::Severity::Warning);
+        warning.message = "this block has a single branch: nothing in it runs in parallel";
+        warning.hint =
+            "add a Series with the branch that runs beside it, or remove the Start Parallel and "
+            "End Parallel rows";
+        m_findings.push_back(warning);
+    }
+}
+
+void LintObserver::noteRowOfNoPart(const RuleApplied& applied, RowKind kind) {
+    const int index = applied.index;
+    if (kind == m_blockLevel.itemKind) {
+        noteItemOutsideSeries(applied);
+    } else if (kind == RowKind::EndParallel) {
+        CRowFinding error =
+            finding(index, index, "surplus-end-parallel", CRowFinding::Severity::Error);
+        const int lastEnd = currentPass().lastBlockEnd;
+        if (m_closedPlain && lastEnd >= 0) {
+            error.message = "this End Parallel closes no block: the End Parallel at row " +
+                            rowNumber(lastEnd) + " already closed the last block open here";
+            error.hint = "fix the block rows above it first: a block is counted other than written";
+        } else {
+            error.message = "this End Parallel closes no block: no Start Parallel is open here";
+            error.hint = "remove it, or write the Start Parallel that it should close";
+        }
+        m_findings.push_back(error);
+    } else if ((kind == RowKind::StartOr || kind == RowKind::EndOr) && applied.openCount == 0) {
+        CRowFinding warning =
+            finding(index, index, "or-outside-parallel", CRowFinding::Severity::Warning);
+        warning.message = std::string("this ") + rowTypeName(kind) +
+                          " stands outside every parallel block and has no effect";
+        warning.hint = "put the Or branches between Start Parallel and End Parallel, or remove the row";
+        m_findings.push_back(warning);
+    } else if (kind == RowKind::Other) {
+        const CString& type = m_typedRows.typeAt(index);
+        CRowFinding warning =
+            finding(index, index, "unknown-row-type", CRowFinding::Severity::Warning);
+        warning.message = "the row type \"" + type.str() +
+                          "\" is none of the seven row types: the row plays no part";
+        const char* nearest = nearestRowTypeName(type.str());
+        warning.hint = nearest != nullptr
+                           ? std::string("did you mean \"") + nearest + "\"?"
+                           : std::string("write one of ") + allRowTypeNames();
+        m_findings.push_back(warning);
+    }
+}
+
+void LintObserver::noteItemOutsideSeries(const RuleApplied& applied) {
+    if (m_plain.empty()) {
+        return;  // outside every block: a reader does not count it either
+    }
+    const int index = applied.index;
+    const PassRecord& pass = currentPass();
+    const std::string item = itemName(m_blockLevel.itemKind) + " " +
+                             std::to_string(m_typedRows.idAt(index)) + " is not recorded: ";
+    CRowFinding error = finding(index, index, "item-outside-series", CRowFinding::Severity::Error);
+    const int blockStart =
+        pass.workingBlock >= 0 ? blocks()[static_cast<size_t>(pass.workingBlock)].startRow : -1;
+    if (applied.openCount == 0) {
+        error.message = item + "no block is open here as the rows are counted: the End Parallel at row " +
+                        rowNumber(pass.lastBlockEnd) + " closed the last one";
+        error.hint = "fix the block rows above it first: a block is counted other than written";
+    } else if (pass.lastSeriesEnd > blockStart && kindAt(pass.lastSeriesEnd) == RowKind::StartParallel) {
+        error.message = item + "it follows the nested block that starts at row " +
+                        rowNumber(pass.lastSeriesEnd) +
+                        " in the same branch, and that branch ended before the nested block";
+        error.hint = "write Series before it to give it a branch of its own, or move it before the "
+                     "Start Parallel at row " +
+                     rowNumber(pass.lastSeriesEnd);
+    } else if (pass.lastSeriesEnd > blockStart) {
+        error.message = item + "its branch ended at the " + rowTypeName(kindAt(pass.lastSeriesEnd)) +
+                        " at row " + rowNumber(pass.lastSeriesEnd) +
+                        " and no Series or Start Or opens another";
+        error.hint = "write Series before it";
+    } else {
+        error.message = item + "no Series or Start Or after the Start Parallel at row " +
+                        rowNumber(blockStart) + " opens a branch for it";
+        error.hint = "write Series before it";
+    }
+    m_findings.push_back(error);
+}
+
+std::vector<CRowFinding> LintObserver::findings() const {
+    std::vector<CRowFinding> out = m_findings;
+    addBlockFindings(out);
+    addLostItemFindings(out);
+    return out;
+}
+
+void LintObserver::addBlockFindings(std::vector<CRowFinding>& out) const {
+    const int lastRow = m_typedRows.size() - 1;
+    for (const BlockRecord& block : blocks()) {
+        if (block.adds > 0) {
+            continue;
+        }
+        if (block.replacedAt >= 0 && block.seriesClosed > 0) {
+            CRowFinding error = finding(block.startRow, block.replacedAt, "block-replaced",
+                                        CRowFinding::Severity::Error);
+            error.message = "the block of this Start Parallel is never added: the Start Parallel "
+                            "at row " +
+                            rowNumber(block.replacedAt) + " replaces it, and its " +
+                            std::to_string(block.seriesClosed) +
+                            (block.seriesClosed == 1 ? " series is" : " series are") + " lost";
+            error.hint = nestingHint(m_blockLevel, block.replacedAt);
+            out.push_back(error);
+            continue;
+        }
+        if (block.replacedAt >= 0 && !holdsLevelItems(block.startRow)) {
+            continue;  // nothing of this level is lost with it
+        }
+        CRowFinding error =
+            finding(block.startRow, lastRow, "unclosed-block", CRowFinding::Severity::Error);
+        if (block.replacedAt >= 0) {
+            error.message = "the block of this Start Parallel is never added: the Start Parallel "
+                            "at row " +
+                            rowNumber(block.replacedAt) +
+                            " replaces it before any of its series is closed";
+            error.hint = nestingHint(m_blockLevel, block.replacedAt);
+        } else {
+            error.message = "no End Parallel closes the block of this Start Parallel: the block "
+                            "is never added";
+            error.hint = "write End Parallel after the last row of the block";
+        }
+        out.push_back(error);
+    }
+}
+
+void LintObserver::addLostItemFindings(std::vector<CRowFinding>& out) const {
+    for (const ItemRecord& item : items()) {
+        if (timesRecorded(item) > 0) {
+            continue;
+        }
+        const SeriesRecord& series = this->series()[static_cast<size_t>(item.series)];
+        if (series.block >= 0) {
+            const BlockRecord& block = blocks()[static_cast<size_t>(series.block)];
+            const int spanEnd =
+                block.replacedAt >= 0 && block.seriesClosed > 0 ? block.replacedAt
+                                                                : m_typedRows.size() - 1;
+            if (block.adds == 0 && item.row >= block.startRow && item.row <= spanEnd) {
+                continue;  // the block's own finding spans it
+            }
+        }
+        out.push_back(lostItemFinding(item, series));
+    }
+}
+
+CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
+                                          const SeriesRecord& series) const {
+    CRowFinding error =
+        finding(item.row, item.row, "item-lost-with-series", CRowFinding::Severity::Error);
+    const std::string what = itemName(m_blockLevel.itemKind) + " " +
+                             std::to_string(m_typedRows.idAt(item.row)) + " is not recorded: ";
+    if (series.block >= 0) {
+        const BlockRecord& block = blocks()[static_cast<size_t>(series.block)];
+        if (block.adds == 0) {
+            error.message = what + "its series joins the block of the Start Parallel at row " +
+                            rowNumber(block.startRow) + ", which is never added";
+            error.hint = "fix that block first";
+        } else {
+            error.message = what + "its series joins the block that the End Parallel at row " +
+                            rowNumber(block.firstAddRow) +
+                            " already added, and no End Parallel adds that block again";
+            error.hint = "put it in a branch before the End Parallel at row " +
+                         rowNumber(block.firstAddRow) + ", or open a new block for it";
+        }
+        return error;
+    }
+    const ItemRecord& last = items()[static_cast<size_t>(series.firstItem + series.itemCount - 1)];
+    const int failing = followingVisibleRow(m_typedRows, last.row);
+    const std::string because = failing < 0
+                                    ? std::string(last.row == m_typedRows.size() - 1
+                                                      ? "no row follows its series"
+                                                      : "only hidden rows follow its series")
+                                    : std::string("the ") + rowTypeName(kindAt(failing)) +
+                                          " at row " + rowNumber(failing) +
+                                          " does not end its series";
+    if (series.replacedAt >= 0) {
+        error.message = what + because +
+                        (series.replacedAt == failing
+                             ? std::string(", and opens a new series in its place")
+                             : ", and the " + std::string(rowTypeName(kindAt(series.replacedAt))) +
+                                   " at row " + rowNumber(series.replacedAt) +
+                                   " opens a new series in its place");
+    } else {
+        error.message = what + because + ", so the series is never added";
+    }
+    error.hint = seriesEndHint(m_blockLevel, failing < 0 ? RowKind::Hidden : kindAt(failing));
+    return error;
+}
+
+CRowFinding LintObserver::finding(int index, int endIndex, const char* code,
+                                  CRowFinding::Severity severity) const {
+    CRowFinding result;
+    result.row = index + 1;
+    result.endRow = endIndex + 1;
+    if (index >= 0 && index < m_typedRows.size()) {
+        result.type = m_typedRows.typeAt(index);
+        result.id = m_typedRows.idAt(index);
+    }
+    result.code = code;
+    result.severity = severity;
+    result.level = m_level;
+    return result;
+}
+
+}  // namespace zrparallel

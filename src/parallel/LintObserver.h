@@ -1,0 +1,74 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "parallel/BlockPass.h"
+#include "parallel/BlockTracker.h"
+#include "parallel/RowFinding.h"
+
+namespace zrparallel {
+
+// Makes the findings of one level of one step from the rule applications of
+// that level's build, which it watches. Besides what the tracker follows, it
+// counts the visible "Start Parallel" and "End Parallel" rows plainly, as a
+// reader would, to tell which rows stand inside a block.
+class LintObserver : public BlockTracker {
+  public:
+    // Watches a build of `level` over rows whose stored types `typedRows`
+    // holds (the first read of the build).
+    LintObserver(const RecipeRows& typedRows, CRowFinding::Level level,
+                 const BlockLevel& blockLevel);
+
+    void ruleApplied(const RuleApplied& applied) override;
+    void passEnded() override;
+
+    // The findings, once the build is over, in no particular order.
+    std::vector<CRowFinding> findings() const;
+
+  private:
+    // A block as a reader counts it: its visible "Start Parallel" row, its
+    // series-opening rows at its own depth and its item rows of either
+    // level at any depth.
+    struct PlainBlock {
+        int startRow;
+        int seriesRows = 0;
+        int itemRows = 0;
+        // Item rows of this level only, at any depth.
+        int levelItemRows = 0;
+    };
+
+    void countPlainly(const RuleApplied& applied, RowKind kind);
+    void noteRowOfNoPart(const RuleApplied& applied, RowKind kind);
+    void noteCountedEnd(int index);
+    void noteItemOutsideSeries(const RuleApplied& applied);
+    void noteDuplicate(int index);
+    void noteHidden(int index);
+
+    // Whether the plain block opened at that row holds an item of this
+    // level: a block without any can be dropped or doubled at this level
+    // without changing an answer.
+    bool holdsLevelItems(int startRow) const;
+    void addBlockFindings(std::vector<CRowFinding>& out) const;
+    void addLostItemFindings(std::vector<CRowFinding>& out) const;
+    CRowFinding lostItemFinding(const ItemRecord& item, const SeriesRecord& series) const;
+    CRowFinding finding(int index, int endIndex, const char* code,
+                        CRowFinding::Severity severity) const;
+    RowKind kindAt(int index) const;
+
+    const RecipeRows& m_typedRows;
+    CRowFinding::Level m_level;
+    BlockLevel m_blockLevel;
+    // Every plain block met, and the indexes of those open, innermost last.
+    std::vector<PlainBlock> m_plainBlocks;
+    std::vector<int> m_plain;
+    std::unordered_map<int, int> m_plainAtRow;
+    // The plain block that the current row closed, if it is an "End
+    // Parallel" row that a reader counts.
+    bool m_closedPlain = false;
+    PlainBlock m_lastClosed{-1};
+    std::unordered_map<long, int> m_firstRowOfID;
+    std::vector<CRowFinding> m_findings;
+};
+
+}  // namespace zrparallel
