@@ -19,6 +19,11 @@
 #include "parallel/RowFinding.h"
 #include "parallel/StepLint.h"
 
+// The step as a chart: one tree of its rows
+#include "chart/ChartQueries.h"
+#include "chart/RecipeTree.h"
+#include "chart/TreeNotation.h"
+
 // Scale-invariant operation sets
 #include "scaleinvariant/SharedPrevScaleInvariantOperation.h"
 #include "scaleinvariant/SharedScaleInvariantOperation.h"

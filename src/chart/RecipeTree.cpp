@@ -1,0 +1,217 @@
+#include "chart/RecipeTree.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "chart/TreeReader.h"
+#include "textrecipe/SharedTextRecipeFunctions.h"
+
+namespace zrchart {
+
+namespace {
+
+const char* usualType(NodeKind kind) {
+    switch (kind) {
+        case NodeKind::ParallelBlock:
+            return "Start Parallel";
+        case NodeKind::OrBlock:
+            return "Start Or";
+        case NodeKind::Operation:
+            return "Operation";
+        case NodeKind::UnitProcedure:
+            return "Unit Procedure";
+        default:
+            return "";
+    }
+}
+
+std::string typeOr(const ChartNode& node, const char* fallback) {
+    return node.type.empty() ? fallback : node.type;
+}
+
+void sortByRow(std::vector<ChartDeparture>& departures) {
+    std::stable_sort(departures.begin(), departures.end(),
+                     [](const ChartDeparture& a, const ChartDeparture& b) { return a.row < b.row; });
+}
+
+}  // namespace
+
+RecipeTree::RecipeTree() {
+    m_nodes.emplace_back();
+}
+
+RecipeTree RecipeTree::fromRows(const std::vector<zrdataio::StoredRow>& rows) {
+    RecipeTree tree;
+    tree.m_nodes.reserve(rows.size() + 1);
+    TreeReader reader(tree);
+    int position = 0;
+    for (const zrdataio::StoredRow& row : rows) {
+        ++position;
+        const zrparallel::RowKind kind =
+            row.hidden ? zrparallel::RowKind::Hidden : zrparallel::kindOfType(CString(row.type));
+        reader.readRow(kind, row.type, row.id, position);
+    }
+    reader.finish(position);
+    sortByRow(tree.m_departures);
+    return tree;
+}
+
+RecipeTree RecipeTree::fromRows(const Array<CDataExchangeTextRecipe>& rows) {
+    RecipeTree tree;
+    tree.m_nodes.reserve(static_cast<size_t>(rows.getSize()) + 1);
+    TreeReader reader(tree);
+    for (int i = 0; i < rows.getSize(); ++i) {
+        const CDataExchangeTextRecipe& row = rows[i];
+        const CString type = row.getType();
+        const zrparallel::RowKind kind =
+            row.isHidden() ? zrparallel::RowKind::Hidden : zrparallel::kindOfType(type);
+        reader.readRow(kind, kind == zrparallel::RowKind::Hidden ? std::string() : type.str(),
+                       row.getID(), i + 1);
+    }
+    reader.finish(rows.getSize());
+    sortByRow(tree.m_departures);
+    return tree;
+}
+
+bool RecipeTree::read(long stepID, RecipeTree& tree) {
+    Array<CDataExchangeTextRecipe> rows;
+    if (!CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows)) {
+        return false;
+    }
+    tree = fromRows(rows);
+    return true;
+}
+
+int RecipeTree::append(int parent, ChartNode node) {
+    const int index = size();
+    node.parent = parent;
+    ChartNode& holder = m_nodes[static_cast<size_t>(parent)];
+    if (holder.lastChild >= 0) {
+        m_nodes[static_cast<size_t>(holder.lastChild)].nextSibling = index;
+    } else {
+        holder.firstChild = index;
+    }
+    holder.lastChild = index;
+    ++holder.childCount;
+    m_nodes.push_back(std::move(node));
+    return index;
+}
+
+int RecipeTree::addItem(int branch, NodeKind kind, long id) {
+    if (branch < 0 || branch >= size() || node(branch).kind != NodeKind::Branch || !isItem(kind)) {
+        return -1;
+    }
+    ChartNode item;
+    item.kind = kind;
+    item.type = usualType(kind);
+    item.id = id;
+    return append(branch, std::move(item));
+}
+
+int RecipeTree::addBlock(int branch, NodeKind kind, long id) {
+    if (branch < 0 || branch >= size() || node(branch).kind != NodeKind::Branch ||
+        !isBlock(kind)) {
+        return -1;
+    }
+    ChartNode block;
+    block.kind = kind;
+    block.type = usualType(kind);
+    block.id = id;
+    return append(branch, std::move(block));
+}
+
+int RecipeTree::addBranch(int block) {
+    if (block < 0 || block >= size() || !isBlock(node(block).kind)) {
+        return -1;
+    }
+    return append(block, ChartNode());
+}
+
+int RecipeTree::addPlainRow(int branch, const std::string& type, long id) {
+    if (branch < 0 || branch >= size() || node(branch).kind != NodeKind::Branch) {
+        return -1;
+    }
+    ChartNode plain;
+    plain.kind = NodeKind::PlainRow;
+    plain.type = type;
+    plain.id = id;
+    return append(branch, std::move(plain));
+}
+
+std::vector<int> RecipeTree::children(int index) const {
+    std::vector<int> result;
+    result.reserve(static_cast<size_t>(node(index).childCount));
+    for (int child = node(index).firstChild; child >= 0; child = node(child).nextSibling) {
+        result.push_back(child);
+    }
+    return result;
+}
+
+int RecipeTree::nextInOrder(int index, bool skipInside) const {
+    if (!skipInside && node(index).firstChild >= 0) {
+        return node(index).firstChild;
+    }
+    for (int at = index; at >= 0; at = node(at).parent) {
+        if (node(at).nextSibling >= 0) {
+            return node(at).nextSibling;
+        }
+    }
+    return -1;
+}
+
+std::vector<int> RecipeTree::preorder() const {
+    std::vector<int> order;
+    order.reserve(m_nodes.size());
+    for (int at = kStep; at >= 0; at = nextInOrder(at)) {
+        order.push_back(at);
+    }
+    return order;
+}
+
+int RecipeTree::blockDepth(int index) const {
+    int depth = 0;
+    for (int at = node(index).parent; at >= 0; at = node(at).parent) {
+        depth += isBlock(node(at).kind) ? 1 : 0;
+    }
+    return depth;
+}
+
+namespace {
+
+// The opening row of a node, if it has one: a branch of a parallel block and
+// a later branch of an Or block open with "Series", the first of an Or block
+// with its block's own row.
+void addOpeningRow(const RecipeTree& tree, int index, std::vector<zrdataio::StoredRow>& rows) {
+    const ChartNode& node = tree.node(index);
+    if (index == RecipeTree::kStep) {
+        return;
+    }
+    if (node.kind != NodeKind::Branch) {
+        rows.push_back({typeOr(node, usualType(node.kind)), node.id, false});
+        return;
+    }
+    const ChartNode& block = tree.node(node.parent);
+    if (block.kind == NodeKind::ParallelBlock || block.firstChild != index) {
+        rows.push_back({typeOr(node, "Series"), node.id, false});
+    }
+}
+
+void addClosingRow(const ChartNode& node, std::vector<zrdataio::StoredRow>& rows) {
+    if (node.kind == NodeKind::ParallelBlock) {
+        rows.push_back({"End Parallel", node.endID, false});
+    } else if (node.kind == NodeKind::OrBlock) {
+        rows.push_back({"End Or", node.endID, false});
+    }
+}
+
+}  // namespace
+
+std::vector<zrdataio::StoredRow> RecipeTree::toRows() const {
+    std::vector<zrdataio::StoredRow> rows;
+    rows.reserve(m_nodes.size());
+    walk([&](int index) { addOpeningRow(*this, index, rows); },
+         [&](int index) { addClosingRow(node(index), rows); });
+    return rows;
+}
+
+}  // namespace zrchart
