@@ -185,6 +185,47 @@ TEST_F(AskCommand, ASingleQuestionThatIsWrongIsAUsageError) {
     zrtest::expectUsageError(ask({"-", "blocks"}), "takes no more words, got \"blocks\"");
 }
 
+// Catalogue lookups among the questions, against the built-in sample
+// materials and the equipment of the model: a tag is the rest of the line,
+// blanks inside and at its end included.
+TEST_F(AskCommand, ABatchAlsoLooksUpCatalogueTagsAndIDs) {
+    m_model.exec("INSERT INTO equipment (equipment_id, tag) VALUES (501, 'R-101'), "
+                 "(502, 'Feed Tank')");
+    const Exchange exchanges[] = {
+        {"material.tag 101", "true Water"},
+        {"material.tag 99999", "false"},
+        {"material.tag -1", "false"},
+        {"material.id Sodium Chloride", "true 103"},
+        {"material.id   ETHANOL", "true 102"},
+        {"material.id Water ", "false"},
+        {"material.id Unknown", "false"},
+        {"1 getSeries 3", "true [3] 0"},
+        {"equipment.tag 502", "true Feed Tank"},
+        {"equipment.tag 999", "false"},
+        {"equipment.id feed tank", "true 502"},
+        {"equipment.id R-999", "false"},
+        {"material.id", "error: the question is material.id TAG"},
+        {"equipment.tag  ", "error: the question is equipment.tag ID"},
+        {"material.tag water",
+         "error: ID \"water\" is not a whole number between -2147483648 and 2147483647"},
+        {"material.tag 101 102",
+         "error: ID \"101 102\" is not a whole number between -2147483648 and 2147483647"},
+    };
+    std::string input;
+    std::string expected;
+    for (const Exchange& exchange : exchanges) {
+        input += std::string(exchange.question) + "\n";
+        expected += std::string(exchange.answer) + "\n";
+    }
+    const ToolRun run = ask({"-"}, input + "material.id Water\r\n");
+    EXPECT_EQ(run.out, expected + "true 101\n");
+    EXPECT_EQ(run.status, 2);
+
+    const ToolRun single = ask({"material.id", "Sodium", "Chloride"});
+    EXPECT_EQ(single.out, "true 103\n");
+    EXPECT_EQ(single.status, 0) << single.err;
+}
+
 TEST_F(AskCommand, AConversationSeesChangesCommittedBetweenQuestions) {
     zrtest::ToolConversation tool({"--model", m_model.path(), "ask", "-"}, {});
     EXPECT_EQ(tool.ask("1 blocks"), "{[1, 2], [3]}");

@@ -268,9 +268,36 @@ nlohmann::json answerDocument(const std::vector<std::string>& words, const std::
     return document;
 }
 
+// The key of a catalogue lookup line: what follows the question word and
+// the blanks after it, up to the end of the line (a tag may hold blanks).
+std::string catalogueKeyOf(const std::string& line) {
+    const size_t wordStart = line.find_first_not_of(" \t");
+    const size_t wordEnd = line.find_first_of(" \t\r", wordStart);
+    const size_t keyStart = line.find_first_not_of(" \t", wordEnd);
+    if (keyStart == std::string::npos || line[keyStart] == '\r') {
+        return std::string();
+    }
+    std::string key = line.substr(keyStart);
+    if (!key.empty() && key.back() == '\r') {
+        key.pop_back();
+    }
+    return key;
+}
+
+// The answer to one line of a batch: a catalogue lookup or a question about
+// a step.
+std::string answerLine(const GlobalOptions& options, const std::string& line,
+                       const std::vector<std::string>& words) {
+    if (!words.empty() && isCatalogueQuestion(words[0])) {
+        return answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
+    }
+    return answerWords(words);
+}
+
 // Answers each line of standard input with one line, flushed at once, so
 // that another program can converse with the tool through a pipe.
-int runBatch(bool json) {
+int runBatch(const GlobalOptions& options) {
+    const bool json = options.json;
     std::string line;
     bool allAnswered = true;
     while (std::getline(std::cin, line)) {
@@ -278,7 +305,7 @@ int runBatch(bool json) {
         std::string answer;
         bool failed = false;
         try {
-            answer = answerWords(words);
+            answer = answerLine(options, line, words);
         } catch (const ToolError& error) {
             answer = error.what();
             failed = true;
@@ -301,9 +328,13 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
             throw ToolError(
                 "- reads the questions from standard input and takes no more words, got " + extra);
         }
-        return runBatch(options.json);
+        return runBatch(options);
     }
-    const std::string answer = answerWords(words);
+    std::string line;
+    for (const std::string& word : words) {
+        line += (line.empty() ? "" : " ") + word;
+    }
+    const std::string answer = answerLine(options, line, words);
     if (options.json) {
         printJson(std::cout, answerDocument(words, answer, false));
     } else {
@@ -316,6 +347,10 @@ std::string questionList() {
     std::string text = "Questions (STEP QUESTION ARG...):";
     for (const auto& [name, question] : questions()) {
         text += "\n  " + usageOf(name, question);
+    }
+    text += "\nCatalogue lookups (no STEP; a TAG is the rest of the line):";
+    for (const std::string& usage : catalogueQuestionUsages()) {
+        text += "\n  " + usage;
     }
     return text;
 }

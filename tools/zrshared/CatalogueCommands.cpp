@@ -119,6 +119,46 @@ int runEquipmentState(const GlobalOptions& options, const std::string& idText) {
     return printFound(options, id, "name", name.str(), name.str());
 }
 
+// Makes the library read the materials database of the options, once per
+// process: a batch of lookups keeps one choice.
+void useMaterialsOnce(const GlobalOptions& options) {
+    static bool chosen = false;
+    if (!chosen) {
+        useMaterialsFromOptions(options);
+        chosen = true;
+    }
+}
+
+std::string foundOrFalse(bool found, const std::string& shown) {
+    return found ? "true " + shown : std::string("false");
+}
+
+std::string answerMaterialTag(const GlobalOptions& options, long id) {
+    useMaterialsOnce(options);
+    CString tag;
+    if (!GetMaterialTag(id, tag)) {
+        throw ToolError("cannot read the materials table of " + materialsLabel(options));
+    }
+    return foundOrFalse(!tag.IsEmpty(), tag.str());
+}
+
+std::string answerMaterialID(const GlobalOptions& options, const std::string& tag) {
+    useMaterialsOnce(options);
+    const long id = GetMaterialIDFromTag(tag.c_str());
+    return foundOrFalse(id != -1, std::to_string(id));
+}
+
+std::string answerEquipmentTag(long id) {
+    CString tag;
+    const bool found = GetEquipmentTag(id, tag) && !tag.IsEmpty();
+    return foundOrFalse(found, tag.str());
+}
+
+std::string answerEquipmentID(const std::string& tag) {
+    const long id = GetEquipmentIDFromTag(tag.c_str());
+    return foundOrFalse(id != -1, std::to_string(id));
+}
+
 int runMaterialsInit(const DatabaseArguments& arguments) {
     std::string error;
     if (!zrdao::createEmptyMaterialsDatabase(arguments.database, &error)) {
@@ -181,6 +221,33 @@ int runMaterialsSetPassword(const DatabaseArguments& arguments) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& catalogueQuestionUsages() {
+    static const std::vector<std::string> usages = {"material.tag ID", "material.id TAG",
+                                                    "equipment.tag ID", "equipment.id TAG"};
+    return usages;
+}
+
+bool isCatalogueQuestion(const std::string& question) {
+    return question == "material.tag" || question == "material.id" ||
+           question == "equipment.tag" || question == "equipment.id";
+}
+
+std::string answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
+                                    const std::string& key) {
+    const bool byTag = question == "material.id" || question == "equipment.id";
+    if (key.empty()) {
+        throw ToolError("the question is " + question + (byTag ? " TAG" : " ID"));
+    }
+    if (question == "material.id") {
+        return answerMaterialID(options, key);
+    }
+    if (question == "equipment.id") {
+        return answerEquipmentID(key);
+    }
+    const long id = parseLong(key, "ID");
+    return question == "material.tag" ? answerMaterialTag(options, id) : answerEquipmentTag(id);
+}
 
 void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
     auto material = std::make_shared<LookupArguments>();

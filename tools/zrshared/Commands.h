@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +29,19 @@ void addValueCommands(CLI::App& app, const GlobalOptions& options, CommandAction
 
 // material, equipment, equipment-state, materials init/import/set-password
 void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
+// The catalogue lookups that ask answers beside the questions about a step,
+// one per line without a STEP word: "material.tag ID", "material.id TAG",
+// "equipment.tag ID", "equipment.id TAG". The usage of each, for help texts.
+const std::vector<std::string>& catalogueQuestionUsages();
+// Whether `question` names one of them.
+bool isCatalogueQuestion(const std::string& question);
+// The answer line of one: "true TAG" or "true ID" when found, "false" when
+// not. `key` is the ID, or for the .id lookups the whole tag (blanks
+// included). Throws ToolError for a key that is not one or a materials table
+// that cannot be read.
+std::string answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
+                                    const std::string& key);
 
 // help [CMD...], the same text as CMD --help
 void addHelpCommand(CLI::App& app, CommandAction& action);
