@@ -18,6 +18,10 @@
 
 BEGIN;
 
+-- The steps' names, as `zrshared steps` shows them.
+INSERT INTO steps (step_id, name) VALUES
+    (1, 'Reaction'), (2, 'Work-up'), (3, 'Isolation'), (4, 'Packaging');
+
 -- Step 1, Reaction. Unit procedure 100 holds a block of two series that opens
 -- right after operation 101; unit procedure 200 holds a block of three series
 -- whose second series holds a block nested right after operation 203.

@@ -26,6 +26,11 @@ CREATE TABLE IF NOT EXISTS text_recipe_row_details (
     PRIMARY KEY (step_id, row_type, row_id)
 ) WITHOUT ROWID;
 
+CREATE TABLE IF NOT EXISTS steps (
+    step_id INTEGER PRIMARY KEY,
+    name    TEXT    NOT NULL DEFAULT ''
+);
+
 CREATE TABLE IF NOT EXISTS variable_signatures (
     state_id          INTEGER NOT NULL,
     position          INTEGER NOT NULL,

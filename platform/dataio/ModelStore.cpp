@@ -169,9 +169,22 @@ bool replaceStepRows(const std::string& path, long stepID, const std::vector<Sto
 
 namespace {
 
-bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::string* error) {
+constexpr const char* kSteps =
+    "SELECT step_id, COUNT(*) FROM text_recipe_rows GROUP BY step_id ORDER BY step_id";
+constexpr const char* kStepsWithNames =
+    "SELECT r.step_id, COUNT(*), COALESCE(MAX(s.name), '') FROM text_recipe_rows AS r "
+    "LEFT JOIN steps AS s ON s.step_id = r.step_id GROUP BY r.step_id ORDER BY r.step_id";
+
+// Stores made before steps had names have no table of them.
+bool hasStepNames(Connection& connection) {
     Statement query = connection.cached(
-        "SELECT step_id, COUNT(*) FROM text_recipe_rows GROUP BY step_id ORDER BY step_id");
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'steps'");
+    return query && query.step() == SQLITE_ROW;
+}
+
+bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::string* error) {
+    const bool named = hasStepNames(connection);
+    Statement query = connection.cached(named ? kStepsWithNames : kSteps);
     if (!query) {
         setError(error, connection.lastError());
         return false;
@@ -179,7 +192,8 @@ bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::s
     std::vector<StepSummary> found;
     int code = query.step();
     for (; code == SQLITE_ROW; code = query.step()) {
-        found.push_back({static_cast<long>(query.integer(0)), static_cast<int>(query.integer(1))});
+        found.push_back({static_cast<long>(query.integer(0)), static_cast<int>(query.integer(1)),
+                         named ? query.text(2) : std::string()});
     }
     if (code != SQLITE_DONE) {
         setError(error, connection.lastError());

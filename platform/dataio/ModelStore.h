@@ -29,10 +29,12 @@ struct StoredRow {
     bool hidden = false;
 };
 
-// A step of the model and the number of its rows.
+// A step of the model, the number of its rows and its name (empty when the
+// store names none).
 struct StepSummary {
     long stepID = -1;
     int rowCount = 0;
+    std::string name;
 };
 
 // Replaces every row of the step in the model store at `path`, in one
@@ -42,8 +44,10 @@ ZRDATAIO_API bool replaceStepRows(const std::string& path, long stepID,
                                   const std::vector<StoredRow>& rows,
                                   std::string* error = nullptr);
 
-// The steps of the model store at `path` in ascending order; an empty path
-// lists the model in use, the in-memory model included.
+// The steps of the model store at `path` that have rows, in ascending order,
+// each with the name the store gives it; an empty path lists the model in
+// use, the in-memory model included. A store made before steps had names
+// lists them without.
 ZRDATAIO_API bool listSteps(const std::string& path, std::vector<StepSummary>& steps,
                             std::string* error = nullptr);
 

@@ -1,5 +1,6 @@
 // End-to-end tests of the tool's frame and of init, import, steps and rows.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 
@@ -156,6 +157,41 @@ TEST(ImportCommand, WritesTheRowsThatRowsShowsIndentedByNesting) {
     const ToolRun steps = runTool({"steps", "--model", model.path()});
     EXPECT_EQ(steps.status, 0) << steps.err;
     EXPECT_EQ(steps.out, "step 7: 14 rows\nstep 8: 14 rows\n");
+}
+
+TEST(StepsCommand, NamesEachStepThatTheModelNames) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Operation 1, Operation 2");
+    model.setRows(2, "Operation 3");
+    model.exec("INSERT INTO steps (step_id, name) VALUES (1, 'Reaction')");
+    const ToolRun steps = runTool({"steps", "--model", model.path()});
+    EXPECT_EQ(steps.status, 0) << steps.err;
+    EXPECT_EQ(steps.out, "step 1: 2 rows, named \"Reaction\"\nstep 2: 1 row\n");
+    EXPECT_EQ(runTool({"steps", "--json", "--model", model.path()}).out,
+              R"({"schema":1,"steps":[{"name":"Reaction","rows":2,"step":1},{"rows":1,"step":2}]})"
+              "\n");
+}
+
+TEST(RowsCommand, DescriptionsFollowTheRowsThatHaveOne) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Start Parallel 100, Series, Operation 1, Operation 2 (hidden), End Parallel");
+    model.exec("INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
+               "VALUES (1, 'Start Parallel', 100, 'Charge'), (1, 'OPERATION', 2, 'Sample'), "
+               "(1, 'Operation', 1, '')");
+    const ToolRun rows = runTool({"rows", "1", "--descriptions", "--model", model.path()});
+    EXPECT_EQ(rows.status, 0) << rows.err;
+    EXPECT_EQ(rows.out,
+              "Start Parallel 100: Charge\n"
+              "  Series\n"
+              "    Operation 1\n"
+              "    Operation 2 (hidden): Sample\n"
+              "End Parallel\n");
+    EXPECT_EQ(runTool({"rows", "1", "--model", model.path()}).out.find(':'), std::string::npos)
+        << "plain rows stay as they import back";
+    const nlohmann::json document = nlohmann::json::parse(
+        runTool({"rows", "1", "--descriptions", "--json", "--model", model.path()}).out);
+    EXPECT_EQ(document["rows"][0]["description"], "Charge");
+    EXPECT_EQ(document["rows"][2]["description"], "");
 }
 
 TEST(ImportCommand, ABadLineIsReportedWithItsNumberAndTheStepKeepsItsRows) {

@@ -154,6 +154,34 @@ TEST(WhereCommand, JsonHoldsTheSameAnswers) {
         "opensLaterSeries": false})"));
 }
 
+TEST(WhereCommand, ShowsTheDescriptionsOfTheItemAndOfItsBlock) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Unit Procedure 2, Start Parallel 100, Series, Operation 1, Operation 2, "
+                     "Series, Operation 3, End Parallel");
+    // Operation 2 and unit procedure 2 share an ID; each row has its own text.
+    model.exec("INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
+               "VALUES (1, 'operation', 2, 'Heat to reflux'), (1, 'Unit Procedure', 2, 'React'), "
+               "(1, 'Start Parallel', 100, 'Charge while agitating'), "
+               "(1, 'Operation', 3, '')");
+    const ToolRun operation = runTool({"where", "1", "2", "--model", model.path()});
+    EXPECT_EQ(operation.status, 0) << operation.err;
+    EXPECT_EQ(operation.out,
+              "step 1\n"
+              "operation 2 \"Heat to reflux\":\n"
+              "  parallel block: 100 \"Charge while agitating\" {[1, 2], [3]}\n"
+              "  series: [1, 2], position 1\n"
+              "  previous operation in its series: 1\n"
+              "  in parallel (the first of each series): [1, 3]\n"
+              "  opens its series: no\n"
+              "unit procedure 2 \"React\": in no parallel block\n");
+
+    const ToolRun empty = runTool({"where", "1", "3", "--json", "--model", model.path()});
+    const nlohmann::json answer = nlohmann::json::parse(empty.out);
+    EXPECT_FALSE(answer["operation"].contains("description")) << "an empty text is none";
+    EXPECT_EQ(answer["operation"]["blockDescription"], "Charge while agitating");
+    EXPECT_FALSE(answer["unitProcedure"].contains("description")) << "no such row";
+}
+
 TEST(WhereCommand, BadArgumentsAreUsageErrors) {
     expectUsageError(runTool({"where", "1"}), "ID");
     expectUsageError(runTool({"where", "1", "two"}), "ID \"two\"");

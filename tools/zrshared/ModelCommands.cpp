@@ -94,6 +94,11 @@ std::vector<zrdataio::StoredRow> readRecipe(std::istream& input, const std::stri
     return rows;
 }
 
+struct RowsArguments {
+    std::string step;
+    bool descriptions = false;  // --descriptions
+};
+
 int runInit(const std::string& model) {
     std::string error;
     if (!zrdataio::createEmptyModel(model, &error)) {
@@ -139,20 +144,33 @@ int runSteps(const GlobalOptions& options) {
         nlohmann::json document = jsonDocument();
         document["steps"] = nlohmann::json::array();
         for (const zrdataio::StepSummary& step : steps) {
-            document["steps"].push_back({{"step", step.stepID}, {"rows", step.rowCount}});
+            nlohmann::json entry = {{"step", step.stepID}, {"rows", step.rowCount}};
+            if (!step.name.empty()) {
+                entry["name"] = step.name;
+            }
+            document["steps"].push_back(entry);
         }
         printJson(std::cout, document);
         return kExitSuccess;
     }
     for (const zrdataio::StepSummary& step : steps) {
         std::cout << "step " << step.stepID << ": "
-                  << rowCount(static_cast<std::size_t>(step.rowCount)) << "\n";
+                  << rowCount(static_cast<std::size_t>(step.rowCount))
+                  << (step.name.empty() ? "" : ", named \"" + step.name + "\"") << "\n";
     }
     return kExitSuccess;
 }
 
-// The rows of a step with the depth that `rows` indents each by.
-nlohmann::json rowsJson(long stepID, const Array<CDataExchangeTextRecipe>& rows) {
+// ": Charge water" for a row with that description; empty for none.
+std::string describedAs(const CDataExchangeTextRecipe& row) {
+    const std::string description = row.getDescription().str();
+    return description.empty() ? "" : ": " + description;
+}
+
+// The rows of a step with the depth that `rows` indents each by, and with
+// `descriptions` the description of each.
+nlohmann::json rowsJson(long stepID, const Array<CDataExchangeTextRecipe>& rows,
+                        bool descriptions) {
     nlohmann::json document = jsonDocument();
     document["step"] = stepID;
     document["rows"] = nlohmann::json::array();
@@ -165,17 +183,20 @@ nlohmann::json rowsJson(long stepID, const Array<CDataExchangeTextRecipe>& rows)
                                     {"id", id},
                                     {"hidden", row.isHidden()},
                                     {"depth", indenter.depthOf(type, row.isHidden())}});
+        if (descriptions) {
+            document["rows"].back()["description"] = row.getDescription().str();
+        }
     }
     return document;
 }
 
-int runRows(const GlobalOptions& options, const std::string& stepText) {
-    const long stepID = parseLong(stepText, "STEP");
+int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
+    const long stepID = parseLong(arguments.step, "STEP");
     useModelFromOptions(options);
     Array<CDataExchangeTextRecipe> rows;
     CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
     if (options.json) {
-        printJson(std::cout, rowsJson(stepID, rows));
+        printJson(std::cout, rowsJson(stepID, rows, arguments.descriptions));
         return kExitSuccess;
     }
     RowIndenter indenter;
@@ -183,8 +204,9 @@ int runRows(const GlobalOptions& options, const std::string& stepText) {
         const CDataExchangeTextRecipe& row = rows[i];
         const std::string type = row.getType().str();
         const int depth = indenter.depthOf(type, row.isHidden());
-        std::cout << std::string(static_cast<std::size_t>(2 * depth), ' ') << formatRow(type, row.getID(), row.isHidden())
-                  << "\n";
+        std::cout << std::string(static_cast<std::size_t>(2 * depth), ' ')
+                  << formatRow(type, row.getID(), row.isHidden())
+                  << (arguments.descriptions ? describedAs(row) : "") << "\n";
     }
     return kExitSuccess;
 }
@@ -215,10 +237,12 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     offerJson(*steps);
     steps->callback([&action, &options] { action = [&options] { return runSteps(options); }; });
 
-    auto step = std::make_shared<std::string>();
+    auto step = std::make_shared<RowsArguments>();
     CLI::App* rows = app.add_subcommand(
         "rows", "Show the rows of a step in text order, indented by parallel nesting");
-    rows->add_option("STEP", *step, "Step ID")->required();
+    rows->add_option("STEP", step->step, "Step ID")->required();
+    rows->add_flag("--descriptions", step->descriptions,
+                   "Each row's description after it, as \"Operation 1: Charge water\"");
     offerJson(*rows);
     rows->callback([&action, &options, step] {
         action = [&options, step] { return runRows(options, *step); };

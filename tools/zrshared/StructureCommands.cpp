@@ -123,9 +123,14 @@ std::string blockText(const nlohmann::json& block) {
     return text + "}";
 }
 
+// " \"Charge water\"" for the description under `key`; empty for none.
+std::string quotedDescription(const nlohmann::json& place, const char* key) {
+    return place.contains(key) ? " \"" + place[key].get<std::string>() + "\"" : "";
+}
+
 void printPlace(const std::string& what, long id, const nlohmann::json& place,
                 const char* previousLabel) {
-    std::cout << what << " " << id << ":";
+    std::cout << what << " " << id << quotedDescription(place, "description") << ":";
     if (!place["inParallelBlock"]) {
         std::cout << " in no parallel block\n";
         return;
@@ -134,7 +139,7 @@ void printPlace(const std::string& what, long id, const nlohmann::json& place,
     if (place["blockID"].is_null()) {
         std::cout << "(no block ID found)";
     } else {
-        std::cout << place["blockID"].get<long>();
+        std::cout << place["blockID"].get<long>() << quotedDescription(place, "blockDescription");
     }
     std::cout << " " << blockText(place["block"]) << "\n";
     if (place.contains("series")) {
@@ -158,14 +163,40 @@ void printPlace(const std::string& what, long id, const nlohmann::json& place,
     std::cout << "  opens its series: " << opens << "\n";
 }
 
+// The description of the step's first row of that type and ID; empty when
+// there is no such row or it has no description.
+std::string rowDescription(long stepID, long id, const char* type) {
+    Array<CDataExchangeTextRecipe> rows;
+    CSharedTextRecipeFunctions::readTextRecipeData(stepID, id, type, rows);
+    return rows.getSize() > 0 ? rows[0].getDescription().str() : std::string();
+}
+
+// Adds the descriptions of the item's row and of its block's "Start
+// Parallel" row, where they have one, to where the item stands.
+void describePlace(long stepID, long id, const char* type, nlohmann::json& place) {
+    const std::string description = rowDescription(stepID, id, type);
+    if (!description.empty()) {
+        place["description"] = description;
+    }
+    if (place.contains("blockID") && !place["blockID"].is_null()) {
+        const std::string block =
+            rowDescription(stepID, place["blockID"].get<long>(), "Start Parallel");
+        if (!block.empty()) {
+            place["blockDescription"] = block;
+        }
+    }
+}
+
 int runWhere(const GlobalOptions& options, const StepArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     const long id = parseLong(arguments.id, "ID");
     useModelFromOptions(options);
     CSharedParallelBlockStructure structure(stepID);
     structure.buildUpParallelBlockList(stepID);
-    const nlohmann::json operation = operationPlace(structure, stepID, id);
-    const nlohmann::json unitProcedure = unitProcedurePlace(structure, stepID, id);
+    nlohmann::json operation = operationPlace(structure, stepID, id);
+    nlohmann::json unitProcedure = unitProcedurePlace(structure, stepID, id);
+    describePlace(stepID, id, "Operation", operation);
+    describePlace(stepID, id, "Unit Procedure", unitProcedure);
     if (options.json) {
         nlohmann::json answer = jsonDocument();
         answer["step"] = stepID;

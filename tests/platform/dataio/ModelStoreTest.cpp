@@ -65,7 +65,7 @@ TEST(ModelStoreTest, EmptyModelHasEveryTableAndTakesRowsByTheFiveColumns) {
 
     for (const char* table : {"text_recipe_rows", "text_recipe_row_details", "variable_signatures",
                               "variable_initial_values", "equipment", "equipment_states",
-                              "scale_invariant_sets", "scale_invariant_members"}) {
+                              "scale_invariant_sets", "scale_invariant_members", "steps"}) {
         SCOPED_TRACE(table);
         model.exec(std::string("SELECT * FROM ") + table);
     }
@@ -128,6 +128,37 @@ TEST(ModelStoreTest, ReplaceStepRowsReplacesOnlyThatStepInOrder) {
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].stepID, 1);
     EXPECT_EQ(steps[0].rowCount, 4);
+}
+
+// "1:3:Reaction 2:1:" for the steps a store lists, with their row counts
+// and names.
+std::string listed(const std::string& path) {
+    std::vector<zrdataio::StepSummary> steps;
+    std::string error;
+    if (!zrdataio::listSteps(path, steps, &error)) {
+        return "<failed: " + error + ">";
+    }
+    std::string text;
+    for (const zrdataio::StepSummary& step : steps) {
+        text += (text.empty() ? "" : " ") + std::to_string(step.stepID) + ":" +
+                std::to_string(step.rowCount) + ":" + step.name;
+    }
+    return text;
+}
+
+TEST(ModelStoreTest, StepsAreListedWithTheNamesTheStoreGivesThem) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.setRows(1, "Operation 1, Operation 2, Operation 3");
+    model.setRows(2, "Operation 4");
+    model.setRows(3, "Operation 5");
+    // Step 9 has a name and no rows: a step is listed by its rows.
+    model.exec("INSERT INTO steps (step_id, name) VALUES (1, 'Reaction'), (3, ''), (9, 'Spare')");
+    EXPECT_EQ(listed(model.path()), "1:3:Reaction 2:1: 3:1:");
+
+    // A store made before steps had names lists them without.
+    model.exec("DROP TABLE steps");
+    EXPECT_EQ(listed(model.path()), "1:3: 2:1: 3:1:");
 }
 
 TEST(ModelStoreTest, RefusedReplaceKeepsTheOldRows) {
@@ -210,6 +241,7 @@ TEST(SampleModelTest, LoadsIntoAnEmptyInMemoryStoreAndIntoAStoreFile) {
     ASSERT_TRUE(zrdataio::listSteps(model.path(), steps, &error)) << error;
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0].stepID, 1);
+    EXPECT_EQ(steps[0].name, "Reaction");
     EXPECT_EQ(steps[3].stepID, 4);
 }
 
