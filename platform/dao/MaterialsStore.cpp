@@ -21,6 +21,7 @@
 #include "dao/MaterialsSchema.h"
 #include "dao/PasswordVerifier.h"
 #include "dao/TextMatching.h"
+#include "files/FileSafety.h"
 
 namespace zrdao {
 
@@ -47,8 +48,9 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens an existing database, a file or one of this process's in-memory
-    // databases; never creates one.
+    // Opens an existing database for writing, a file or one of this
+    // process's in-memory databases; never creates one, and refuses a file
+    // whose mode has no write permission bit.
     bool openExisting(const std::string& path, std::string* error) {
         int flags = SQLITE_OPEN_READWRITE;
         std::string fileName = path;
@@ -57,6 +59,8 @@ class Connection {
             flags |= SQLITE_OPEN_URI;
         } else if (path.empty() || ::stat(path.c_str(), &info) != 0) {
             return fail(error, "no database at '" + path + "'");
+        } else if (!zrfiles::requireWriteBit(path, error)) {
+            return false;
         } else if (path.rfind("file:", 0) == 0) {
             fileName = "./" + path;
         }
@@ -247,24 +251,18 @@ bool createEmptyMaterialsDatabase(const std::string& path, std::string* error) {
     if (path.empty()) {
         return fail(error, "no path given for the materials database");
     }
-    // Claims the name atomically: an existing file is never overwritten.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return fail(error, "cannot create '" + path + "': " +
-                               (errno == EEXIST ? "it exists already" : std::strerror(errno)));
-    }
-    ::close(fd);
-    bool made = false;
-    {
-        Connection db;
-        made = db.openAs(path.rfind("file:", 0) == 0 ? "./" + path : path, SQLITE_OPEN_READWRITE,
-                         error) &&
-               db.execInTransaction(detail::materialsSchemaSql(), error);
-    }
-    if (!made) {
-        ::unlink(path.c_str());
-    }
-    return made;
+    // Only its owner reads a materials database, which may hold a password
+    // verifier.
+    return zrfiles::createWhole(
+        path, 0600,
+        [](const std::string& temporaryPath, std::string* buildError) {
+            Connection db;
+            return db.openAs(temporaryPath.rfind("file:", 0) == 0 ? "./" + temporaryPath
+                                                                  : temporaryPath,
+                             SQLITE_OPEN_READWRITE, buildError) &&
+                   db.execInTransaction(detail::materialsSchemaSql(), buildError);
+        },
+        error);
 }
 
 bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath, std::string* error) {

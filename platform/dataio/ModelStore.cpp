@@ -11,6 +11,7 @@
 #include "dataio/ModelSource.h"
 #include "dataio/SqliteBackend.h"
 #include "dataio/SqliteConnection.h"
+#include "files/FileSafety.h"
 
 namespace zrdataio {
 
@@ -52,6 +53,9 @@ std::unique_ptr<Connection> openForWrite(const std::string& path, std::string* e
     }
     if (!fileExists(path)) {
         setError(error, "the model store does not exist: " + path);
+        return nullptr;
+    }
+    if (!zrfiles::requireWriteBit(path, error)) {
         return nullptr;
     }
     return Connection::openFile(path, false, error);
@@ -99,20 +103,14 @@ bool createEmptyModel(const std::string& path, std::string* error) {
         setError(error, "no model store path given");
         return false;
     }
-    if (fileExists(path)) {
-        setError(error, "a file already exists at " + path);
-        return false;
-    }
-    std::unique_ptr<Connection> connection = Connection::createFile(path, error);
-    if (!connection) {
-        return false;
-    }
-    if (!connection->execInTransaction(modelSchemaSql(), error)) {
-        connection.reset();
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    return zrfiles::createWhole(
+        path, 0666,
+        [](const std::string& temporaryPath, std::string* buildError) {
+            std::unique_ptr<Connection> connection = Connection::openFile(temporaryPath, false,
+                                                                          buildError);
+            return connection && connection->execInTransaction(modelSchemaSql(), buildError);
+        },
+        error);
 }
 
 namespace {
