@@ -45,6 +45,9 @@ struct ChartNode {
     std::string type;
     /// The row's ID; a block's ID is the ID of the row that opens it.
     long id = -1;
+    /// The row's description, where the rows read carry one (the data
+    /// library's records do); else empty.
+    std::string description;
     /// Position (1-based, in text order, hidden rows counted) of the row
     /// that the node stands for or that opens it; 0 when it has none: the
     /// step, a branch opened without a "Series" row (a parallel block's

@@ -29,9 +29,9 @@ std::string typeOr(const ChartNode& node, const char* fallback) {
     return node.type.empty() ? fallback : node.type;
 }
 
-void sortByRow(std::vector<ChartDeparture>& departures) {
+void sortByRow(std::vector<CRowFinding>& departures) {
     std::stable_sort(departures.begin(), departures.end(),
-                     [](const ChartDeparture& a, const ChartDeparture& b) { return a.row < b.row; });
+                     [](const CRowFinding& a, const CRowFinding& b) { return a.row < b.row; });
 }
 
 }  // namespace
@@ -65,8 +65,10 @@ RecipeTree RecipeTree::fromRows(const Array<CDataExchangeTextRecipe>& rows) {
         const CString type = row.getType();
         const zrparallel::RowKind kind =
             row.isHidden() ? zrparallel::RowKind::Hidden : zrparallel::kindOfType(type);
-        reader.readRow(kind, kind == zrparallel::RowKind::Hidden ? std::string() : type.str(),
-                       row.getID(), i + 1);
+        if (kind == zrparallel::RowKind::Hidden) {
+            continue;
+        }
+        reader.readRow(kind, type.str(), row.getID(), i + 1, row.getDescription().str());
     }
     reader.finish(rows.getSize());
     sortByRow(tree.m_departures);

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "chart/ChartDeparture.h"
 #include "chart/ChartNode.h"
 #include "dataio/DataExchangeRecords.h"
 #include "dataio/ModelStore.h"
 #include "foundation/Array.h"
 #include "foundation/ZRExport.h"
+#include "parallel/RowFinding.h"
 
 /// @file
 /// A step's visible rows read once into a tree of branches and blocks: the
@@ -52,12 +52,13 @@ class ZRSHARED_API RecipeTree {
     ///   block with no branch yet opens an implicit first branch for it;
     /// - blocks still open after the last row are closed there.
     ///
-    /// Each row read other than as written gives a departure, in row order:
-    /// `chart-ignored-series`, `chart-ignored-end-parallel`,
-    /// `chart-ignored-end-or`, `chart-implicit-branch` (at the row that opened
-    /// the branch), `chart-or-closed-by-end-parallel` (at the "Start Or",
-    /// ending at the "End Parallel") and `chart-closed-at-end` (at the block's
-    /// opening row, ending at the last row). Never fails.
+    /// Each row read other than as written gives a departure, in row order,
+    /// as a finding of the level `Both`: warnings `chart-ignored-series`,
+    /// `chart-ignored-end-parallel`, `chart-ignored-end-or` and
+    /// `chart-closed-at-end` (at the block's opening row, its span ending at
+    /// the last row); notes `chart-implicit-branch` (at the row that opened
+    /// the branch) and `chart-or-closed-by-end-parallel` (at the "Start Or",
+    /// its span ending at the "End Parallel"). Never fails.
     static RecipeTree fromRows(const std::vector<zrdataio::StoredRow>& rows);
 
     /// The same reading, of rows as the data library gives them.
@@ -114,8 +115,8 @@ class ZRSHARED_API RecipeTree {
     /// the last; `skipInside` passes over what the node holds.
     int nextInOrder(int index, bool skipInside = false) const;
 
-    /// How the rows read departs from them, in row order.
-    const std::vector<ChartDeparture>& departures() const { return m_departures; }
+    /// How the tree departs from the rows it was read from, in row order.
+    const std::vector<CRowFinding>& departures() const { return m_departures; }
 
     /// Number of blocks around the node (0 for what the step holds directly).
     int blockDepth(int index) const;
@@ -158,7 +159,7 @@ class ZRSHARED_API RecipeTree {
     int append(int parent, ChartNode node);
 
     std::vector<ChartNode> m_nodes;
-    std::vector<ChartDeparture> m_departures;
+    std::vector<CRowFinding> m_departures;
 };
 
 }  // namespace zrchart

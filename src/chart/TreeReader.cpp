@@ -9,32 +9,35 @@ namespace {
 
 using zrparallel::RowKind;
 
+const std::string kNoDescription;
+
 struct DepartureText {
     const char* code;
+    CRowFinding::Severity severity;
     const char* message;
     const char* hint;
 };
 
 // The wording of each departure, for a process engineer.
 const DepartureText kDepartureTexts[] = {
-    {"chart-ignored-series",
+    {"chart-ignored-series", CRowFinding::Severity::Warning,
      "a \"Series\" row outside every block opens no branch; the chart ignores it",
      "remove the row, or move it between \"Start Parallel\" and \"End Parallel\""},
-    {"chart-ignored-end-parallel",
+    {"chart-ignored-end-parallel", CRowFinding::Severity::Warning,
      "an \"End Parallel\" row with no parallel block open closes nothing; the chart ignores it",
      "remove the row, or open its block with \"Start Parallel\" before it"},
-    {"chart-ignored-end-or",
+    {"chart-ignored-end-or", CRowFinding::Severity::Warning,
      "an \"End Or\" row closes only an Or block that is the innermost open block; the chart "
      "ignores it",
      "remove the row, or close the blocks opened inside the Or block before it"},
-    {"chart-implicit-branch",
+    {"chart-implicit-branch", CRowFinding::Severity::Note,
      "this row stands in a parallel block before its first \"Series\"; the chart opens the "
      "block's first branch for it",
      "write \"Series\" right after \"Start Parallel\""},
-    {"chart-or-closed-by-end-parallel",
+    {"chart-or-closed-by-end-parallel", CRowFinding::Severity::Note,
      "this Or block has no \"End Or\"; the \"End Parallel\" of the block around it closes it",
      "write \"End Or\" before that \"End Parallel\""},
-    {"chart-closed-at-end",
+    {"chart-closed-at-end", CRowFinding::Severity::Warning,
      "this block is never closed; the chart closes it after the last row",
      "write \"End Parallel\" (or \"End Or\" for an Or block) where the block ends"},
 };
@@ -61,8 +64,9 @@ NodeKind leafKind(RowKind kind) {
 
 }  // namespace
 
-void TreeReader::readRow(RowKind kind, const std::string& type, long id, int position) {
-    const Row row{type, id, position};
+void TreeReader::readRow(RowKind kind, const std::string& type, long id, int position,
+                         const std::string& description) {
+    const Row row{type, id, position, description};
     switch (kind) {
         case RowKind::Hidden:
             return;
@@ -91,7 +95,7 @@ void TreeReader::finish(int lastPosition) {
     while (!m_open.empty()) {
         const ChartNode& block = m_tree.node(m_open.back());
         const std::string type = block.type;
-        depart(Row{type, block.id, block.row}, lastPosition, "chart-closed-at-end");
+        depart(Row{type, block.id, block.row, kNoDescription}, lastPosition, "chart-closed-at-end");
         closeInnermost(0, -1);
     }
 }
@@ -112,6 +116,7 @@ void TreeReader::startParallel(const Row& row) {
     const int block = m_tree.addBlock(currentBranch(row), NodeKind::ParallelBlock, row.id);
     m_tree.m_nodes[static_cast<size_t>(block)].type = row.type;
     m_tree.m_nodes[static_cast<size_t>(block)].row = row.position;
+    m_tree.m_nodes[static_cast<size_t>(block)].description = row.description;
     m_open.push_back(block);
 }
 
@@ -119,6 +124,7 @@ void TreeReader::startOr(const Row& row) {
     const int block = m_tree.addBlock(currentBranch(row), NodeKind::OrBlock, row.id);
     m_tree.m_nodes[static_cast<size_t>(block)].type = row.type;
     m_tree.m_nodes[static_cast<size_t>(block)].row = row.position;
+    m_tree.m_nodes[static_cast<size_t>(block)].description = row.description;
     m_tree.addBranch(block);
     m_open.push_back(block);
 }
@@ -133,6 +139,7 @@ void TreeReader::series(const Row& row) {
     node.type = row.type;
     node.id = row.id;
     node.row = row.position;
+    node.description = row.description;
 }
 
 void TreeReader::endParallel(const Row& row) {
@@ -147,7 +154,7 @@ void TreeReader::endParallel(const Row& row) {
     while (m_open.size() > depth) {
         const ChartNode& orBlock = m_tree.node(m_open.back());
         const std::string type = orBlock.type;
-        depart(Row{type, orBlock.id, orBlock.row}, row.position,
+        depart(Row{type, orBlock.id, orBlock.row, kNoDescription}, row.position,
                "chart-or-closed-by-end-parallel");
         closeInnermost(0, -1);
     }
@@ -170,6 +177,7 @@ void TreeReader::addLeaf(RowKind kind, const Row& row) {
     ChartNode& node = m_tree.m_nodes[static_cast<size_t>(leaf)];
     node.type = row.type;
     node.row = row.position;
+    node.description = row.description;
 }
 
 void TreeReader::closeInnermost(int endPosition, long endID) {
@@ -181,12 +189,14 @@ void TreeReader::closeInnermost(int endPosition, long endID) {
 
 void TreeReader::depart(const Row& row, int endPosition, const char* code) {
     const DepartureText& text = departureText(code);
-    ChartDeparture departure;
+    CRowFinding departure;
     departure.row = row.position;
     departure.endRow = endPosition;
     departure.type = row.type;
     departure.id = row.id;
     departure.code = text.code;
+    departure.severity = text.severity;
+    departure.level = CRowFinding::Level::Both;
     departure.message = text.message;
     departure.hint = text.hint;
     m_tree.m_departures.push_back(std::move(departure));

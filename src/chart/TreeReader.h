@@ -18,7 +18,8 @@ class TreeReader {
 
     // Applies the rule of the row's kind; `position` is the row's 1-based
     // place among all rows, hidden ones counted.
-    void readRow(zrparallel::RowKind kind, const std::string& type, long id, int position);
+    void readRow(zrparallel::RowKind kind, const std::string& type, long id, int position,
+                 const std::string& description = std::string());
 
     // Closes every block still open after the last row, at `lastPosition`.
     void finish(int lastPosition);
@@ -28,6 +29,7 @@ class TreeReader {
         const std::string& type;
         long id;
         int position;
+        const std::string& description;
     };
 
     // The branch that an item, a plain row or a block of this row goes into:

@@ -22,12 +22,12 @@ std::vector<StoredRow> rowsOf(const std::string& notation) {
 // The departures as "ROW:code", or "ROW-END:code" when the span is longer.
 std::string departuresText(const RecipeTree& tree) {
     std::string text;
-    for (const zrchart::ChartDeparture& departure : tree.departures()) {
+    for (const CRowFinding& departure : tree.departures()) {
         text += (text.empty() ? "" : "; ") + std::to_string(departure.row);
         if (departure.endRow != departure.row) {
             text += "-" + std::to_string(departure.endRow);
         }
-        text += ":" + departure.code;
+        text += ":" + departure.code.str();
     }
     return text;
 }
@@ -159,21 +159,63 @@ TEST(RecipeTreeTest, DepartureCarriesTheRowAndWordsForAnEngineer) {
     const RecipeTree tree = RecipeTree::fromRows(rowsOf("Start Parallel 1, Operation 2 (hidden), "
                                                         "Operation 3"));
     ASSERT_EQ(tree.departures().size(), 2u);
-    const zrchart::ChartDeparture& implicit = tree.departures()[1];
-    EXPECT_EQ(implicit.type, "Operation");
+    const CRowFinding& implicit = tree.departures()[1];
+    EXPECT_EQ(implicit.type.str(), "Operation");
+    EXPECT_EQ(implicit.severity, CRowFinding::Severity::Note);
+    EXPECT_EQ(implicit.level, CRowFinding::Level::Both);
     EXPECT_EQ(implicit.id, 3);
     EXPECT_EQ(implicit.row, 3);
-    EXPECT_EQ(implicit.message,
+    EXPECT_EQ(implicit.message.str(),
               "this row stands in a parallel block before its first \"Series\"; the chart "
               "opens the block's first branch for it");
-    EXPECT_EQ(implicit.hint, "write \"Series\" right after \"Start Parallel\"");
-    const zrchart::ChartDeparture& unclosed = tree.departures()[0];
-    EXPECT_EQ(unclosed.type, "Start Parallel");
-    EXPECT_EQ(unclosed.code, "chart-closed-at-end");
-    EXPECT_EQ(unclosed.message,
+    EXPECT_EQ(implicit.hint.str(), "write \"Series\" right after \"Start Parallel\"");
+    const CRowFinding& unclosed = tree.departures()[0];
+    EXPECT_EQ(unclosed.type.str(), "Start Parallel");
+    EXPECT_EQ(unclosed.severity, CRowFinding::Severity::Warning);
+    EXPECT_EQ(unclosed.code.str(), "chart-closed-at-end");
+    EXPECT_EQ(unclosed.message.str(),
               "this block is never closed; the chart closes it after the last row");
-    EXPECT_EQ(unclosed.hint,
+    EXPECT_EQ(unclosed.hint.str(),
               "write \"End Parallel\" (or \"End Or\" for an Or block) where the block ends");
+}
+
+TEST(RecipeTreeTest, WordsEveryDepartureWithItsSeverity) {
+    const struct {
+        const char* rows;
+        const char* severity;
+        const char* message;
+        const char* hint;
+    } cases[] = {
+        {"Series", "warning",
+         "a \"Series\" row outside every block opens no branch; the chart ignores it",
+         "remove the row, or move it between \"Start Parallel\" and \"End Parallel\""},
+        {"End Parallel", "warning",
+         "an \"End Parallel\" row with no parallel block open closes nothing; the chart ignores "
+         "it",
+         "remove the row, or open its block with \"Start Parallel\" before it"},
+        {"End Or", "warning",
+         "an \"End Or\" row closes only an Or block that is the innermost open block; the chart "
+         "ignores it",
+         "remove the row, or close the blocks opened inside the Or block before it"},
+        {"Start Parallel, Operation 1, End Parallel", "note",
+         "this row stands in a parallel block before its first \"Series\"; the chart opens the "
+         "block's first branch for it",
+         "write \"Series\" right after \"Start Parallel\""},
+        {"Start Parallel, Series, Start Or, End Parallel", "note",
+         "this Or block has no \"End Or\"; the \"End Parallel\" of the block around it closes it",
+         "write \"End Or\" before that \"End Parallel\""},
+        {"Start Or", "warning", "this block is never closed; the chart closes it after the last row",
+         "write \"End Parallel\" (or \"End Or\" for an Or block) where the block ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const RecipeTree tree = RecipeTree::fromRows(rowsOf(c.rows));
+        ASSERT_EQ(tree.departures().size(), 1u);
+        const CRowFinding& departure = tree.departures()[0];
+        EXPECT_STREQ(CRowFinding::severityName(departure.severity), c.severity);
+        EXPECT_EQ(departure.message.str(), c.message);
+        EXPECT_EQ(departure.hint.str(), c.hint);
+    }
 }
 
 TEST(RecipeTreeTest, BuildsFromCodeAndWritesRows) {
@@ -274,9 +316,14 @@ TEST(RecipeTreeTest, ReadsWalksAndWritesAnyDepthOnASmallStack) {
 TEST(RecipeTreeTest, ReadsAStoredStepAndSaysWhenTheReadFails) {
     zrtest::ModelFixture model;
     model.setRows(4, "Start Parallel 1, Series, Operation 2, Series, Operation 3, End Parallel");
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
+        "VALUES (4, 'operation', 3, 'Charge the solvent')");
     RecipeTree tree;
     ASSERT_TRUE(RecipeTree::read(4, tree));
     EXPECT_EQ(zrchart::treeNotation(tree), "[Parallel 1 {[Operation 2], [Operation 3]}]");
+    EXPECT_EQ(tree.node(3).description, "");
+    EXPECT_EQ(tree.node(5).description, "Charge the solvent");
     ASSERT_TRUE(RecipeTree::read(5, tree));
     EXPECT_EQ(zrchart::treeNotation(tree), "[]");
 

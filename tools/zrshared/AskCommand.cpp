@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartAnswers.h"
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "QuotedText.h"
@@ -190,6 +191,33 @@ const std::map<std::string, Question>& questions() {
           [](long step, const std::vector<long>&) {
               return truth(operationLevel(step).isParallelBlockInStep(step));
           }}},
+        {"chart.areTwoOperationsInParallel",
+         {{"OP1", "OP2"},
+          [](long step, const std::vector<long>& args) {
+              return chartPairAnswer(step, zrchart::NodeKind::Operation, args[0], args[1], false);
+          }}},
+        {"chart.areTwoUnitProceduresInParallel",
+         {{"UP1", "UP2"},
+          [](long step, const std::vector<long>& args) {
+              return chartPairAnswer(step, zrchart::NodeKind::UnitProcedure, args[0], args[1],
+                                     false);
+          }}},
+        {"chart.areAlternatives",
+         {{"OP1", "OP2"},
+          [](long step, const std::vector<long>& args) {
+              return chartPairAnswer(step, zrchart::NodeKind::Operation, args[0], args[1], true);
+          }}},
+        {"chart.parallelOperationSet",
+         {{"OP"},
+          [](long step, const std::vector<long>& args) {
+              return chartSetAnswer(step, zrchart::NodeKind::Operation, args[0]);
+          }}},
+        {"chart.parallelUpSet",
+         {{"UP"},
+          [](long step, const std::vector<long>& args) {
+              return chartSetAnswer(step, zrchart::NodeKind::UnitProcedure, args[0]);
+          }}},
+        {"chart.tree", {{}, [](long step, const std::vector<long>&) { return chartTreeAnswer(step); }}},
         {"recipe.getFirstOperationInParallelBlock",
          {{"BLOCKID"},
           recipeLookup<&CSharedTextRecipeFunctions::getFirstOperationInParallelBlock>}},

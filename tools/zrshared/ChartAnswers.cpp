@@ -1,0 +1,42 @@
+#include "ChartAnswers.h"
+
+#include <vector>
+
+#include "ToolContext.h"
+
+namespace zrtool {
+
+zrchart::RecipeTree readChart(long step) {
+    zrchart::RecipeTree tree;
+    if (!zrchart::RecipeTree::read(step, tree)) {
+        throw ToolError("cannot read the rows of step " + std::to_string(step));
+    }
+    return tree;
+}
+
+std::string chartPairAnswer(long step, zrchart::NodeKind kind, long first, long second,
+                            bool alternatives) {
+    const zrchart::RecipeTree tree = readChart(step);
+    const bool answer = alternatives
+                            ? zrchart::ChartQueries::areAlternatives(tree, kind, first, second)
+                            : zrchart::ChartQueries::areInParallel(tree, kind, first, second);
+    return answer ? "true" : "false";
+}
+
+std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id) {
+    std::vector<long> ids;
+    if (!zrchart::ChartQueries::parallelSetOf(readChart(step), kind, id, ids)) {
+        return "false";
+    }
+    std::string text = "true [";
+    for (size_t i = 0; i < ids.size(); ++i) {
+        text += (i > 0 ? ", " : "") + std::to_string(ids[i]);
+    }
+    return text + "]";
+}
+
+std::string chartTreeAnswer(long step) {
+    return zrchart::treeNotation(readChart(step));
+}
+
+}  // namespace zrtool
