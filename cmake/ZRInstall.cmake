@@ -65,6 +65,7 @@ set(ZR_PUBLIC_HEADER_ROOTS
     platform/mfc/Afx.h
     platform/dataio/ModelStore.h
     platform/dataio/Backend.h
+    platform/dataio/ReadStatus.h
     platform/dbconnection/DBConnectionMngr.h
     platform/dao/MaterialsStore.h)
 

@@ -12,6 +12,7 @@
 #include "dataio/SqliteBackend.h"
 #include "dataio/SqliteConnection.h"
 #include "files/FileSafety.h"
+#include "dataio/StoreChecks.h"
 
 namespace zrdataio {
 
@@ -53,6 +54,12 @@ std::unique_ptr<Connection> openForWrite(const std::string& path, std::string* e
     }
     if (!fileExists(path)) {
         setError(error, "the model store does not exist: " + path);
+        return nullptr;
+    }
+    struct stat info {};
+    const ReadStatus file = detail::inspectStoreFile(path, info);
+    if (!file.ok()) {
+        setError(error, file.message());
         return nullptr;
     }
     if (!zrfiles::requireWriteBit(path, error)) {
@@ -181,12 +188,16 @@ bool hasStepNames(Connection& connection) {
 }
 
 bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::string* error) {
-    const bool named = hasStepNames(connection);
-    Statement query = connection.cached(named ? kStepsWithNames : kSteps);
-    if (!query) {
-        setError(error, connection.lastError());
+    ReadStatus sound = detail::checkSchemaVersion(connection);
+    if (sound.ok()) {
+        sound = detail::findDamagedRow(connection);
+    }
+    if (!sound.ok()) {
+        setError(error, sound.message());
         return false;
     }
+    const bool named = hasStepNames(connection);
+    Statement query = connection.cached(named ? kStepsWithNames : kSteps);
     std::vector<StepSummary> found;
     int code = query.step();
     for (; code == SQLITE_ROW; code = query.step()) {
@@ -194,7 +205,7 @@ bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::s
                          named ? query.text(2) : std::string()});
     }
     if (code != SQLITE_DONE) {
-        setError(error, connection.lastError());
+        setError(error, connection.readFailure(code).message());
         return false;
     }
     steps = std::move(found);
@@ -222,7 +233,17 @@ bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::st
         setError(error, "the model store does not exist: " + path);
         return false;
     }
-    std::unique_ptr<Connection> connection = Connection::openFile(path, true, error);
+    struct stat info {};
+    const ReadStatus file = detail::inspectStoreFile(path, info);
+    if (!file.ok()) {
+        setError(error, file.message());
+        return false;
+    }
+    // A file that may be written is opened read-write, so that SQLite can
+    // roll back a journal left by a writer that was killed before the list
+    // is read; nothing else is written.
+    std::unique_ptr<Connection> connection =
+        Connection::openFile(path, !detail::hasWriteBit(info), error);
     if (!connection) {
         return false;
     }

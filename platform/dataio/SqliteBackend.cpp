@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "dataio/ModelSource.h"
+#include "dataio/ReadStatus.h"
 #include "dataio/SqliteConnection.h"
+#include "dataio/StoreChecks.h"
 #include "foundation/UndefinedValues.h"
 
 namespace zrdataio::detail {
@@ -27,12 +29,21 @@ constexpr short kUnsetBreakpoint = 13825;
 constexpr size_t kMaxOpenModels = 8;
 // How many steps' rows one connection keeps.
 constexpr size_t kMaxCachedSteps = 64;
+// The column of a row's position in kStepRowsSql.
+constexpr int kPositionColumn = 9;
+
+bool fitsLong32(std::int64_t value) {
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+// Equipment IDs travel as 32-bit unsigned numbers.
+constexpr std::int64_t kMaxEquipmentID = 0xFFFFFFFF;
 
 constexpr const char* kDataVersionSql = "PRAGMA data_version";
 
 constexpr const char* kStepRowsSql =
     "SELECT r.row_id, r.row_type, r.hidden, d.sequence_number, d.description, d.first_number, "
-    "d.second_number, d.breakpoint, d.second_text "
+    "d.second_number, d.breakpoint, d.second_text, r.position, quote(r.position) "
     "FROM text_recipe_rows AS r LEFT JOIN text_recipe_row_details AS d "
     "ON d.step_id = r.step_id AND d.row_type = r.row_type AND d.row_id = r.row_id "
     "WHERE r.step_id = ?1 ORDER BY r.position";
@@ -83,6 +94,27 @@ constexpr const char* kAddMemberSql =
 
 std::string setKind(bool previous) {
     return previous ? "previous" : "current";
+}
+
+// Hands the failure to the caller's watches; false, for returning at once.
+bool noteFailure(const ReadStatus& failure) {
+    ReadFailureWatch::note(failure);
+    return false;
+}
+
+// True when a statement ran to its end; otherwise notes why it stopped.
+bool finished(const Connection& connection, int code) {
+    return code == SQLITE_DONE || noteFailure(connection.readFailure(code));
+}
+
+// A single-row query's answer: true for a row, false for none; a failure is
+// noted and also answers false.
+bool foundRow(const Connection& connection, int code) {
+    if (code == SQLITE_ROW) {
+        return true;
+    }
+    finished(connection, code);
+    return false;
 }
 
 // A text recipe row as read from the store.
@@ -137,6 +169,7 @@ struct OpenModel {
     dev_t device = 0;
     ino_t inode = 0;
     bool readOnly = false;
+    bool versionChecked = false;
     std::int64_t dataVersion = -1;
     std::uint64_t lastUse = 0;
     std::unordered_map<long, std::shared_ptr<const StepRows>> steps;
@@ -150,10 +183,6 @@ struct OpenModel {
         wholeSteps.clear();
     }
 };
-
-bool writable(const struct stat& info) {
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-}
 
 class ModelStoreBackend final : public Backend {
   public:
@@ -252,7 +281,7 @@ class ModelStoreBackend final : public Backend {
                                static_cast<long>(query.integer(2)), CString(query.text(3)),
                                CString(query.text(4)));
         }
-        if (code != SQLITE_DONE) {
+        if (!finished(*model->connection, code)) {
             return false;
         }
         for (const CDataExchangeVariableSignature& signature : found) {
@@ -277,7 +306,7 @@ class ModelStoreBackend final : public Backend {
             found.emplace_back(static_cast<long>(query.integer(0)), CString(query.text(1)), number,
                                CString(query.text(3)), static_cast<long>(query.integer(4)));
         }
-        if (code != SQLITE_DONE) {
+        if (!finished(*model->connection, code)) {
             return false;
         }
         for (const CDataExchangeVariableValues& value : found) {
@@ -294,7 +323,7 @@ class ModelStoreBackend final : public Backend {
         }
         Statement query = model->connection->cached(kSetExistsSql);
         query.bind(1, setKind(previous)).bind(2, setID);
-        if (query.step() != SQLITE_ROW) {
+        if (!foundRow(*model->connection, query.step())) {
             return false;
         }
         openedSets(previous)[m_currentKey] = setID;
@@ -318,7 +347,7 @@ class ModelStoreBackend final : public Backend {
                 members.push_back(static_cast<long>(query.integer(0)));
             }
         }
-        if (code != SQLITE_DONE || !stored) {
+        if (!finished(*model->connection, code) || !stored) {
             return false;
         }
         for (long member : members) {
@@ -335,7 +364,7 @@ class ModelStoreBackend final : public Backend {
         }
         Statement query = model->connection->cached(kIsMemberSql);
         query.bind(1, setKind(previous)).bind(2, setID).bind(3, operationID);
-        return query.step() == SQLITE_ROW;
+        return foundRow(*model->connection, query.step());
     }
 
     bool isScaleInvariantSetEmpty(bool previous) override {
@@ -350,7 +379,8 @@ class ModelStoreBackend final : public Backend {
         }
         Statement query = model->connection->cached(kHasMembersSql);
         query.bind(1, setKind(previous)).bind(2, opened->second);
-        return query.step() == SQLITE_DONE;
+        const int code = query.step();
+        return code != SQLITE_ROW && finished(*model->connection, code);
     }
 
     bool updateScaleInvariantSet(bool previous, long setID, const Array<long>& operationIDs,
@@ -401,10 +431,16 @@ class ModelStoreBackend final : public Backend {
         }
         Statement query = model->connection->cached(kEquipmentByTagSql);
         query.bind(1, tag.str());
-        if (query.step() != SQLITE_ROW) {
+        if (!foundRow(*model->connection, query.step())) {
             return false;
         }
-        equipmentID = static_cast<unsigned long>(query.integer(0));
+        const std::int64_t id = query.integer(0);
+        if (id < 0 || id > kMaxEquipmentID) {
+            return noteFailure({ReadStatus::Kind::kDamaged,
+                                "the row of table equipment with equipment_id " +
+                                    std::to_string(id) + " holds an ID outside 32 bits"});
+        }
+        equipmentID = static_cast<unsigned long>(id);
         return true;
     }
 
@@ -432,6 +468,7 @@ class ModelStoreBackend final : public Backend {
         const ModelRef ref = currentModel();
         m_currentKey = ref.key;
         if (ref.key.empty()) {
+            noteFailure({ReadStatus::Kind::kUnavailable, "no model store is in use"});
             return nullptr;
         }
         dropOtherMemoryModels(ref.key);
@@ -441,7 +478,7 @@ class ModelStoreBackend final : public Backend {
         }
         model->lastUse = ++m_useCounter;
         trimOpenModels();
-        return refreshDataVersion(*model) ? model : nullptr;
+        return refreshDataVersion(*model) && checkVersionOnce(*model) ? model : nullptr;
     }
 
     OpenModel* memoryModel(const ModelRef& ref) {
@@ -458,21 +495,25 @@ class ModelStoreBackend final : public Backend {
     // file with no write permission bit is opened read-only, whoever runs.
     OpenModel* fileModel(const ModelRef& ref) {
         struct stat info {};
-        if (::stat(ref.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        const ReadStatus file = inspectStoreFile(ref.path, info);
+        if (!file.ok()) {
             m_models.erase(ref.key);
+            noteFailure(file);
             return nullptr;
         }
         std::unique_ptr<OpenModel>& slot = m_models[ref.key];
-        const bool readOnly = !writable(info);
+        const bool readOnly = !hasWriteBit(info);
         if (slot && (slot->device != info.st_dev || slot->inode != info.st_ino ||
                      slot->readOnly != readOnly)) {
             slot.reset();
         }
         if (!slot) {
+            std::string error;
             std::shared_ptr<Connection> connection =
-                Connection::openFile(ref.path, readOnly, nullptr);
+                Connection::openFile(ref.path, readOnly, &error);
             if (!connection) {
                 m_models.erase(ref.key);
+                noteFailure({ReadStatus::Kind::kUnavailable, error});
                 return nullptr;
             }
             slot = std::make_unique<OpenModel>();
@@ -510,13 +551,27 @@ class ModelStoreBackend final : public Backend {
     // database).
     static bool refreshDataVersion(OpenModel& model) {
         Statement query = model.connection->cached(kDataVersionSql);
-        if (query.step() != SQLITE_ROW) {
-            return false;
+        const int code = query.step();
+        if (code != SQLITE_ROW) {
+            return noteFailure(model.connection->readFailure(code));
         }
         const std::int64_t version = query.integer(0);
         if (version != model.dataVersion) {
             model.forgetRows();
             model.dataVersion = version;
+        }
+        return true;
+    }
+
+    // A store newer than this library is refused before anything is read
+    // from it; the check holds for the life of the connection.
+    static bool checkVersionOnce(OpenModel& model) {
+        if (!model.versionChecked) {
+            const ReadStatus version = checkSchemaVersion(*model.connection);
+            if (!version.ok()) {
+                return noteFailure(version);
+            }
+            model.versionChecked = true;
         }
         return true;
     }
@@ -540,9 +595,14 @@ class ModelStoreBackend final : public Backend {
         query.bind(1, stepID);
         int code = query.step();
         for (; code == SQLITE_ROW; code = query.step()) {
+            const ReadStatus damage = damageIn(query, stepID);
+            if (!damage.ok()) {
+                noteFailure(damage);
+                return nullptr;
+            }
             rows->push_back(rowFrom(query));
         }
-        if (code != SQLITE_DONE) {
+        if (!finished(*model->connection, code)) {
             return nullptr;
         }
         if (model->steps.size() >= kMaxCachedSteps) {
@@ -550,6 +610,24 @@ class ModelStoreBackend final : public Backend {
         }
         model->steps.emplace(stepID, rows);
         return rows;
+    }
+
+    // What is wrong with a row of the step as stored, naming the row by its
+    // key; ok for a sound row. Rows are never coerced into another answer.
+    static ReadStatus damageIn(const Statement& query, long stepID) {
+        const char* fault = nullptr;
+        if (query.type(kPositionColumn) != SQLITE_INTEGER) {
+            fault = "position is not an integer";
+        } else if (query.type(0) != SQLITE_INTEGER) {
+            fault = "row_id is not an integer";
+        } else if (!fitsLong32(query.integer(0))) {
+            fault = "row_id is outside 32 bits";
+        } else if (query.type(1) != SQLITE_TEXT) {
+            fault = "row_type is not text";
+        } else {
+            return {};
+        }
+        return damagedRow(std::to_string(stepID), query.text(kPositionColumn + 1), fault);
     }
 
     static StoredRecipeRow rowFrom(const Statement& query) {
@@ -613,7 +691,7 @@ class ModelStoreBackend final : public Backend {
         }
         Statement query = model->connection->cached(sql);
         query.bind(1, static_cast<std::int64_t>(id));
-        if (query.step() != SQLITE_ROW) {
+        if (!foundRow(*model->connection, query.step())) {
             return false;
         }
         name = CString(query.text(0));

@@ -1,5 +1,7 @@
 #include "dataio/SqliteConnection.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace zrdataio::sqlite {
@@ -10,7 +12,27 @@ void setError(std::string* error, const std::string& text) {
         *error = text;
     }
 }
+
+// A path as SQLite must see it so that it always names a file: a name that
+// starts with "file:" would otherwise be read as a URI wherever URIs are on.
+std::string plainFileName(const std::string& path) {
+    return path.rfind("file:", 0) == 0 ? "./" + path : path;
+}
 }  // namespace
+
+int busyTimeoutMs() {
+    const char* text = std::getenv("ZRDATAIO_BUSY_TIMEOUT_MS");
+    if (text == nullptr || *text == '\0') {
+        return kDefaultBusyTimeoutMs;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 0 || value > kMaxBusyTimeoutMs) {
+        return kDefaultBusyTimeoutMs;
+    }
+    return static_cast<int>(value);
+}
 
 Statement::~Statement() {
     if (m_statement != nullptr) {
@@ -77,6 +99,10 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
+int Statement::type(int column) const {
+    return sqlite3_column_type(m_statement, column);
+}
+
 std::string Statement::text(int column) const {
     const char* text = textPointer(column);
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
@@ -105,18 +131,19 @@ std::unique_ptr<Connection> Connection::open(const std::string& name, int flags,
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs());
     sqlite3_extended_result_codes(db, 1);
     return std::unique_ptr<Connection>(new Connection(db));
 }
 
 std::unique_ptr<Connection> Connection::openFile(const std::string& path, bool readOnly,
                                                  std::string* error) {
-    return open(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, error);
+    return open(plainFileName(path), readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                error);
 }
 
 std::unique_ptr<Connection> Connection::createFile(const std::string& path, std::string* error) {
-    return open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    return open(plainFileName(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
 }
 
 std::unique_ptr<Connection> Connection::openMemory(std::string* error) {
@@ -164,6 +191,26 @@ bool Connection::execInTransaction(const std::string& sql, std::string* error) {
 
 std::string Connection::lastError() const {
     return sqlite3_errmsg(m_db);
+}
+
+ReadStatus Connection::readFailure(int code) const {
+    using Kind = ReadStatus::Kind;
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return {Kind::kLocked, "the store is locked by another connection (waited " +
+                                       std::to_string(busyTimeoutMs()) + " ms)"};
+        case SQLITE_IOERR:
+            return {Kind::kIOError, "an input/output error stopped the read (" + lastError() + ")"};
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return {Kind::kDamaged, "the file is damaged or not a model store (" + lastError() + ")"};
+        case SQLITE_MISUSE:
+        case SQLITE_ERROR:
+            return {Kind::kDamaged, "the file is not a model store (" + lastError() + ")"};
+        default:
+            return {Kind::kUnavailable, lastError()};
+    }
 }
 
 }  // namespace zrdataio::sqlite

@@ -7,11 +7,20 @@
 #include <string>
 #include <unordered_map>
 
+#include "dataio/ReadStatus.h"
+
 namespace zrdataio::sqlite {
 
 // How long a statement waits for another connection's lock before it gives
-// up: short, so that a locked model store fails a call quickly.
-inline constexpr int kBusyTimeoutMs = 100;
+// up: long enough that a writer gets its turn between readers' short
+// transactions, short enough that a store held locked fails a call within
+// seconds. The environment variable ZRDATAIO_BUSY_TIMEOUT_MS (a whole number
+// of milliseconds up to kMaxBusyTimeoutMs) sets another time.
+inline constexpr int kDefaultBusyTimeoutMs = 5000;
+inline constexpr int kMaxBusyTimeoutMs = 600000;
+
+// The busy timeout that new connections get, in milliseconds.
+int busyTimeoutMs();
 
 // A prepared statement borrowed from a connection's cache for one use. It is
 // reset and its bindings cleared when the borrow ends, so the next borrower
@@ -44,6 +53,8 @@ class Statement {
     std::int64_t integerOr(int column, std::int64_t fallback) const;
     double real(int column) const;
     bool isNull(int column) const;
+    // The column's storage class: SQLITE_INTEGER, SQLITE_TEXT, SQLITE_NULL, ...
+    int type(int column) const;
     // The column's text; empty for NULL.
     std::string text(int column) const;
     const char* textPointer(int column) const;
@@ -58,6 +69,7 @@ class Statement {
 class Connection {
   public:
     // Opens an existing file without ever creating it; read-only when asked.
+    // Paths are always file names, never URIs.
     static std::unique_ptr<Connection> openFile(const std::string& path, bool readOnly,
                                                 std::string* error);
     // Creates the file, which must not exist.
@@ -84,6 +96,11 @@ class Connection {
 
     // The engine's message for the last failure.
     std::string lastError() const;
+
+    // Why a statement of this connection failed with `code` (an error code
+    // of step(), or SQLITE_MISUSE for a statement that could not be
+    // prepared), as a read failure.
+    ReadStatus readFailure(int code) const;
 
     sqlite3* handle() const { return m_db; }
 

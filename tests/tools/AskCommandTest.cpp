@@ -5,6 +5,7 @@
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
 #include "support/ModelFixture.h"
+#include "support/StoreLock.h"
 
 namespace {
 
@@ -239,6 +240,30 @@ TEST_F(AskCommand, AConversationSeesChangesCommittedBetweenQuestions) {
     EXPECT_EQ(tool.ask("1 blocks"), "{[8], [9]}");
     EXPECT_EQ(tool.ask("1 getSeries 9"), "true [9] 0");
     EXPECT_EQ(tool.ask("1 nonsense"), "error: unknown question \"nonsense\"");
+    EXPECT_EQ(tool.finish(), 2);
+}
+
+TEST_F(AskCommand, AReadThatFailsIsAnErrorLineNeverAnAnswer) {
+    zrtest::ToolConversation tool({"--model", m_model.path(), "ask", "-"},
+                                  {{"ZRDATAIO_BUSY_TIMEOUT_MS", "100"}});
+    const std::string cannotRead = "error: cannot read the model store " + m_model.path() + ": ";
+    EXPECT_EQ(tool.ask("1 blocks"), "{[1, 2], [3]}");
+    {
+        const zrtest::StoreLock lock(m_model.path());
+        const std::string locked =
+            cannotRead + "the store is locked by another connection (waited 100 ms)";
+        EXPECT_EQ(tool.ask("1 blocks"), locked);
+        EXPECT_EQ(tool.ask("1 getSeries 9"), locked);
+        EXPECT_EQ(tool.ask("2 recipe.getParallelBlockID 11"), locked);
+    }
+    EXPECT_EQ(tool.ask("1 getSeries 3"), "true [3] 0");
+
+    m_model.exec("INSERT INTO text_recipe_rows VALUES (1, 99, 'x', 'Operation', 0)");
+    EXPECT_EQ(tool.ask("1 isOperationInParallelBlock 4"),
+              cannotRead +
+                  "the row (step_id 1, position 99) of table text_recipe_rows is damaged: "
+                  "row_id is not an integer");
+    EXPECT_EQ(tool.ask("2 isUpInParallelBlock 13"), "true");
     EXPECT_EQ(tool.finish(), 2);
 }
 

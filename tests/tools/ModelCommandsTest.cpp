@@ -7,6 +7,7 @@
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
 #include "support/ModelFixture.h"
+#include "support/StoreLock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -359,6 +360,38 @@ TEST(ModelChoice, AStoreThatCannotBeReadExitsWithTwo) {
         expectUsageError(runTool({"rows", "1"}, "", {{"ZRDATAIO_MODEL", path}}), path);
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(ModelChoice, EveryReadingCommandOnALockedOrDamagedStoreExitsWithTwo) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Start Parallel 5, Series, Operation 1, End Parallel");
+    model.exec("INSERT INTO equipment VALUES (501, 'R-101'); INSERT INTO equipment_states "
+               "VALUES (1, 'Clean')");
+    const std::vector<std::vector<std::string>> commands = {
+        {"steps"},           {"rows", "1"},          {"blocks", "1"},
+        {"where", "1", "1"}, {"ask", "1", "blocks"}, {"variables", "1"},
+        {"equipment", "501"}, {"equipment", "--tag", "R-101"}, {"equipment-state", "1"},
+    };
+    const zrtest::ToolEnvironment shortWait = {{"ZRDATAIO_BUSY_TIMEOUT_MS", "100"}};
+    {
+        const zrtest::StoreLock lock(model.path());
+        for (std::vector<std::string> command : commands) {
+            SCOPED_TRACE(command.front());
+            command.insert(command.begin(), {"--model", model.path()});
+            expectUsageError(runTool(command, "", shortWait),
+                             "cannot read the model store " + model.path() +
+                                 ": the store is locked by another connection (waited 100 ms)");
+        }
+    }
+    model.exec("INSERT INTO text_recipe_rows VALUES (7, 1, 9999999999, 'Operation', 0)");
+    for (std::vector<std::string> command : commands) {
+        SCOPED_TRACE(command.front());
+        command.insert(command.begin(), {"--model", model.path()});
+        expectUsageError(runTool(command),
+                         "cannot read the model store " + model.path() +
+                             ": the row (step_id 7, position 1) of table text_recipe_rows is "
+                             "damaged: row_id is outside 32 bits");
+    }
 }
 
 TEST(BuiltInSample, ReadsWithoutAnyFileAndWritesNothing) {

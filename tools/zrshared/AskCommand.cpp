@@ -313,18 +313,21 @@ std::string catalogueKeyOf(const std::string& line) {
 }
 
 // The answer to one line of a batch: a catalogue lookup or a question about
-// a step.
+// a step. Throws ToolError also when a read of the store that the answer
+// needed failed: an answer built on a failed read would look like any other.
 std::string answerLine(const GlobalOptions& options, const std::string& line,
-                       const std::vector<std::string>& words) {
-    if (!words.empty() && isCatalogueQuestion(words[0])) {
-        return answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
-    }
-    return answerWords(words);
+                       const std::vector<std::string>& words, const ModelChoice& model) {
+    const zrdataio::ReadFailureWatch watch;
+    std::string answer = !words.empty() && isCatalogueQuestion(words[0])
+                             ? answerCatalogueQuestion(options, words[0], catalogueKeyOf(line))
+                             : answerWords(words);
+    requireSoundReads(watch, model);
+    return answer;
 }
 
 // Answers each line of standard input with one line, flushed at once, so
 // that another program can converse with the tool through a pipe.
-int runBatch(const GlobalOptions& options) {
+int runBatch(const GlobalOptions& options, const ModelChoice& model) {
     const bool json = options.json;
     std::string line;
     bool allAnswered = true;
@@ -333,7 +336,7 @@ int runBatch(const GlobalOptions& options) {
         std::string answer;
         bool failed = false;
         try {
-            answer = answerLine(options, line, words);
+            answer = answerLine(options, line, words, model);
         } catch (const ToolError& error) {
             answer = error.what();
             failed = true;
@@ -349,20 +352,20 @@ int runBatch(const GlobalOptions& options) {
 }
 
 int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) {
-    useModelFromOptions(options);
+    const ModelChoice model = useModelFromOptions(options);
     if (!words.empty() && words[0] == "-") {
         if (words.size() > 1) {
             const std::string extra = "\"" + words[1] + "\"";
             throw ToolError(
                 "- reads the questions from standard input and takes no more words, got " + extra);
         }
-        return runBatch(options);
+        return runBatch(options, model);
     }
     std::string line;
     for (const std::string& word : words) {
         line += (line.empty() ? "" : " ") + word;
     }
-    const std::string answer = answerLine(options, line, words);
+    const std::string answer = answerLine(options, line, words, model);
     if (options.json) {
         printJson(std::cout, answerDocument(words, answer, false));
     } else {

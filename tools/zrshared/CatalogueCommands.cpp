@@ -88,8 +88,10 @@ int runMaterial(const GlobalOptions& options, const LookupArguments& arguments) 
 int runEquipment(const GlobalOptions& options, const LookupArguments& arguments) {
     requireOneKey(arguments);
     const ModelChoice model = useModelFromOptions(options);
+    const zrdataio::ReadFailureWatch watch;
     if (!arguments.tag.empty()) {
         const long id = GetEquipmentIDFromTag(arguments.tag.c_str());
+        requireSoundReads(watch, model);
         if (id == -1) {
             std::cerr << "zrshared: equipment: no equipment tagged \"" << arguments.tag << "\" in "
                       << model.label << "\n";
@@ -99,7 +101,9 @@ int runEquipment(const GlobalOptions& options, const LookupArguments& arguments)
     }
     const long id = parseLong(arguments.id, "ID");
     CString tag;
-    if (!GetEquipmentTag(id, tag) || tag.IsEmpty()) {
+    const bool found = GetEquipmentTag(id, tag);
+    requireSoundReads(watch, model);
+    if (!found || tag.IsEmpty()) {
         std::cerr << "zrshared: equipment: no equipment with ID " << id << " in " << model.label
                   << "\n";
         return kExitNegative;
@@ -110,8 +114,11 @@ int runEquipment(const GlobalOptions& options, const LookupArguments& arguments)
 int runEquipmentState(const GlobalOptions& options, const std::string& idText) {
     const long id = parseLong(idText, "ID");
     const ModelChoice model = useModelFromOptions(options);
+    const zrdataio::ReadFailureWatch watch;
     CString name;
-    if (!GetEquipmentStateName(id, name) || name.IsEmpty()) {
+    const bool found = GetEquipmentStateName(id, name);
+    requireSoundReads(watch, model);
+    if (!found || name.IsEmpty()) {
         std::cerr << "zrshared: equipment-state: no equipment state with ID " << id << " in "
                   << model.label << "\n";
         return kExitNegative;

@@ -192,9 +192,11 @@ nlohmann::json rowsJson(long stepID, const Array<CDataExchangeTextRecipe>& rows,
 
 int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
-    useModelFromOptions(options);
+    const ModelChoice model = useModelFromOptions(options);
+    const zrdataio::ReadFailureWatch watch;
     Array<CDataExchangeTextRecipe> rows;
     CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+    requireSoundReads(watch, model);
     if (options.json) {
         printJson(std::cout, rowsJson(stepID, rows, arguments.descriptions));
         return kExitSuccess;

@@ -26,11 +26,13 @@ struct StepArguments {
 
 int runBlocks(const GlobalOptions& options, const StepArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
-    useModelFromOptions(options);
+    const ModelChoice model = useModelFromOptions(options);
+    const zrdataio::ReadFailureWatch watch;
     CSharedParallelBlockStructure structure(stepID);
     if (arguments.up) {
         structure.buildUpParallelBlockList(stepID);
     }
+    requireSoundReads(watch, model);
     const auto& list =
         arguments.up ? structure.m_upParallelBlockList : structure.m_parallelBlockList;
     if (options.json) {
@@ -190,13 +192,15 @@ void describePlace(long stepID, long id, const char* type, nlohmann::json& place
 int runWhere(const GlobalOptions& options, const StepArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     const long id = parseLong(arguments.id, "ID");
-    useModelFromOptions(options);
+    const ModelChoice model = useModelFromOptions(options);
+    const zrdataio::ReadFailureWatch watch;
     CSharedParallelBlockStructure structure(stepID);
     structure.buildUpParallelBlockList(stepID);
     nlohmann::json operation = operationPlace(structure, stepID, id);
     nlohmann::json unitProcedure = unitProcedurePlace(structure, stepID, id);
     describePlace(stepID, id, "Operation", operation);
     describePlace(stepID, id, "Unit Procedure", unitProcedure);
+    requireSoundReads(watch, model);
     if (options.json) {
         nlohmann::json answer = jsonDocument();
         answer["step"] = stepID;

@@ -65,6 +65,13 @@ ModelChoice useModelFromOptions(const GlobalOptions& options) {
     return choice;
 }
 
+void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoice& model) {
+    if (!watch.status().ok()) {
+        throw ToolError("cannot read the model store " + model.label + ": " +
+                        watch.status().message());
+    }
+}
+
 void useMaterialsFromOptions(const GlobalOptions& options) {
     if (!options.materialsPath.empty()) {
         zrdbconnection::setMaterialsDBPath(options.materialsPath.c_str());

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "dataio/ReadStatus.h"
+
 // What every command of the tool shares: the global options, the exit
 // statuses, the error that ends a command, and the choice of the model store
 // and materials database that the library reads.
@@ -55,6 +57,11 @@ struct ModelChoice {
 // tool, held in memory so that nothing is written anywhere. Throws ToolError
 // when the store cannot be read.
 ModelChoice useModelFromOptions(const GlobalOptions& options);
+
+// Throws ToolError with the reason when a read of the model store that
+// `watch` saw failed (locked, damaged, unreadable), so that a failed read
+// never prints as an answer.
+void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoice& model);
 
 // Makes the library read the materials database the options name:
 // --materials, else the environment variable ZR_MATERIALS_DB, else the

@@ -101,10 +101,13 @@ const char* typeName(int type) {
 
 int runVariables(const GlobalOptions& options, const std::string& stateText) {
     const long stateID = parseLong(stateText, "STATE");
-    useModelFromOptions(options);
+    const ModelChoice model = useModelFromOptions(options);
     useMaterialsFromOptions(options);
+    const zrdataio::ReadFailureWatch watch;
     CVariableMgr manager;
-    if (!manager.readSignatureFromDBUsingStateID(stateID)) {
+    const bool read = manager.readSignatureFromDBUsingStateID(stateID);
+    requireSoundReads(watch, model);
+    if (!read) {
         throw ToolError("no variables could be read for state " + stateText, kExitNegative);
     }
     manager.initializeVariableValuesUsingStateID(stateID);
@@ -126,6 +129,8 @@ int runVariables(const GlobalOptions& options, const std::string& stateText) {
                              {"value", value.str()},
                              {"unit", unit.str()}});
     }
+    // Initial values and equipment tags are read on the way.
+    requireSoundReads(watch, model);
     if (options.json) {
         nlohmann::json document = jsonDocument();
         document["state"] = stateID;

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "dataio/DataIOInterfaces.h"
+#include "dataio/ModelStore.h"
+#include "dataio/ReadStatus.h"
 #include "foundation/UndefinedValues.h"
 #include "support/MessageBoxCapture.h"
 #include "support/ModelFixture.h"
@@ -498,13 +500,26 @@ enum class BadStore { Missing, NotADatabase, NoTables, Locked, ReadOnly };
 struct BadStoreCase {
     const char* name;
     BadStore kind;
-    bool readsWork;  // a read-only store is still a model to read
+    bool readsWork;      // a read-only store is still a model to read
+    const char* whyNot;  // what a watch of the reads says; empty when they work
+};
+
+// Sets the busy timeout of connections opened while it lives.
+class BusyTimeout {
+  public:
+    explicit BusyTimeout(const char* milliseconds) {
+        setenv("ZRDATAIO_BUSY_TIMEOUT_MS", milliseconds, 1);
+    }
+    ~BusyTimeout() { unsetenv("ZRDATAIO_BUSY_TIMEOUT_MS"); }
+    BusyTimeout(const BusyTimeout&) = delete;
+    BusyTimeout& operator=(const BusyTimeout&) = delete;
 };
 
 class BadStoreTest : public testing::TestWithParam<BadStoreCase> {};
 
 TEST_P(BadStoreTest, ReadsFailOrLeaveOutputsAndUpdatesChangeNothing) {
     const BadStoreCase& c = GetParam();
+    const BusyTimeout shortWait("100");
     zrtest::MessageBoxCapture boxes;
     ModelFixture model;
     model.setRows(1, "Operation 1");
@@ -543,7 +558,12 @@ TEST_P(BadStoreTest, ReadsFailOrLeaveOutputsAndUpdatesChangeNothing) {
     }
 
     Array<CDataExchangeTextRecipe> rows;
-    EXPECT_EQ(CInterfaceTextRecipe().getAllRecipeData(1, -1, "all", rows), c.readsWork);
+    {
+        const zrdataio::ReadFailureWatch watch;
+        EXPECT_EQ(CInterfaceTextRecipe().getAllRecipeData(1, -1, "all", rows), c.readsWork);
+        EXPECT_EQ(watch.status().message(), c.whyNot);
+        EXPECT_EQ(watch.status().ok(), c.readsWork);
+    }
     EXPECT_EQ(rows.getSize(), c.readsWork ? 1 : 0);
     long number = -5;
     CInterfaceTextRecipe().getRecipeSequenceNumber(1, 1, "Operation", number);
@@ -565,8 +585,10 @@ TEST_P(BadStoreTest, ReadsFailOrLeaveOutputsAndUpdatesChangeNothing) {
         EXPECT_EQ(name, "unset");
     }
     CInterfaceScaleInvariantOperation set;
+    const zrdataio::ReadFailureWatch setWatch;
     EXPECT_EQ(set.openScaleInvariantOperationSet(1), c.readsWork);
     EXPECT_EQ(set.IsScaleInvariant(1, 11), c.readsWork);
+    EXPECT_EQ(setWatch.status().ok(), c.readsWork);
 
     EXPECT_FALSE(set.updateScaleInvariantOperationSet(1, arrayOf({99}), Array<CString>()));
     lockHolder.reset();
@@ -581,11 +603,15 @@ TEST_P(BadStoreTest, ReadsFailOrLeaveOutputsAndUpdatesChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, BadStoreTest,
-    testing::Values(BadStoreCase{"Missing", BadStore::Missing, false},
-                    BadStoreCase{"NotADatabase", BadStore::NotADatabase, false},
-                    BadStoreCase{"NoTables", BadStore::NoTables, false},
-                    BadStoreCase{"Locked", BadStore::Locked, false},
-                    BadStoreCase{"ReadOnly", BadStore::ReadOnly, true}),
+    testing::Values(BadStoreCase{"Missing", BadStore::Missing, false, "no such file"},
+                    BadStoreCase{
+                        "NotADatabase", BadStore::NotADatabase, false,
+                        "the file is damaged or not a model store (file is not a database)"},
+                    BadStoreCase{"NoTables", BadStore::NoTables, false,
+                                 "the file is not a model store (no such table: text_recipe_rows)"},
+                    BadStoreCase{"Locked", BadStore::Locked, false,
+                                 "the store is locked by another connection (waited 100 ms)"},
+                    BadStoreCase{"ReadOnly", BadStore::ReadOnly, true, ""}),
     [](const testing::TestParamInfo<BadStoreCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(NoModelTest, EveryReadAnswersFalseAndWritesNothing) {
@@ -606,6 +632,134 @@ TEST(NoModelTest, EveryReadAnswersFalseAndWritesNothing) {
     EXPECT_EQ(number, -5);
     EXPECT_TRUE(flag);
     EXPECT_EQ(ids.getSize(), 0);
+}
+
+// Stores whose content no sound store holds.
+
+TEST(ReadFailureWatch, AnAbsentRowIsNoFailureAndWatchesNest) {
+    ModelFixture model;
+    model.setRows(1, "Operation 1");
+    const zrdataio::ReadFailureWatch outer;
+    CString name;
+    EXPECT_FALSE(CInterfaceEquipmentData().getEquipmentName(501, name));
+    EXPECT_TRUE(outer.status().ok());
+    std::filesystem::remove(model.path());
+    {
+        const zrdataio::ReadFailureWatch inner;
+        EXPECT_FALSE(CInterfaceEquipmentData().getEquipmentName(501, name));
+        EXPECT_EQ(inner.status().kind(), zrdataio::ReadStatus::Kind::kUnavailable);
+    }
+    EXPECT_EQ(outer.status().message(), "no such file");
+    const zrdataio::ReadFailureWatch later;
+    EXPECT_TRUE(later.status().ok());
+}
+
+struct DamageCase {
+    const char* name;
+    const char* sql;       // run on a store whose recipe table has no constraints
+    const char* expected;  // what reading step 1 and listing the steps say
+};
+
+class DamagedStoreTest : public testing::TestWithParam<DamageCase> {};
+
+// Rows inserted as a damaged or crafted file may hold them; step 1 also holds
+// the sound row (1, 1, Operation 1).
+TEST_P(DamagedStoreTest, ADamagedRowIsNamedNeverCoerced) {
+    const DamageCase& c = GetParam();
+    ModelFixture model;
+    model.exec(
+        "DROP TABLE text_recipe_rows;"
+        "CREATE TABLE text_recipe_rows (step_id, position, row_id, row_type, hidden DEFAULT 0,"
+        " PRIMARY KEY (step_id, position));"
+        "INSERT INTO text_recipe_rows VALUES (1, 1, 1, 'Operation', 0);");
+    model.exec(c.sql);
+    std::vector<zrdataio::StepSummary> steps;
+    std::string error;
+    EXPECT_FALSE(zrdataio::listSteps(model.path(), steps, &error));
+    EXPECT_EQ(error, c.expected);
+    EXPECT_TRUE(steps.empty());
+    if (std::string(c.expected).find("(step_id 1,") == std::string::npos) {
+        return;  // a row of no step: reading step 1 never meets it
+    }
+    const zrdataio::ReadFailureWatch watch;
+    Array<CDataExchangeTextRecipe> rows;
+    EXPECT_FALSE(CInterfaceTextRecipe().getAllRecipeData(1, -1, "all", rows));
+    EXPECT_EQ(rows.getSize(), 0);
+    EXPECT_EQ(watch.status().kind(), zrdataio::ReadStatus::Kind::kDamaged);
+    EXPECT_EQ(watch.status().message(), c.expected);
+}
+
+#define ZR_DAMAGED_ROW(key, fault) "the row (" key ") of table text_recipe_rows is damaged: " fault
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedStoreTest,
+    testing::Values(
+        DamageCase{"NullStep", "INSERT INTO text_recipe_rows VALUES (NULL, 2, 5, 'Operation', 0)",
+                   ZR_DAMAGED_ROW("step_id NULL, position 2", "step_id is not an integer")},
+        DamageCase{"TextStep", "INSERT INTO text_recipe_rows VALUES ('one', 2, 5, 'Operation', 0)",
+                   ZR_DAMAGED_ROW("step_id 'one', position 2", "step_id is not an integer")},
+        DamageCase{"WideStep",
+                   "INSERT INTO text_recipe_rows VALUES (4294967297, 2, 5, 'Operation', 0)",
+                   ZR_DAMAGED_ROW("step_id 4294967297, position 2", "step_id is outside 32 bits")},
+        DamageCase{"NullPosition",
+                   "INSERT INTO text_recipe_rows VALUES (1, NULL, 5, 'Operation', 0)",
+                   ZR_DAMAGED_ROW("step_id 1, position NULL", "position is not an integer")},
+        DamageCase{"RealPosition",
+                   "INSERT INTO text_recipe_rows VALUES (1, 2.5, 5, 'Operation', 0)",
+                   ZR_DAMAGED_ROW("step_id 1, position 2.5", "position is not an integer")},
+        DamageCase{"NullRowID", "INSERT INTO text_recipe_rows VALUES (1, 2, NULL, 'Operation', 0)",
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_id is not an integer")},
+        DamageCase{"TextRowID", "INSERT INTO text_recipe_rows VALUES (1, 2, 'x7', 'Operation', 0)",
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_id is not an integer")},
+        DamageCase{"WideRowID",
+                   "INSERT INTO text_recipe_rows VALUES (1, 2, 9999999999, 'Operation', 0)",
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_id is outside 32 bits")},
+        DamageCase{"NumberRowType", "INSERT INTO text_recipe_rows VALUES (1, 2, 5, 17, 0)",
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_type is not text")},
+        DamageCase{"NullRowType", "INSERT INTO text_recipe_rows VALUES (1, 2, 5, NULL, 0)",
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_type is not text")},
+        DamageCase{"NewerSchema", "PRAGMA user_version = 2",
+                   "the store has schema version 2; this version of the data library reads "
+                   "versions up to 1"}),
+    [](const testing::TestParamInfo<DamageCase>& caseInfo) { return caseInfo.param.name; });
+
+TEST(DamagedStore, ANewerSchemaIsRefusedByEveryRead) {
+    ModelFixture model;
+    model.setRows(1, "Operation 1");
+    model.exec("PRAGMA user_version = 7");
+    const zrdataio::ReadFailureWatch watch;
+    Array<CDataExchangeTextRecipe> rows;
+    EXPECT_FALSE(CInterfaceTextRecipe().getAllRecipeData(1, -1, "all", rows));
+    EXPECT_EQ(watch.status().message(),
+              "the store has schema version 7; this version of the data library reads versions "
+              "up to 1");
+}
+
+TEST(DamagedStore, AnEquipmentIDBeyond32BitsIsRefusedNotCut) {
+    ModelFixture model;
+    model.exec(
+        "INSERT INTO equipment VALUES (9999999999, 'R-WIDE');"
+        "INSERT INTO equipment VALUES (4294967295, 'R-TOP')");
+    struct Case {
+        const char* tag;
+        bool found;
+        unsigned long id;
+        const char* whyNot;
+    };
+    const Case cases[] = {
+        {"R-TOP", true, 4294967295UL, ""},
+        {"R-WIDE", false, 7,
+         "the row of table equipment with equipment_id 9999999999 holds an ID outside 32 bits"},
+        {"R-NONE", false, 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const zrdataio::ReadFailureWatch watch;
+        unsigned long id = 7;
+        EXPECT_EQ(CInterfaceEquipmentData().getEquipmentID(c.tag, id), c.found);
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(watch.status().message(), c.whyNot);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "dataio/StoreChecks.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dataio/ModelSchema.h"
+
+namespace zrdataio::detail {
+
+namespace {
+
+using Kind = ReadStatus::Kind;
+
+std::string reasonOf(int error) {
+    switch (error) {
+        case ENOENT:
+            return "no such file";
+        case EACCES:
+        case EPERM:
+            return "permission denied";
+        default:
+            return std::strerror(error);
+    }
+}
+
+}  // namespace
+
+ReadStatus inspectStoreFile(const std::string& path, struct stat& info) {
+    if (::stat(path.c_str(), &info) != 0) {
+        return {Kind::kUnavailable, reasonOf(errno)};
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return {Kind::kUnavailable, "is a directory"};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {Kind::kUnavailable, "is not a regular file"};
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+        return {Kind::kUnavailable, reasonOf(errno)};
+    }
+    return {};
+}
+
+bool hasWriteBit(const struct stat& info) {
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+ReadStatus checkSchemaVersion(sqlite::Connection& connection) {
+    sqlite::Statement query = connection.cached("PRAGMA user_version");
+    const int code = query.step();
+    if (code != SQLITE_ROW) {
+        return connection.readFailure(code);
+    }
+    const std::int64_t version = query.integer(0);
+    if (version < 0 || version > kModelSchemaVersion) {
+        return {Kind::kDamaged, "the store has schema version " + std::to_string(version) +
+                                    "; this version of the data library reads versions up to " +
+                                    std::to_string(kModelSchemaVersion)};
+    }
+    return {};
+}
+
+ReadStatus damagedRow(const std::string& stepID, const std::string& position,
+                      const std::string& fault) {
+    return {Kind::kDamaged, "the row (step_id " + stepID + ", position " + position +
+                                ") of table text_recipe_rows is damaged: " + fault};
+}
+
+ReadStatus findDamagedRow(sqlite::Connection& connection) {
+    sqlite::Statement query = connection.cached(
+        "SELECT quote(step_id), quote(position), CASE "
+        "WHEN typeof(step_id) != 'integer' THEN 'step_id is not an integer' "
+        "WHEN typeof(position) != 'integer' THEN 'position is not an integer' "
+        "WHEN typeof(row_id) != 'integer' THEN 'row_id is not an integer' "
+        "WHEN typeof(row_type) != 'text' THEN 'row_type is not text' "
+        "WHEN step_id NOT BETWEEN -2147483648 AND 2147483647 THEN 'step_id is outside 32 bits' "
+        "ELSE 'row_id is outside 32 bits' END "
+        "FROM text_recipe_rows WHERE typeof(step_id) != 'integer' "
+        "OR typeof(position) != 'integer' OR typeof(row_id) != 'integer' "
+        "OR typeof(row_type) != 'text' OR step_id NOT BETWEEN -2147483648 AND 2147483647 "
+        "OR row_id NOT BETWEEN -2147483648 AND 2147483647 LIMIT 1");
+    const int code = query.step();
+    if (code == SQLITE_ROW) {
+        return damagedRow(query.text(0), query.text(1), query.text(2));
+    }
+    return code == SQLITE_DONE ? ReadStatus() : connection.readFailure(code);
+}
+
+}  // namespace zrdataio::detail

@@ -1,0 +1,37 @@
+#pragma once
+
+// Checks that a model store file is one the data library can read, shared by
+// the SQLite backend and the store functions; not exported.
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "dataio/ReadStatus.h"
+#include "dataio/SqliteConnection.h"
+
+namespace zrdataio::detail {
+
+// Whether `path` names a regular file that this process may read; fills
+// `info` on success. The failure names what is wrong ("no such file", "is a
+// directory", "permission denied") without the path.
+ReadStatus inspectStoreFile(const std::string& path, struct stat& info);
+
+// True when the file has a write permission bit for anyone. A file without
+// one is never written, whoever runs the process.
+bool hasWriteBit(const struct stat& info);
+
+// Whether the store's PRAGMA user_version is one this library knows (0 for a
+// store made before versions were recorded, up to kModelSchemaVersion).
+ReadStatus checkSchemaVersion(sqlite::Connection& connection);
+
+// A row of text_recipe_rows that holds what no sound store holds, named by
+// its key as SQL quotes it ("3", "NULL", "'x'") and what is wrong with it.
+ReadStatus damagedRow(const std::string& stepID, const std::string& position,
+                      const std::string& fault);
+
+// The first row of text_recipe_rows, of any step, whose key, ID or type
+// is damaged; ok when there is none.
+ReadStatus findDamagedRow(sqlite::Connection& connection);
+
+}  // namespace zrdataio::detail
