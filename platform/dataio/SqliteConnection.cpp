@@ -204,7 +204,8 @@ ReadStatus Connection::readFailure(int code) const {
             return {Kind::kIOError, "an input/output error stopped the read (" + lastError() + ")"};
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-            return {Kind::kDamaged, "the file is damaged or not a model store (" + lastError() + ")"};
+            return {Kind::kDamaged,
+                    "the file is damaged or not a model store (" + lastError() + ")"};
         case SQLITE_MISUSE:
         case SQLITE_ERROR:
             return {Kind::kDamaged, "the file is not a model store (" + lastError() + ")"};
