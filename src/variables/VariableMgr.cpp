@@ -188,6 +188,10 @@ CVariableData* CVariableMgr::getVariableData(long variableID) const {
     return variableAt(m_variables, findLocation(variableID));
 }
 
+const CVariableData* CVariableMgr::getVariableDataAt(int index) const {
+    return index >= 0 && index < m_variables.getSize() ? m_variables[index] : nullptr;
+}
+
 CString CVariableMgr::getVariableName(long variableID) const {
     return orNewVariable(variableAt(m_variables, findLocation(variableID))).getVariableName();
 }

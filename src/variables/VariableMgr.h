@@ -63,6 +63,12 @@ class ZRSHARED_API CVariableMgr {
     // deletes its variables (reload, assignment, destruction); null when the
     // ID is not held.
     CVariableData* getVariableData(long variableID) const;
+    // The held variable at list position `index` (0 for the first, in the
+    // order of getIDsOfVariablesManaged), whatever its ID, so that a caller
+    // reaches each of several variables that share an ID; null when the index
+    // is outside 0 to getNumberOfVariablesManaged() - 1. Valid as long as the
+    // pointer from getVariableData.
+    const CVariableData* getVariableDataAt(int index) const;
     CString getVariableName(long variableID) const;
     long getValidationRule(long variableID) const;
     int getVariableType(long variableID) const;

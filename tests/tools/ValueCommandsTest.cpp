@@ -139,6 +139,21 @@ TEST_F(VariablesCommand, ShowsEachDefinitionAndInitialValueAsDisplayed) {
     zrtest::expectUsageError(variables({"five"}), "STATE \"five\"");
 }
 
+TEST_F(VariablesCommand, VariablesThatShareAnIDEachShowUnderTheirOwnName) {
+    m_model.exec(
+        "INSERT INTO variable_signatures (state_id, position, variable_id, name, "
+        "validation_rule, uom_basis, drop_down_choices) VALUES "
+        "(7, 1, 13, 'Solvent', 8, '', ''), (7, 2, 13, 'Solvent (second)', 8, '', '');"
+        "INSERT INTO variable_initial_values (state_id, position, variable_id, string_value, "
+        "double_value, uom, long_value) VALUES (7, 1, 13, '', NULL, '', 2);");
+    const ToolRun run = variables({"7"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The value goes to the first variable of the ID, as every lookup by ID does.
+    EXPECT_EQ(run.out,
+              "variable 13 \"Solvent\": rule 8 (material): Ethanol\n"
+              "variable 13 \"Solvent (second)\": rule 8 (material): (no value)\n");
+}
+
 TEST_F(VariablesCommand, JsonHoldsTheSameFields) {
     const ToolRun run = variables({"5", "--json"});
     EXPECT_EQ(run.status, 0) << run.err;

@@ -355,6 +355,27 @@ TEST_F(VariableMgrTest, DuplicateIDsAreHeldButOnlyTheFirstIsReached) {
     EXPECT_EQ(first->getUOM(), "lb");
 }
 
+TEST_F(VariableMgrTest, EachHeldVariableIsReachedByItsPosition) {
+    m_script.signatures[7] = {signature(4, "First", 2, "Mass"), signature(-1, "Nameless", 1),
+                              signature(4, "Second", 6, "None")};
+    m_script.values[7] = {CDataExchangeVariableValues(4, "", 3, "kg", -1)};
+    CVariableMgr manager;
+    EXPECT_EQ(manager.getVariableDataAt(0), nullptr);
+    ASSERT_TRUE(manager.readSignatureFromDBUsingStateID(7));
+    ASSERT_TRUE(manager.initializeVariableValuesUsingStateID(7));
+    const char* const names[] = {"First", "Nameless", "Second"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(manager.getVariableDataAt(i), nullptr);
+        EXPECT_EQ(manager.getVariableDataAt(i)->getVariableName(), names[i]);
+    }
+    EXPECT_EQ(manager.getVariableDataAt(0), manager.getVariableData(4));
+    EXPECT_EQ(manager.getVariableDataAt(2)->getValidationRule(), 6);
+    EXPECT_FALSE(manager.getVariableDataAt(2)->containsData()) << "values go to the first only";
+    EXPECT_EQ(manager.getVariableDataAt(-1), nullptr);
+    EXPECT_EQ(manager.getVariableDataAt(3), nullptr);
+}
+
 TEST_F(VariableMgrTest, AVariableWithoutIDIsHeldButNeverAddressed) {
     m_script.signatures[7] = {signature(-1, "Nameless", 1), signature(3, "Named", 1)};
     m_script.values[7] = {CDataExchangeVariableValues(-1, "hidden", UNDEFINED_DOUBLE, "", -1)};

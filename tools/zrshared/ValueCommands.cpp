@@ -111,21 +111,22 @@ int runVariables(const GlobalOptions& options, const std::string& stateText) {
         throw ToolError("no variables could be read for state " + stateText, kExitNegative);
     }
     manager.initializeVariableValuesUsingStateID(stateID);
+    // Each held variable by its place: variables that share an ID are each
+    // shown, where a lookup by ID reaches the first of them only.
     nlohmann::json variables = nlohmann::json::array();
-    const Array<long> ids = manager.getIDsOfVariablesManaged();
-    for (int i = 0; i < ids.getSize(); ++i) {
-        const long id = ids[i];
+    for (int i = 0; i < manager.getNumberOfVariablesManaged(); ++i) {
+        const CVariableData& variable = *manager.getVariableDataAt(i);
         CString value;
         CString unit;
-        manager.getVariableDisplayData(id, value, unit, false);
-        variables.push_back({{"id", id},
-                             {"name", manager.getVariableName(id).str()},
-                             {"rule", manager.getValidationRule(id)},
-                             {"type", manager.getVariableType(id)},
-                             {"typeName", typeName(manager.getVariableType(id))},
-                             {"uomBasis", manager.getUOMBasis(id).str()},
-                             {"dropDownList", manager.getDropDownList(id).str()},
-                             {"hasValue", manager.variableDataIsSpecified(id)},
+        variable.getVariableDisplayData(value, unit);
+        variables.push_back({{"id", variable.getVariableID()},
+                             {"name", variable.getVariableName().str()},
+                             {"rule", variable.getValidationRule()},
+                             {"type", variable.getVariableType()},
+                             {"typeName", typeName(variable.getVariableType())},
+                             {"uomBasis", variable.getUOMBasis().str()},
+                             {"dropDownList", variable.getDropDownList().str()},
+                             {"hasValue", variable.containsData()},
                              {"value", value.str()},
                              {"unit", unit.str()}});
     }
