@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config ccache clang libclang-rt-14-dev
+    build-essential cmake pkg-config ccache clang clang-tidy libclang-rt-14-dev
     libsqlite3-dev sqlite3 libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev graphviz doxygen

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project and runs the whole test suite twice: once as built
 # normally (g++), once built with address and undefined-behaviour sanitizers.
+# The normal build's sources also pass clang-tidy with the checks of .clang-tidy.
 # The normal build is also checked for its exported interface, installed into
 # a temporary prefix and used from a separate consumer project, and its API
 # documentation is built, free of Doxygen warnings. Then builds the fuzz
@@ -27,6 +28,15 @@ configure_and_test() {
 
 echo "== normal build and tests"
 configure_and_test build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== static checks"
+# clang-tidy with the checks of .clang-tidy, over the compile commands of the
+# normal build, on the sources of the libraries, the stand-ins and the tool
+# (and the headers they include). The tests and benchmarks are left out: their
+# idioms (copies kept on purpose, byte-wise comparisons, test macros) give
+# findings about a test's intent rather than faults, and they would triple the
+# time of this step.
+run-clang-tidy -quiet -j "$jobs" -p build/normal "^$root/(base|platform|src|tools)/"
 
 echo "== exported interface"
 bash scripts/check-exports.sh build/normal

@@ -132,7 +132,10 @@ class Array {
                                         std::is_trivially_destructible_v<T> &&
                                         alignof(T) <= alignof(std::max_align_t);
 
-    static size_t bytesFor(int capacity) { return sizeof(T) * static_cast<size_t>(capacity); }
+    // T may be a pointer type, whose size is the element's size that is meant.
+    static size_t bytesFor(int capacity) {
+        return sizeof(T) * static_cast<size_t>(capacity);  // NOLINT(bugprone-sizeof-expression)
+    }
 
     static T* allocateRaw(int capacity) {
         if constexpr (kPlainBytes) {

@@ -4,33 +4,45 @@
 #include "dataio/DataIOInterfaces.h"
 
 CInterfaceTextRecipe& CInterfaceTextRecipe::operator=(const CInterfaceTextRecipe& other) {
-    m_pBackend = other.m_pBackend;
+    if (this != &other) {
+        m_pBackend = other.m_pBackend;
+    }
     return *this;
 }
 
 CInterfaceVariableData& CInterfaceVariableData::operator=(const CInterfaceVariableData& other) {
-    m_pBackend = other.m_pBackend;
+    if (this != &other) {
+        m_pBackend = other.m_pBackend;
+    }
     return *this;
 }
 
 CInterfaceScaleInvariantOperation& CInterfaceScaleInvariantOperation::operator=(
     const CInterfaceScaleInvariantOperation& other) {
-    m_pBackend = other.m_pBackend;
+    if (this != &other) {
+        m_pBackend = other.m_pBackend;
+    }
     return *this;
 }
 
 CInterfacePrevScaleInvariantOperation& CInterfacePrevScaleInvariantOperation::operator=(
     const CInterfacePrevScaleInvariantOperation& other) {
-    m_pBackend = other.m_pBackend;
+    if (this != &other) {
+        m_pBackend = other.m_pBackend;
+    }
     return *this;
 }
 
 CInterfaceEquipmentData& CInterfaceEquipmentData::operator=(const CInterfaceEquipmentData& other) {
-    m_pBackend = other.m_pBackend;
+    if (this != &other) {
+        m_pBackend = other.m_pBackend;
+    }
     return *this;
 }
 
 CInterfaceEqStatesData& CInterfaceEqStatesData::operator=(const CInterfaceEqStatesData& other) {
-    m_pBackend = other.m_pBackend;
+    if (this != &other) {
+        m_pBackend = other.m_pBackend;
+    }
     return *this;
 }

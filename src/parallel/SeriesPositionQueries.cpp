@@ -36,7 +36,9 @@ bool opensLaterSeries(const BlockList& list, long id) {
 
 // Whether the ID is item 1 or later of a series: in the first such series,
 // scanning its items from the last down to item 1, the item just before the
-// first match goes to `previous`.
+// first match goes to `previous`. Its nesting is that of the list: blocks,
+// series, items.
+// NOLINTNEXTLINE(readability-function-size)
 bool followsInSeries(const BlockList& list, long id, long& previous) {
     for (int b = 0; b < list.getSize(); ++b) {
         const Array<Array<long>>& block = list[b];
@@ -85,6 +87,8 @@ long CSharedParallelBlockStructure::getPrevOpIDInSeries(long operationID) {
     return followsInSeries(m_parallelBlockList, operationID, previous) ? previous : 0;
 }
 
+// Its nesting is that of the list: blocks, series, items.
+// NOLINTNEXTLINE(readability-function-size)
 bool CSharedParallelBlockStructure::getSeries(long operationID, Array<long>& series,
                                               int& position) {
     for (int b = 0; b < m_parallelBlockList.getSize(); ++b) {

@@ -56,7 +56,7 @@ const CVariableData& orNewVariable(const CVariableData* variable) {
 // take it.
 void adopt(std::unique_ptr<CVariableData> variable, Array<CVariableData*>& variables) {
     variables.add(variable.get());
-    variable.release();
+    static_cast<void>(variable.release());  // the list owns it now
 }
 
 // Appends a separate copy of each variable of `source` to `target`.

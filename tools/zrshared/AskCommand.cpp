@@ -76,6 +76,8 @@ std::string recipeLookup(long step, const std::vector<long>& args) {
     return withID(found, result);
 }
 
+// One entry per question: the table is as long as the list of questions.
+// NOLINTNEXTLINE(readability-function-size)
 const std::map<std::string, Question>& questions() {
     static const std::map<std::string, Question> table = {
         {"blocks",

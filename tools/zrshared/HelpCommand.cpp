@@ -50,6 +50,8 @@ int runHelp(CLI::App& tool, const std::vector<std::string>& path) {
         CLI::App* command = subcommandNamed(*target, word);
         if (command == nullptr) {
             const std::string within = target == &tool ? "" : " of " + target->get_name();
+            // Built once, on the way out with an error: the temporaries cost nothing.
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
             throw ToolError("unknown command \"" + word + "\"" + within +
                             didYouMean(word, commandNames(*target)));
         }

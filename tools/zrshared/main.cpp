@@ -43,7 +43,9 @@ const CLI::App* chosenCommand(CLI::App& app, std::string& name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The whole of main is in a try block: a failure while the commands are set
+// up, or while an error is reported, still ends in one line and status 2.
+int main(int argc, char** argv) try {
     CLI::App app(
         "Questions to the shared-classes library about a model's text recipes, "
         "variables, materials and equipment",
@@ -92,4 +94,10 @@ int main(int argc, char** argv) {
         std::cerr << kToolName << ": " << command << ": " << error.what() << "\n";
         return zrtool::kExitUsage;
     }
+} catch (const std::exception& error) {
+    std::cerr << kToolName << ": " << error.what() << "\n";
+    return zrtool::kExitUsage;
+} catch (...) {
+    std::cerr << kToolName << ": unexpected failure\n";
+    return zrtool::kExitUsage;
 }
