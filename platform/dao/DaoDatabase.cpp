@@ -186,6 +186,14 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
             sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
         }
         const std::string verifier = readVerifier(db, path);
+        if (!verifier.empty() && !zrdao::detail::verifierWithinLimits(verifier)) {
+            AfxThrowDaoException(
+                ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+                CString("The password verifier of '" + path +
+                        "' is damaged or asks for more work than allowed (at most " +
+                        std::to_string(zrdao::detail::kMostVerifierMemoryKiB / 1024) + " MiB and " +
+                        std::to_string(zrdao::detail::kMostVerifierPasses) + " passes)."));
+        }
         if (!verifier.empty()) {
             SecretText password;
             passwordFromConnect(connect != nullptr ? connect : "", path, password.text);

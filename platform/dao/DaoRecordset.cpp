@@ -42,6 +42,47 @@ std::string withoutBrackets(const std::string& name) {
     AfxThrowDaoException(ZRDAO_ERR_ENGINE, CString(sqlite3_errmsg(db)));
 }
 
+// A bound on the work of one run of a stored query, which a crafted
+// database could make endless (a recursive query, a join of huge tables):
+// while it lives, SQLite interrupts the statements of the connection once
+// they have taken kMostQuerySteps virtual-machine steps together.
+class QueryWorkLimit {
+  public:
+    // The documented ceiling: a second or two of work, far beyond what the
+    // stored queries of a materials database of a million rows take.
+    static constexpr long long kMostQuerySteps = 100000000;
+
+    explicit QueryWorkLimit(sqlite3* db) : m_db(db) {
+        sqlite3_progress_handler(m_db, kStepsPerCheck, &QueryWorkLimit::check, this);
+    }
+    ~QueryWorkLimit() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    QueryWorkLimit(const QueryWorkLimit&) = delete;
+    QueryWorkLimit& operator=(const QueryWorkLimit&) = delete;
+
+    // Throws the error of a step that failed with `rc`: the stopped query by
+    // name when the limit stopped it, the engine's message otherwise.
+    [[noreturn]] void throwStepError(int rc, const std::string& queryName) const {
+        if (rc == SQLITE_INTERRUPT && m_steps > kMostQuerySteps) {
+            AfxThrowDaoException(ZRDAO_ERR_ENGINE,
+                                 CString("The stored query '" + queryName + "' was stopped after " +
+                                         std::to_string(kMostQuerySteps) + " steps of work."));
+        }
+        throwEngineError(m_db);
+    }
+
+  private:
+    static constexpr int kStepsPerCheck = 10000;
+
+    static int check(void* self) {
+        QueryWorkLimit& limit = *static_cast<QueryWorkLimit*>(self);
+        limit.m_steps += kStepsPerCheck;
+        return limit.m_steps > kMostQuerySteps ? 1 : 0;
+    }
+
+    sqlite3* m_db;
+    long long m_steps = 0;
+};
+
 [[noreturn]] void throwQueryNotFound(const std::string& name) {
     AfxThrowDaoException(
         ZRDAO_ERR_QUERY_NOT_FOUND,
@@ -338,6 +379,7 @@ void CDaoRecordset::fetchRows() {
         bindParameter(rows.statement, static_cast<int>(i + 1),
                       rows.params[rows.parameterBindings[i]]);
     }
+    const QueryWorkLimit limit(m_pDatabase->handle());
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
         for (const Binding& binding : rows.columns) {
@@ -350,7 +392,7 @@ void CDaoRecordset::fetchRows() {
     if (rc != SQLITE_DONE) {
         rows.cells.clear();
         rows.rowCount = 0;
-        throwEngineError(m_pDatabase->handle());
+        limit.throwStepError(rc, rows.queryName);
     }
     loadCurrentRow();
 }
@@ -398,6 +440,7 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
     rows.cells.clear();
     rows.rowCount = 0;
     rows.current = 0;
+    const QueryWorkLimit limit(db);
     const int rc = sqlite3_step(rows.finder);
     if (rc == SQLITE_ROW) {
         for (const Binding& binding : rows.columns) {
@@ -409,7 +452,7 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
     }
     sqlite3_reset(rows.finder);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        throwEngineError(db);
+        limit.throwStepError(rc, rows.queryName);
     }
     if (rc == SQLITE_DONE) {
         // No row: no such name, or a name stored as a blob, which compares

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <deque>
 
@@ -67,7 +68,43 @@ VerificationMemo& memo() {
     return instance;
 }
 
+// Reads "NAME=NUMBER" at `at` followed by `end`; moves `at` past both.
+bool readParameter(const std::string& text, std::size_t& at, const char* name, char end,
+                   unsigned long long& value) {
+    const std::size_t nameLength = std::strlen(name);
+    if (text.compare(at, nameLength, name) != 0 || at + nameLength >= text.size() ||
+        text[at + nameLength] != '=') {
+        return false;
+    }
+    const char* first = text.data() + at + nameLength + 1;
+    const char* last = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || stop == first || stop == last || *stop != end) {
+        return false;
+    }
+    at = static_cast<std::size_t>(stop - text.data()) + 1;
+    return true;
+}
+
 }  // namespace
+
+bool verifierWithinLimits(const std::string& verifier) {
+    std::size_t at = 0;
+    for (const char* prefix : {"$argon2id$", "$argon2i$"}) {
+        if (verifier.compare(0, std::strlen(prefix), prefix) == 0) {
+            at = std::strlen(prefix);
+        }
+    }
+    unsigned long long version = 0;
+    unsigned long long memory = 0;
+    unsigned long long passes = 0;
+    unsigned long long lanes = 0;
+    return at != 0 && readParameter(verifier, at, "v", '$', version) &&
+           readParameter(verifier, at, "m", ',', memory) &&
+           readParameter(verifier, at, "t", ',', passes) &&
+           readParameter(verifier, at, "p", '$', lanes) && memory <= kMostVerifierMemoryKiB &&
+           passes <= kMostVerifierPasses && lanes == 1;
+}
 
 bool makeVerifier(const std::string& password, std::string& verifier, std::string* error) {
     char hashed[crypto_pwhash_STRBYTES];
@@ -84,7 +121,7 @@ bool makeVerifier(const std::string& password, std::string& verifier, std::strin
 }
 
 bool verifyPassword(const std::string& verifier, const std::string& password) {
-    if (!sodiumReady()) {
+    if (!sodiumReady() || !verifierWithinLimits(verifier)) {
         return false;
     }
     if (memo().contains(verifier, password)) {

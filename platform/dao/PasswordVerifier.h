@@ -10,7 +10,18 @@ namespace zrdao::detail {
 // the hash cannot be made (out of memory).
 bool makeVerifier(const std::string& password, std::string& verifier, std::string* error);
 
-// Whether `password` is the one `verifier` was made of. A successful check is
+// The most work a verifier may ask of a check: a crafted database could
+// otherwise make each open take gigabytes of memory and minutes. Verifiers
+// made here ask for 64 MiB and 2 passes.
+constexpr unsigned long long kMostVerifierMemoryKiB = 256 * 1024;  // 256 MiB
+constexpr unsigned long long kMostVerifierPasses = 4;
+
+// Whether `verifier` is an Argon2 verifier ("$argon2id$v=19$m=...,t=...,p=1$...")
+// whose memory and passes stay within the ceilings above, with one lane.
+bool verifierWithinLimits(const std::string& verifier);
+
+// Whether `password` is the one `verifier` was made of; false without any
+// hashing for a verifier beyond the limits. A successful check is
 // remembered for this process, keyed by the verifier text and a keyed hash of
 // the password, so that reconnecting with the same password to the same
 // verifier costs no second slow hash. Failures are never remembered.

@@ -126,6 +126,43 @@ TEST_F(PasswordedDatabase, ANewVerifierRevokesTheOldPasswordEvenWhenItWasJustAcc
     EXPECT_EQ(openResult(db, materials.path(), ";PWD=second;").first, 0);
 }
 
+TEST_F(PasswordedDatabase, AVerifierAskingForTooMuchWorkIsRefusedWithoutHashing) {
+    MaterialsFixture materials;
+    std::string error;
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "pw", &error)) << error;
+    const std::string refusal = "The password verifier of '" + materials.path() +
+                                "' is damaged or asks for more work than allowed (at most 256 MiB "
+                                "and 4 passes).";
+    const std::string hash = "$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+    const struct {
+        std::string verifier;
+        long code;
+        std::string description;
+    } cases[] = {
+        {"$argon2id$v=19$m=4194304,t=2,p=1" + hash, ZRDAO_ERR_UNRECOGNIZED_FORMAT, refusal},
+        {"$argon2id$v=19$m=262145,t=2,p=1" + hash, ZRDAO_ERR_UNRECOGNIZED_FORMAT, refusal},
+        {"$argon2id$v=19$m=65536,t=4294967295,p=1" + hash, ZRDAO_ERR_UNRECOGNIZED_FORMAT, refusal},
+        {"$argon2id$v=19$m=65536,t=5,p=1" + hash, ZRDAO_ERR_UNRECOGNIZED_FORMAT, refusal},
+        {"$argon2i$v=19$m=65536,t=2,p=8" + hash, ZRDAO_ERR_UNRECOGNIZED_FORMAT, refusal},
+        {"$argon2id$v=19$m=99999999999999999999999,t=2,p=1" + hash, ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+         refusal},
+        {"$argon2id$v=19$m=-1,t=2,p=1" + hash, ZRDAO_ERR_UNRECOGNIZED_FORMAT, refusal},
+        {"$argon2id$v=19$t=2,m=65536,p=1" + hash, ZRDAO_ERR_UNRECOGNIZED_FORMAT, refusal},
+        {"$scrypt$ln=30,r=8,p=1" + hash, ZRDAO_ERR_UNRECOGNIZED_FORMAT, refusal},
+        {"pw", ZRDAO_ERR_UNRECOGNIZED_FORMAT, refusal},
+        // Within the limits: checked, and this password is not the one.
+        {"$argon2id$v=19$m=8,t=1,p=1" + hash, ZRDAO_ERR_INVALID_PASSWORD, "Not a valid password."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verifier);
+        materials.exec("UPDATE PasswordVerifier SET Verifier = '" + c.verifier + "'");
+        CDaoDatabase db;
+        EXPECT_EQ(openResult(db, materials.path(), ";PWD=pw;"),
+                  std::make_pair(c.code, c.description));
+        EXPECT_FALSE(db.IsOpen());
+    }
+}
+
 TEST(DaoDatabase, OpensAnInMemoryDatabaseByTheNameItWasGiven) {
     std::string path;
     std::string error;

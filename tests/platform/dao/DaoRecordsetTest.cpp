@@ -148,6 +148,25 @@ TEST_F(DaoRecordsetTest, FaultsLeaveTheRecordsetClosedAndTheDatabaseUnchanged) {
     EXPECT_EQ(MaterialsFixture::contents(materials.path()), before);
 }
 
+TEST_F(DaoRecordsetTest, AQueryThatWouldRunForeverIsStoppedWithAClearError) {
+    // One row, then an endless count: the rows before the stop are no answer.
+    materials.exec(
+        "INSERT INTO StoredQueries VALUES ('qryEndless', 'WITH RECURSIVE c(x) AS (SELECT 1 "
+        "UNION ALL SELECT x + 1 FROM c) SELECT ''n'' AS MaterialName, x AS MaterialID, 0.0 AS "
+        "Cost FROM c WHERE x = 1 OR x < :pMaterialID')");
+    NameSet set(&db);
+    set.m_query = "[qryEndless]";
+    EXPECT_EQ(openError(set),
+              "The stored query 'qryEndless' was stopped after 100000000 steps of work.");
+    EXPECT_FALSE(set.IsOpen());
+    EXPECT_TRUE(set.IsEOF());
+
+    // The limit holds for one run: other queries on the connection run as before.
+    NameSet other(&db);
+    other.Open();
+    EXPECT_EQ(rows(other).size(), 3u);
+}
+
 TEST_F(DaoRecordsetTest, BindingOtherCountsThanDeclaredIsAnError) {
     NameSet set(&db);
     set.m_nFields = 21;
