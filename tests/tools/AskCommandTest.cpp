@@ -2,6 +2,8 @@
 // question, errors in a batch, and a conversation through pipes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
 #include "support/ModelFixture.h"
@@ -265,6 +267,23 @@ TEST_F(AskCommand, AReadThatFailsIsAnErrorLineNeverAnAnswer) {
                   "row_id is not an integer");
     EXPECT_EQ(tool.ask("2 isUpInParallelBlock 13"), "true");
     EXPECT_EQ(tool.finish(), 2);
+}
+
+// The answers a conversation keeps are dropped when the path comes to name
+// another store, though that store's data_version may read the same.
+TEST_F(AskCommand, AConversationSeesAStoreReplacedByRename) {
+    zrtest::ToolConversation tool({"--model", m_model.path(), "ask", "-"}, {});
+    EXPECT_EQ(tool.ask("1 blocks"), "{[1, 2], [3]}");
+    EXPECT_EQ(tool.ask("2 blocks-up"), "{[11], [12, 13]}");
+
+    zrtest::ModelFixture replacement;
+    replacement.setRows(1, "Start Parallel 5, Series, Operation 8, Series, Operation 9, End Parallel");
+    ASSERT_EQ(std::rename(replacement.path().c_str(), m_model.path().c_str()), 0);
+
+    EXPECT_EQ(tool.ask("1 blocks"), "{[8], [9]}");
+    EXPECT_EQ(tool.ask("2 blocks-up"), "empty");
+    EXPECT_EQ(tool.ask("1 getParallelBlockID 9"), "true 5");
+    EXPECT_EQ(tool.finish(), 0);
 }
 
 }  // namespace

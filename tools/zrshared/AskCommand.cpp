@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BatchCache.h"
 #include "ChartAnswers.h"
 #include "Commands.h"
 #include "JsonOutput.h"
@@ -27,16 +28,20 @@ struct Question {
     std::string (*answer)(long step, const std::vector<long>& args);
 };
 
+// What the questions of this process keep while the store is unchanged.
+BatchCache& batchCache(const std::string& storePath = std::string()) {
+    static BatchCache cache(storePath);
+    return cache;
+}
+
 // A structure with the operation-level list, as the step-ID constructor builds it.
-Structure operationLevel(long step) {
-    return Structure(step);
+Structure& operationLevel(long step) {
+    return batchCache().structure(step, false);
 }
 
 // A structure that also holds the unit-procedure-level list.
-Structure unitProcedureLevel(long step) {
-    Structure structure(step);
-    structure.buildUpParallelBlockList(step);
-    return structure;
+Structure& unitProcedureLevel(long step) {
+    return batchCache().structure(step, true);
 }
 
 std::string truth(bool value) {
@@ -58,13 +63,13 @@ std::string withID(bool found, long id) {
 // An operation-level predicate of the structure, as an answer.
 template <bool (Structure::*predicate)(long)>
 std::string operationPredicate(long step, const std::vector<long>& args) {
-    Structure structure = operationLevel(step);
+    Structure& structure = operationLevel(step);
     return truth((structure.*predicate)(args[0]));
 }
 
 template <bool (Structure::*predicate)(long)>
 std::string unitProcedurePredicate(long step, const std::vector<long>& args) {
-    Structure structure = unitProcedureLevel(step);
+    Structure& structure = unitProcedureLevel(step);
     return truth((structure.*predicate)(args[0]));
 }
 
@@ -319,12 +324,26 @@ std::string catalogueKeyOf(const std::string& line) {
 // needed failed: an answer built on a failed read would look like any other.
 std::string answerLine(const GlobalOptions& options, const std::string& line,
                        const std::vector<std::string>& words, const ModelChoice& model) {
-    const zrdataio::ReadFailureWatch watch;
-    std::string answer = !words.empty() && isCatalogueQuestion(words[0])
-                             ? answerCatalogueQuestion(options, words[0], catalogueKeyOf(line))
-                             : answerWords(words);
-    requireSoundReads(watch, model);
-    return answer;
+    const auto checked = [&options, &line, &words, &model] {
+        const zrdataio::ReadFailureWatch watch;
+        std::string answer = !words.empty() && isCatalogueQuestion(words[0])
+                                 ? answerCatalogueQuestion(options, words[0], catalogueKeyOf(line))
+                                 : answerWords(words);
+        requireSoundReads(watch, model);
+        return answer;
+    };
+    // Catalogue lookups read the materials database too, which the store's
+    // version does not cover: they are answered afresh every time.
+    if (!words.empty() && isCatalogueQuestion(words[0])) {
+        return checked();
+    }
+    BatchCache& cache = batchCache();
+    cache.refresh();
+    std::string key;
+    for (const std::string& word : words) {
+        key += word + ' ';
+    }
+    return cache.answer(key, checked);
 }
 
 // Answers each line of standard input with one line, flushed at once, so
@@ -355,6 +374,7 @@ int runBatch(const GlobalOptions& options, const ModelChoice& model) {
 
 int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) {
     const ModelChoice model = useModelFromOptions(options);
+    batchCache(model.path);
     if (!words.empty() && words[0] == "-") {
         if (words.size() > 1) {
             const std::string extra = "\"" + words[1] + "\"";

@@ -1,0 +1,79 @@
+#include "BatchCache.h"
+
+namespace zrtool {
+
+namespace {
+
+// Bounds what one batch keeps; past them everything kept is dropped and
+// built again as needed.
+constexpr size_t kMaxAnswers = 100000;
+constexpr size_t kMaxStructures = 256;
+
+}  // namespace
+
+BatchCache::BatchCache(const std::string& storePath) : m_watch(storePath) {}
+
+void BatchCache::refresh() {
+    zrdataio::StoreVersion now;
+    const bool known = m_watch.read(now);
+    if (!known || !m_keeping || now != m_version) {
+        dropAll();
+    }
+    m_keeping = known;
+    m_version = now;
+}
+
+CSharedParallelBlockStructure& BatchCache::structure(long step, bool withUnitProcedures) {
+    if (m_structures.size() >= kMaxStructures) {
+        m_structures.clear();
+    }
+    StepStructure& kept = m_structures[step];
+    if (!m_keeping || !kept.structure) {
+        kept.structure = std::make_unique<CSharedParallelBlockStructure>(step);
+        kept.withUnitProcedures = false;
+    }
+    if (withUnitProcedures && !kept.withUnitProcedures) {
+        kept.structure->buildUpParallelBlockList(step);
+        kept.withUnitProcedures = true;
+    }
+    return *kept.structure;
+}
+
+std::string BatchCache::answer(const std::string& key, const std::function<std::string()>& answer) {
+    if (!m_keeping) {
+        return answer();
+    }
+    const auto found = m_answers.find(key);
+    if (found != m_answers.end()) {
+        return found->second;
+    }
+    std::string fresh;
+    try {
+        fresh = answer();
+    } catch (...) {
+        // What the question built before it failed is not to be trusted.
+        dropAll();
+        throw;
+    }
+    // A read that failed (a store locked past the busy timeout, say) leaves
+    // no trace in the answer; the version cannot be read then either, or it
+    // moved: what this question built is not kept.
+    zrdataio::StoreVersion after;
+    if (!m_watch.read(after) || after != m_version) {
+        dropAll();
+        m_keeping = false;
+        return fresh;
+    }
+    if (m_answers.size() >= kMaxAnswers) {
+        m_answers.clear();
+    }
+    m_answers.emplace(key, fresh);
+    return fresh;
+}
+
+void BatchCache::dropAll() {
+    m_structures.clear();
+    m_answers.clear();
+}
+
+}  // namespace zrtool
