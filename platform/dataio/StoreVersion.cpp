@@ -36,6 +36,9 @@ bool StoreVersionWatch::read(StoreVersion& version) {
         if (!m_connection) {
             return false;
         }
+        // A locked store makes the version unknown at once: the caller then
+        // reads afresh, and waits for the lock there.
+        sqlite3_busy_timeout(m_connection->handle(), 0);
         m_opened.device = info.st_dev;
         m_opened.inode = info.st_ino;
     }
