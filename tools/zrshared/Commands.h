@@ -43,6 +43,9 @@ bool isCatalogueQuestion(const std::string& question);
 std::string answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
                                     const std::string& key);
 
+// lint STEP... | --all: the findings of the row rules
+void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 // help [CMD...], the same text as CMD --help
 void addHelpCommand(CLI::App& app, CommandAction& action);
 

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "FindingFormat.h"
 #include "JsonOutput.h"
 #include "Progress.h"
 #include "RecipeNotation.h"
@@ -97,6 +99,8 @@ std::vector<zrdataio::StoredRow> readRecipe(std::istream& input, const std::stri
 struct RowsArguments {
     std::string step;
     bool descriptions = false;  // --descriptions
+    bool numbers = false;       // each row after its position
+    bool lint = false;          // and the findings that name it
 };
 
 int runInit(const std::string& model) {
@@ -190,25 +194,95 @@ nlohmann::json rowsJson(long stepID, const Array<CDataExchangeTextRecipe>& rows,
     return document;
 }
 
+// The column before a row: its position, with --lint the mark of the most
+// severe finding that names it ("E", "W", "N") and the codes after the row.
+class RowMarks {
+  public:
+    RowMarks(int rowCount, const Array<CRowFinding>& findings, bool lint)
+        : m_width(std::to_string(rowCount).size()),
+          m_lint(lint),
+          m_marks(static_cast<std::size_t>(rowCount)) {
+        for (int i = 0; i < findings.getSize(); ++i) {
+            const CRowFinding& finding = findings[i];
+            if (finding.row >= 1 && finding.row <= rowCount) {
+                mark(m_marks[static_cast<std::size_t>(finding.row - 1)], finding);
+            }
+        }
+    }
+
+    std::string before(int index) const {
+        const std::string number = std::to_string(index + 1);
+        std::string column = std::string(m_width - number.size(), ' ') + number + " ";
+        if (m_lint) {
+            static const char kLetters[] = {'E', 'W', 'N'};
+            const int severity = m_marks[static_cast<std::size_t>(index)].severity;
+            column += severity < 3 ? kLetters[severity] : ' ';
+            column += " ";
+        }
+        return column;
+    }
+
+    std::string after(int index) const {
+        std::string text;
+        for (const std::string& code : m_marks[static_cast<std::size_t>(index)].codes) {
+            text += (text.empty() ? "  [" : ", ") + code;
+        }
+        return text.empty() ? text : text + "]";
+    }
+
+  private:
+    struct Mark {
+        int severity = 3;  // none
+        std::vector<std::string> codes;
+    };
+
+    static void mark(Mark& row, const CRowFinding& finding) {
+        row.severity = std::min(row.severity, static_cast<int>(finding.severity));
+        if (std::find(row.codes.begin(), row.codes.end(), finding.code.str()) == row.codes.end()) {
+            row.codes.push_back(finding.code.str());
+        }
+    }
+
+    std::size_t m_width;
+    bool m_lint;
+    std::vector<Mark> m_marks;
+};
+
 int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     const ModelChoice model = useModelFromOptions(options);
     const zrdataio::ReadFailureWatch watch;
     Array<CDataExchangeTextRecipe> rows;
     CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+    Array<CRowFinding> findings;
+    const bool linted =
+        !arguments.lint || CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings);
     requireSoundReads(watch, model);
+    if (!linted) {
+        throw ToolError("cannot read the rows of step " + arguments.step);
+    }
     if (options.json) {
-        printJson(std::cout, rowsJson(stepID, rows, arguments.descriptions));
+        nlohmann::json document = rowsJson(stepID, rows, arguments.descriptions);
+        if (arguments.lint) {
+            document["findings"] = nlohmann::json::array();
+            for (int i = 0; i < findings.getSize(); ++i) {
+                document["findings"].push_back(findingJson(findings[i]));
+            }
+        }
+        printJson(std::cout, document);
         return kExitSuccess;
     }
+    const bool numbered = arguments.numbers || arguments.lint;
+    const RowMarks marks(rows.getSize(), findings, arguments.lint);
     RowIndenter indenter;
     for (int i = 0; i < rows.getSize(); ++i) {
         const CDataExchangeTextRecipe& row = rows[i];
         const std::string type = row.getType().str();
         const int depth = indenter.depthOf(type, row.isHidden());
-        std::cout << std::string(static_cast<std::size_t>(2 * depth), ' ')
+        std::cout << (numbered ? marks.before(i) : std::string())
+                  << std::string(static_cast<std::size_t>(2 * depth), ' ')
                   << formatRow(type, row.getID(), row.isHidden())
-                  << (arguments.descriptions ? describedAs(row) : "") << "\n";
+                  << (arguments.descriptions ? describedAs(row) : "") << marks.after(i) << "\n";
     }
     return kExitSuccess;
 }
@@ -245,6 +319,10 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     rows->add_option("STEP", step->step, "Step ID")->required();
     rows->add_flag("--descriptions", step->descriptions,
                    "Each row's description after it, as \"Operation 1: Charge water\"");
+    rows->add_flag("--numbers", step->numbers, "Put each row's position first, as lint names rows");
+    rows->add_flag("--lint", step->lint,
+                   "Numbers, and a mark (E error, W warning, N note) and the codes of the lint\n"
+                   "findings on each row that one names");
     offerJson(*rows);
     rows->callback([&action, &options, step] {
         action = [&options, step] { return runRows(options, *step); };

@@ -62,6 +62,7 @@ int main(int argc, char** argv) try {
     zrtool::addAskCommand(app, options, action);
     zrtool::addValueCommands(app, options, action);
     zrtool::addCatalogueCommands(app, options, action);
+    zrtool::addLintCommand(app, options, action);
     zrtool::addHelpCommand(app, action);
 
     std::string command;
