@@ -12,7 +12,9 @@
 
 #include "dataio/Backend.h"
 #include "mfc/MessageBox.h"
+#include "LintAgreement.h"
 #include "parallel/SharedParallelBlockStructure.h"
+#include "parallel/StepLint.h"
 
 namespace {
 
@@ -265,6 +267,26 @@ void askEverything(CSharedParallelBlockStructure& structure, long id, long block
     structure.isParallelBlockInStep(kStep);
 }
 
+// The lint of the rows at both levels never fails on rows that can be read,
+// and, while every read gives the same rows, keeps its promise against the
+// lists built from them.
+void checkLint(FuzzBackend& backend, const CSharedParallelBlockStructure& structure) {
+    Array<CRowFinding> findings;
+    backend.reads = 0;
+    if (!CStepLint::lintStep(kStep, CRowFinding::Level::Both, findings)) {
+        fail("lint could not read rows that the builds read");
+    }
+    if (backend.changing) {
+        return;
+    }
+    Rows rows;
+    backend.getAllRecipeData(kStep, -1, "all", rows);
+    if (!zrtest::lintDisagreement(rows, false, structure.m_parallelBlockList, findings).empty() ||
+        !zrtest::lintDisagreement(rows, true, structure.m_upParallelBlockList, findings).empty()) {
+        fail("lint findings disagree with the built lists");
+    }
+}
+
 void checkDirectPasses(FuzzBackend& backend, int rowCount) {
     for (int start = 0; start <= rowCount; ++start) {
         CSharedParallelBlockStructure structure;
@@ -326,6 +348,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !sameLists(structure.m_upParallelBlockList, upReference.list)) {
         fail("a built list differs from the recursive rules");
     }
+
+    checkLint(backend, structure);
 
     for (long id = -1; id <= 15; ++id) {
         askEverything(structure, id, (id * 7) % 17 - 1);
