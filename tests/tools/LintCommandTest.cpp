@@ -1,0 +1,142 @@
+// End-to-end tests of lint and of rows --numbers and --lint.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "ToolRunner.h"
+#include "ToolTestSupport.h"
+#include "support/ModelFixture.h"
+
+namespace {
+
+using zrtest::expectUsageError;
+using zrtest::runTool;
+using zrtest::ToolRun;
+
+// Step 1 has an error, a warning and a note; step 2 a warning only; step 3
+// nothing to say.
+class LintCommandTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        m_model.setRows(1,
+                        "Start Parallel 90, Series, Operation 1, Start Or, Operation 2, "
+                        "End Parallel, Series (hidden)");
+        m_model.setRows(2, "Start Parallel 91, Series, Operation 3, End Parallel");
+        m_model.setRows(3, "Start Parallel 92, Series, Operation 4, Series, Operation 5, "
+                           "End Parallel");
+    }
+
+    ToolRun lint(std::vector<std::string> args) {
+        args.insert(args.begin(), "lint");
+        args.insert(args.end(), {"--model", m_model.path()});
+        return runTool(args);
+    }
+
+    zrtest::ModelFixture m_model;
+};
+
+TEST_F(LintCommandTest, PrintsEachFindingAsCompilersDoWithItsHintAndASummary) {
+    const ToolRun run = lint({"1", "2", "3"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "1:3: error: operation 1 is not recorded: the Start Or at row 4 does not end its "
+              "series, and opens a new series in its place [item-lost-with-series]\n"
+              "    hint: end the branch before the Start Or: write End Or or Series between them\n"
+              "1:7: note: this hidden Series row counts as absent: it neither opens nor ends a "
+              "series [hidden-structure-row]\n"
+              "    hint: show the row if it should count, or remove it\n"
+              "2:1: warning: this block has a single branch: nothing in it runs in parallel "
+              "[single-branch-block]\n"
+              "    hint: add a Series with the branch that runs beside it, or remove the Start "
+              "Parallel and End Parallel rows\n"
+              "1 error, 1 warning, 1 note in 3 steps\n");
+}
+
+TEST_F(LintCommandTest, ExitStatusTellsWhetherAnErrorOrAWarningWasFound) {
+    struct StatusCase {
+        std::vector<std::string> args;
+        int status;
+        const char* summary;
+    };
+    const StatusCase cases[] = {
+        {{"3"}, 0, "0 errors, 0 warnings, 0 notes in 1 step\n"},
+        {{"2"}, 1, "0 errors, 1 warning, 0 notes in 1 step\n"},
+        {{"--all"}, 1, "1 error, 1 warning, 1 note in 3 steps\n"},
+        {{"1", "--level", "unit-procedure"}, 0, "0 errors, 0 warnings, 1 note in 1 step\n"},
+        {{"1", "--level", "Operation"}, 1, "1 error, 0 warnings, 1 note in 1 step\n"},
+    };
+    for (const StatusCase& one : cases) {
+        SCOPED_TRACE(one.args.front() + (one.args.size() > 1 ? " " + one.args.back() : ""));
+        const ToolRun run = lint(one.args);
+        EXPECT_EQ(run.status, one.status) << run.err;
+        const size_t last = run.out.rfind('\n', run.out.size() - 2);
+        EXPECT_EQ(run.out.substr(last == std::string::npos ? 0 : last + 1), one.summary);
+    }
+}
+
+TEST_F(LintCommandTest, JsonHoldsEveryFindingWithItsStep) {
+    const ToolRun run = lint({"1", "2", "--json"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const nlohmann::json document = nlohmann::json::parse(run.out);
+    EXPECT_EQ(document["level"], "both");
+    EXPECT_EQ(document["steps"], nlohmann::json::parse("[1, 2]"));
+    EXPECT_EQ(document["summary"], nlohmann::json::parse(R"({"errors":1,"warnings":1,"notes":1})"));
+    ASSERT_EQ(document["findings"].size(), 3u);
+    EXPECT_EQ(document["findings"][2],
+              nlohmann::json::parse(R"({"step": 2, "row": 1, "endRow": 4,
+                  "type": "Start Parallel", "id": 91, "code": "single-branch-block",
+                  "severity": "warning", "level": "operation",
+                  "message": "this block has a single branch: nothing in it runs in parallel",
+                  "hint": "add a Series with the branch that runs beside it, or remove the Start Parallel and End Parallel rows"})"));
+}
+
+TEST_F(LintCommandTest, RefusesWrongUsageAndStepsTheModelDoesNotHold) {
+    expectUsageError(lint({}), "zrshared: lint: give one or more STEP IDs, or --all");
+    expectUsageError(lint({"1", "--all"}), "zrshared: lint: give STEP IDs or --all, not both");
+    expectUsageError(lint({"1", "7"}), "zrshared: lint: the model store " + m_model.path() +
+                                           " holds no step 7");
+    expectUsageError(lint({"x"}), "STEP \"x\" is not a whole number");
+    expectUsageError(lint({"1", "--level", "up"}), "--level");
+    expectUsageError(runTool({"lint", "1", "--model", m_model.folder().file("none.zrmodel")}),
+                     "cannot read the model store");
+}
+
+TEST_F(LintCommandTest, RowsShowPositionsAndTheFindingsThatNameThem) {
+    const ToolRun numbered = runTool({"rows", "1", "--numbers", "--model", m_model.path()});
+    EXPECT_EQ(numbered.status, 0) << numbered.err;
+    EXPECT_EQ(numbered.out,
+              "1 Start Parallel 90\n"
+              "2   Series\n"
+              "3     Operation 1\n"
+              "4   Start Or\n"
+              "5     Operation 2\n"
+              "6 End Parallel\n"
+              "7 Series (hidden)\n");
+    const ToolRun marked = runTool({"rows", "1", "--lint", "--model", m_model.path()});
+    EXPECT_EQ(marked.status, 0) << marked.err;
+    EXPECT_EQ(marked.out,
+              "1   Start Parallel 90\n"
+              "2     Series\n"
+              "3 E     Operation 1  [item-lost-with-series]\n"
+              "4     Start Or\n"
+              "5       Operation 2\n"
+              "6   End Parallel\n"
+              "7 N Series (hidden)  [hidden-structure-row]\n");
+    const ToolRun plain = runTool({"rows", "1", "--model", m_model.path()});
+    EXPECT_EQ(plain.out.find("1 "), std::string::npos) << "plain rows stay as they are";
+}
+
+TEST_F(LintCommandTest, NumbersLineUpPastNineRows) {
+    m_model.setRows(4, "Series, Series, Series, Series, Series, Series, Series, Series, Series, "
+                       "Start Or");
+    const ToolRun run = runTool({"rows", "4", "--lint", "--model", m_model.path()});
+    EXPECT_EQ(run.out.substr(0, 12), " 1   Series\n");
+    EXPECT_NE(run.out.find("\n 9   Series\n10 W Start Or  [or-outside-parallel]\n"),
+              std::string::npos)
+        << run.out;
+}
+
+}  // namespace
