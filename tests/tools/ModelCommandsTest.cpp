@@ -44,6 +44,34 @@ TEST(ToolFrame, WrongUsageExitsWithTwoAndOneErrorLine) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(ToolFrame, RunningOutOfMemoryEndsInOneLineAndWritesNothing) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+    }
+    zrtest::ModelFixture model;
+    model.setRows(1, "Operation 1");
+    // A recipe line of 400 MB under an address space of 200 MB.
+    const ToolRun run = runTool({"-c",
+                                 "ulimit -v 200000 && head -c 400000000 /dev/zero | "
+                                 "exec \"$0\" import \"$1\" 1",
+                                 ZRSHARED_TOOL_PATH, model.path()},
+                                "", {}, "", "/bin/sh");
+    expectUsageError(run, "zrshared: import: out of memory");
+    EXPECT_EQ(runTool({"rows", "1", "--model", model.path()}).out, "Operation 1\n");
+}
+
 TEST(ToolFrame, HelpOnEveryCommandAndVersion) {
     const std::vector<std::vector<std::string>> commands = {
         {"init"},

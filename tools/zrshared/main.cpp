@@ -1,6 +1,7 @@
 // zrshared: a command-line tool over the exported interface of the
 // shared-classes library. Each command is a thin layer over library calls.
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -90,9 +91,12 @@ int main(int argc, char** argv) try {
     } catch (const zrtool::ToolError& error) {
         std::cerr << kToolName << ": " << command << ": " << error.what() << "\n";
         return error.status();
+    } catch (const std::bad_alloc&) {
+        std::cerr << kToolName << ": " << command << ": out of memory\n";
+        return zrtool::kExitUsage;
     } catch (const std::exception& error) {
         // A fault of the tool or the library, never an answer.
-        std::cerr << kToolName << ": " << command << ": " << error.what() << "\n";
+        std::cerr << kToolName << ": " << command << ": internal error: " << error.what() << "\n";
         return zrtool::kExitUsage;
     }
 } catch (const std::exception& error) {
