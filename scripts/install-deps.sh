@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev sqlite3 libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev graphviz doxygen
+    help2man man-db bash-completion zsh
 )
 
 missing=()

@@ -50,7 +50,16 @@ pc_libdir="$(pkg-config --variable=libdir zrsharedclasses)"
 "${clean_env[@]}" "$work/consumer-pc" "$scratch"
 
 if [ -x "$prefix/bin/zrshared" ]; then
-    echo "-- installed tool"
+    echo "-- installed tool, its manual page and its bash completion"
     "${clean_env[@]}" "$prefix/bin/zrshared" --help >/dev/null
+    warnings="$(MANPAGER=cat MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/zrshared.1" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || { echo "manual page warnings: $warnings" >&2; exit 1; }
+    # bash-completion loads the script from the prefix's data folder on first use.
+    loader=/usr/share/bash-completion/bash_completion
+    if [ -r "$loader" ]; then
+        XDG_DATA_DIRS="$prefix/share" BASH_COMPLETION_USER_DIR="$work/none" bash -c \
+            "source $loader; __load_completion zrshared; complete -p zrshared" | grep -q _zrshared ||
+            { echo "bash-completion did not load the installed completion" >&2; exit 1; }
+    fi
 fi
 echo "-- consumer passed"

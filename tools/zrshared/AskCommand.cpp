@@ -240,14 +240,6 @@ const std::map<std::string, Question>& questions() {
     return table;
 }
 
-std::vector<std::string> questionNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : questions()) {
-        names.push_back(entry.first);
-    }
-    return names;
-}
-
 std::string usageOf(const std::string& name, const Question& question) {
     std::string text = "STEP " + name;
     for (const char* argument : question.arguments) {
@@ -265,7 +257,7 @@ std::string answerWords(const std::vector<std::string>& words) {
     const auto found = questions().find(words[1]);
     if (found == questions().end()) {
         throw ToolError("unknown question " + quotedText(words[1]) +
-                        didYouMean(words[1], questionNames()));
+                        didYouMean(words[1], stepQuestionNames()));
     }
     const Question& question = found->second;
     if (words.size() - 2 != question.arguments.size()) {
@@ -409,6 +401,14 @@ std::string questionList() {
 }
 
 }  // namespace
+
+std::vector<std::string> stepQuestionNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : questions()) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
 
 void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
     auto words = std::make_shared<std::vector<std::string>>();

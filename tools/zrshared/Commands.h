@@ -46,6 +46,12 @@ std::string answerCatalogueQuestion(const GlobalOptions& options, const std::str
 // lint STEP... | --all: the findings of the row rules
 void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
+// The names of the questions that ask answers for a step.
+std::vector<std::string> stepQuestionNames();
+
+// completion bash|zsh
+void addCompletionCommand(CLI::App& app, CommandAction& action);
+
 // help [CMD...], the same text as CMD --help
 void addHelpCommand(CLI::App& app, CommandAction& action);
 

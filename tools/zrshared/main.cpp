@@ -64,6 +64,7 @@ int main(int argc, char** argv) try {
     zrtool::addValueCommands(app, options, action);
     zrtool::addCatalogueCommands(app, options, action);
     zrtool::addLintCommand(app, options, action);
+    zrtool::addCompletionCommand(app, action);
     zrtool::addHelpCommand(app, action);
 
     std::string command;

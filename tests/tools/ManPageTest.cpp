@@ -1,0 +1,58 @@
+// The manual page written at build time from the tool's help texts.
+#include <gtest/gtest.h>
+
+#include "ToolRunner.h"
+#include "ToolTestSupport.h"
+
+namespace {
+
+using zrtest::runTool;
+using zrtest::ToolRun;
+
+TEST(ManPage, ReadsWithoutWarningsAndHoldsEveryCommandsHelp) {
+    if (std::string(ZR_MAN_EXECUTABLE).empty()) {
+        GTEST_SKIP() << "no man program";
+    }
+    const ToolRun page = runTool({"--warnings", "-l", ZR_MAN_PAGE}, "",
+                                 {{"MANWIDTH", "100"}, {"MANPAGER", "cat"}, {"PAGER", "cat"},
+                                  {"LANG", "C"}},
+                                 "", ZR_MAN_EXECUTABLE);
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_EQ(page.err, "") << "no formatting warning";
+    const char* const fragments[] = {
+        "zrshared - questions to the shared-classes library about a model",
+        "SYNOPSIS",
+        "EXIT STATUS",
+        "ZR_MATERIALS_DB_PASSWORD",
+        "zrshared ask\n",
+        "STEP getSeries OP",  // the questions of ask
+        "zrshared materials import\n",
+        "Usage: zrshared materials import [OPTIONS] DB CSV",
+        "zrshared help\n",
+        "zrshared completion\n",
+        "--quiet",
+    };
+    for (const char* fragment : fragments) {
+        SCOPED_TRACE(fragment);
+        EXPECT_NE(page.out.find(fragment), std::string::npos) << page.out;
+    }
+    // Every command that the tool's help lists has its section.
+    const std::string help = runTool({"--help"}).out;
+    const size_t listed = help.find("Subcommands:\n");
+    ASSERT_NE(listed, std::string::npos);
+    std::istringstream lines(help.substr(listed));
+    std::string line;
+    std::getline(lines, line);
+    int commands = 0;
+    while (std::getline(lines, line)) {
+        if (line.size() > 2 && line[0] == ' ' && line[1] == ' ' && line[2] != ' ') {
+            const std::string name = line.substr(2, line.find(' ', 2) - 2);
+            SCOPED_TRACE(name);
+            EXPECT_NE(page.out.find("zrshared " + name + "\n"), std::string::npos);
+            ++commands;
+        }
+    }
+    EXPECT_GT(commands, 10);
+}
+
+}  // namespace
