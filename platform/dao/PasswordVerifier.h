@@ -13,7 +13,7 @@ bool makeVerifier(const std::string& password, std::string& verifier, std::strin
 // The most work a verifier may ask of a check: a crafted database could
 // otherwise make each open take gigabytes of memory and minutes. Verifiers
 // made here ask for 64 MiB and 2 passes.
-constexpr unsigned long long kMostVerifierMemoryKiB = 256 * 1024;  // 256 MiB
+constexpr unsigned long long kMostVerifierMemoryKiB = 256ULL * 1024;  // 256 MiB
 constexpr unsigned long long kMostVerifierPasses = 4;
 
 // Whether `verifier` is an Argon2 verifier ("$argon2id$v=19$m=...,t=...,p=1$...")
