@@ -6,6 +6,7 @@
 
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
+#include "support/KilledWriter.h"
 #include "support/ModelFixture.h"
 #include "support/StoreLock.h"
 #include "support/TempDir.h"
@@ -420,6 +421,17 @@ TEST(ModelChoice, EveryReadingCommandOnALockedOrDamagedStoreExitsWithTwo) {
                              ": the row (step_id 7, position 1) of table text_recipe_rows is "
                              "damaged: row_id is outside 32 bits");
     }
+}
+
+TEST(ModelChoice, AStoreLeftByAKilledWriterIsRolledBackAndRead) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Start Parallel 5, Series, Operation 1, End Parallel");
+    zrtest::killWriterMidTransaction(model.path());
+    const ToolRun steps = runTool({"steps", "--model", model.path()});
+    EXPECT_EQ(steps.out, "step 1: 4 rows\n");
+    EXPECT_EQ(steps.status, 0) << steps.err;
+    EXPECT_FALSE(std::filesystem::exists(model.path() + "-journal"));
+    EXPECT_EQ(runTool({"--model", model.path(), "blocks", "1"}).out, "{[1]}\n");
 }
 
 TEST(BuiltInSample, ReadsWithoutAnyFileAndWritesNothing) {
