@@ -2,6 +2,8 @@
 // database commands.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "ToolRunner.h"
@@ -80,14 +82,65 @@ TEST_F(MaterialsCommands, WrongUsageAndUnreadableDatabases) {
 
     const std::string missing = m_folder.file("missing.db");
     const ToolRun run = runTool({"material", "1", "--materials", missing});
-    EXPECT_EQ(run.status, 2);
-    // The library's message boxes come first, then the tool's own line.
-    EXPECT_NE(run.err.find("Can't open the Material table!\n"), std::string::npos) << run.err;
-    EXPECT_NE(
-        run.err.find("zrshared: material: cannot read the materials table of " + missing + "\n"),
-        std::string::npos)
-        << run.err;
+    // The library's message boxes become the reason of the tool's one line.
+    expectUsageError(run, "zrshared: material: cannot read the materials table of " + missing +
+                              ": Could not find file '" + missing + "'.");
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A database that cannot be read is never "no material of that name" (exit
+// 1): by ID, by tag or in a batch, the one error line says why.
+TEST_F(MaterialsCommands, AnUnreadableDatabaseIsAnErrorNeverANegativeAnswer) {
+    const std::string password = "correct horse";
+    ASSERT_EQ(runTool({"materials", "set-password", m_database}, password + "\n").status, 0);
+    const std::string folder = m_folder.path();
+    struct Case {
+        const char* name;
+        std::string database;
+        std::string wrongPassword;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"directory", folder, "", "is a directory"},
+        {"no password", m_database, "", "it needs the password given in ZR_MATERIALS_DB_PASSWORD"},
+        {"wrong password", m_database, "wrong",
+         "it needs the password given in ZR_MATERIALS_DB_PASSWORD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zrtest::ToolEnvironment environment;
+        if (!c.wrongPassword.empty()) {
+            environment["ZR_MATERIALS_DB_PASSWORD"] = c.wrongPassword;
+        }
+        const std::string line =
+            "cannot read the materials table of " + c.database + ": " + c.reason;
+        for (const std::vector<std::string>& lookup : std::vector<std::vector<std::string>>{
+                 {"material", "1"}, {"material", "--tag", "Water"}}) {
+            std::vector<std::string> args = lookup;
+            args.insert(args.end(), {"--materials", c.database});
+            expectUsageError(runTool(args, "", environment), "zrshared: material: " + line);
+        }
+        const ToolRun batch = runTool({"ask", "-", "--materials", c.database},
+                                      "material.id Water\nmaterial.tag 1\n", environment);
+        EXPECT_EQ(batch.out, "error: " + line + "\nerror: " + line + "\n");
+        EXPECT_EQ(batch.err, "");
+        EXPECT_EQ(batch.status, 2);
+    }
+    expectLookups({{{"material", "--tag", "Water"}, 0, "1\n", ""}}, {"--materials", m_database},
+                  {{"ZR_MATERIALS_DB_PASSWORD", password}});
+}
+
+TEST_F(MaterialsCommands, AFileThatCannotBeReadSaysPermissionDenied) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads any file whatever its mode";
+    }
+    std::filesystem::permissions(m_database, std::filesystem::perms::none);
+    expectUsageError(runTool({"material", "--tag", "Water", "--materials", m_database}),
+                     "cannot read the materials table of " + m_database + ": permission denied");
+    zrtest::ModelFixture model;
+    std::filesystem::permissions(model.path(), std::filesystem::perms::none);
+    expectUsageError(runTool({"steps", "--model", model.path()}),
+                     "cannot read the model store " + model.path() + ": permission denied");
 }
 
 TEST_F(MaterialsCommands, AFailedImportWritesNothing) {

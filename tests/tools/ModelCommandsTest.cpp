@@ -423,6 +423,32 @@ TEST(ModelChoice, EveryReadingCommandOnALockedOrDamagedStoreExitsWithTwo) {
     }
 }
 
+TEST(ModelChoice, APathThatStartsWithFileNamesAFileNeverAURI) {
+    zrtest::TempDir folder;
+    const std::string dir = folder.path();
+    const ToolRun init = runTool({"init", "file:m.db"}, "", {}, dir);
+    ASSERT_EQ(init.status, 0) << init.err;
+    const ToolRun import = runTool({"import", "file:m.db", "4"}, "Operation 1\nOperation 2\n", {}, dir);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("file:m.db")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("m.db")));
+    EXPECT_EQ(runTool({"--model", "file:m.db", "steps"}, "", {}, dir).out, "step 4: 2 rows\n");
+    EXPECT_EQ(runTool({"--model", "file:m.db?mode=memory", "steps"}, "", {}, dir).status, 2);
+}
+
+TEST(ModelChoice, AnEmptyPathIsAnErrorNotTheBuiltInSample) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"--model", "", "steps"},
+        {"rows", "1", "--model", ""},
+        {"--materials", "", "material", "1"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.back());
+        const ToolRun run = runTool(command);
+        expectUsageError(run, "an empty path names no file");
+    }
+}
+
 TEST(ModelChoice, AStoreLeftByAKilledWriterIsRolledBackAndRead) {
     zrtest::ModelFixture model;
     model.setRows(1, "Start Parallel 5, Series, Operation 1, End Parallel");

@@ -10,6 +10,7 @@
 
 #include "Commands.h"
 #include "JsonOutput.h"
+#include "MaterialsReadCheck.h"
 #include "Progress.h"
 #include "ZRSharedClasses.h"
 #include "dao/MaterialsStore.h"
@@ -28,15 +29,6 @@ struct DatabaseArguments {
     std::string csv;
 };
 
-std::string materialsLabel(const GlobalOptions& options) {
-    if (!options.materialsPath.empty()) {
-        return options.materialsPath;
-    }
-    const char* fromEnvironment = std::getenv("ZR_MATERIALS_DB");
-    return fromEnvironment != nullptr && *fromEnvironment != '\0'
-               ? std::string(fromEnvironment) + " (from ZR_MATERIALS_DB)"
-               : std::string("the built-in sample materials");
-}
 
 // A lookup's answer: the `shown` value alone on a line, or with --json a
 // document of the ID and the text found for it under `textName`.
@@ -63,8 +55,10 @@ void requireOneKey(const LookupArguments& arguments) {
 int runMaterial(const GlobalOptions& options, const LookupArguments& arguments) {
     requireOneKey(arguments);
     useMaterialsFromOptions(options);
+    const MaterialsReadCheck check;
     if (!arguments.tag.empty()) {
         const long id = GetMaterialIDFromTag(arguments.tag.c_str());
+        check.requireSoundRead(options);
         if (id == -1) {
             std::cerr << "zrshared: material: no material named \"" << arguments.tag << "\" in "
                       << materialsLabel(options) << "\n";
@@ -74,7 +68,9 @@ int runMaterial(const GlobalOptions& options, const LookupArguments& arguments) 
     }
     const long id = parseLong(arguments.id, "ID");
     CString tag;
-    if (!GetMaterialTag(id, tag)) {
+    const bool read = GetMaterialTag(id, tag);
+    check.requireSoundRead(options);
+    if (!read) {
         throw ToolError("cannot read the materials table of " + materialsLabel(options));
     }
     if (tag.IsEmpty()) {
@@ -142,8 +138,11 @@ std::string foundOrFalse(bool found, const std::string& shown) {
 
 std::string answerMaterialTag(const GlobalOptions& options, long id) {
     useMaterialsOnce(options);
+    const MaterialsReadCheck check;
     CString tag;
-    if (!GetMaterialTag(id, tag)) {
+    const bool read = GetMaterialTag(id, tag);
+    check.requireSoundRead(options);
+    if (!read) {
         throw ToolError("cannot read the materials table of " + materialsLabel(options));
     }
     return foundOrFalse(!tag.IsEmpty(), tag.str());
@@ -151,7 +150,9 @@ std::string answerMaterialTag(const GlobalOptions& options, long id) {
 
 std::string answerMaterialID(const GlobalOptions& options, const std::string& tag) {
     useMaterialsOnce(options);
+    const MaterialsReadCheck check;
     const long id = GetMaterialIDFromTag(tag.c_str());
+    check.requireSoundRead(options);
     return foundOrFalse(id != -1, std::to_string(id));
 }
 

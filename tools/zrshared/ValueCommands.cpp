@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
+#include "MaterialsReadCheck.h"
 #include "JsonOutput.h"
 #include "ZRSharedClasses.h"
 
@@ -104,6 +105,7 @@ int runVariables(const GlobalOptions& options, const std::string& stateText) {
     const ModelChoice model = useModelFromOptions(options);
     useMaterialsFromOptions(options);
     const zrdataio::ReadFailureWatch watch;
+    const MaterialsReadCheck materialsCheck;
     CVariableMgr manager;
     const bool read = manager.readSignatureFromDBUsingStateID(stateID);
     requireSoundReads(watch, model);
@@ -130,8 +132,9 @@ int runVariables(const GlobalOptions& options, const std::string& stateText) {
                              {"value", value.str()},
                              {"unit", unit.str()}});
     }
-    // Initial values and equipment tags are read on the way.
+    // Initial values, equipment tags and material tags are read on the way.
     requireSoundReads(watch, model);
+    materialsCheck.requireSoundRead(options);
     if (options.json) {
         nlohmann::json document = jsonDocument();
         document["state"] = stateID;

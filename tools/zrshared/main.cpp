@@ -16,13 +16,26 @@ namespace {
 
 constexpr const char* kToolName = "zrshared";
 
+// An empty path given on purpose names no file; it never falls back to the
+// default that a missing option means.
+const CLI::Validator& nonEmptyPath() {
+    static const CLI::Validator validator(
+        [](const std::string& value) {
+            return value.empty() ? std::string("an empty path names no file") : std::string();
+        },
+        "");
+    return validator;
+}
+
 void addGlobalOptions(CLI::App& app, zrtool::GlobalOptions& options) {
     app.add_option("--model", options.modelPath,
                    "Model store to read; default: $ZRDATAIO_MODEL, else the built-in sample "
-                   "model, held in memory");
+                   "model, held in memory")
+        ->check(nonEmptyPath());
     app.add_option("--materials", options.materialsPath,
                    "Materials database; default: $ZR_MATERIALS_DB, else the built-in sample "
-                   "materials");
+                   "materials")
+        ->check(nonEmptyPath());
     app.add_flag("--json", options.json, "JSON output, for the commands that offer it");
     app.add_flag("-q,--quiet", options.quiet,
                  "No progress and no notes of what was written, for the commands that show them");
