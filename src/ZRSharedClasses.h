@@ -20,6 +20,7 @@
 #include "parallel/StepLint.h"
 
 // The step as a chart: one tree of its rows
+#include "chart/ChartDiagram.h"
 #include "chart/ChartQueries.h"
 #include "chart/RecipeTree.h"
 #include "chart/TreeNotation.h"

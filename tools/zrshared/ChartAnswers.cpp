@@ -35,6 +35,18 @@ std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id) {
     return text + "]";
 }
 
+std::string stepDiagramDot(long stepID, bool labelFindings) {
+    const zrchart::RecipeTree tree = readChart(stepID);
+    Array<CRowFinding> findings;
+    if (!CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings)) {
+        throw ToolError("cannot read the rows of step " + std::to_string(stepID));
+    }
+    zrchart::DiagramOptions options;
+    options.title = "step " + std::to_string(stepID);
+    options.labelFindings = labelFindings;
+    return zrchart::diagramDot(tree, findings, options);
+}
+
 std::string chartTreeAnswer(long step) {
     return zrchart::treeNotation(readChart(step));
 }

@@ -21,6 +21,10 @@ std::string chartPairAnswer(long step, zrchart::NodeKind kind, long first, long 
 // when the ID names no item of the kind.
 std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id);
 
+// The step's chart as a DOT graph, the rows that the row rules ignore marked
+// (see zrchart::diagramDot); with `labelFindings`, labelled with their codes.
+std::string stepDiagramDot(long stepID, bool labelFindings);
+
 // The tree in its one-line notation.
 std::string chartTreeAnswer(long step);
 

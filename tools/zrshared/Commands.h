@@ -18,8 +18,11 @@ using CommandAction = std::function<int()>;
 // init, import, steps, rows
 void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
-// blocks, where, diagram
+// blocks, where
 void addStructureCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
+// diagram
+void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
 // ask, one question or a conversation of them
 void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);

@@ -73,6 +73,7 @@ int main(int argc, char** argv) try {
     addGlobalOptions(app, options);
     zrtool::addModelCommands(app, options, action);
     zrtool::addStructureCommands(app, options, action);
+    zrtool::addDiagramCommand(app, options, action);
     zrtool::addAskCommand(app, options, action);
     zrtool::addValueCommands(app, options, action);
     zrtool::addCatalogueCommands(app, options, action);

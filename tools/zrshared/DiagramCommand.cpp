@@ -1,0 +1,105 @@
+// diagram: the step drawn as a chart, as DOT text or rendered in this process.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "ChartAnswers.h"
+#include "Commands.h"
+#include "GraphvizRender.h"
+#include "ZRSharedClasses.h"
+
+namespace zrtool {
+
+namespace {
+
+struct DiagramArguments {
+    std::string step;
+    std::string format;
+    std::string output;
+    bool findings = false;
+};
+
+// The format asked for: --format, else the output file's ending when it is
+// one of the formats, else DOT text.
+std::string formatOf(const DiagramArguments& arguments) {
+    if (!arguments.format.empty()) {
+        return arguments.format;
+    }
+    for (const char* format : {"svg", "png", "dot"}) {
+        const std::string ending = std::string(".") + format;
+        const std::string& output = arguments.output;
+        if (output.size() > ending.size() &&
+            output.compare(output.size() - ending.size(), ending.size(), ending) == 0) {
+            return format;
+        }
+    }
+    return "dot";
+}
+
+void writeOutput(const std::string& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        throw ToolError("cannot write " + path + ": " + std::strerror(errno));
+    }
+    file << content;
+    file.close();
+    if (!file) {
+        throw ToolError("cannot write " + path + ": " + std::strerror(errno));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) {
+    const long stepID = parseLong(arguments.step, "STEP");
+    const std::string format = formatOf(arguments);
+    if (format == "png" && arguments.output.empty() && isatty(STDOUT_FILENO) != 0) {
+        throw ToolError("a PNG picture does not go to a terminal; name a file with --output");
+    }
+    useModelFromOptions(options);
+    std::string content = stepDiagramDot(stepID, arguments.findings);
+    if (format != "dot") {
+        std::string picture;
+        std::string error;
+        if (!renderGraph(content, format, picture, error)) {
+            throw ToolError("cannot draw step " + arguments.step + ": " + error);
+        }
+        content = std::move(picture);
+    }
+    if (arguments.output.empty()) {
+        std::cout << content << std::flush;
+    } else {
+        writeOutput(arguments.output, content);
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
+    auto arguments = std::make_shared<DiagramArguments>();
+    CLI::App* command = app.add_subcommand(
+        "diagram",
+        "The step drawn as a chart: DOT text, or an SVG or PNG picture drawn by Graphviz's "
+        "library");
+    command->add_option("STEP", arguments->step, "Step ID")->required();
+    command->add_option("--format", arguments->format,
+                        "dot, svg or png; default: the ending of --output, else dot")
+        ->check(CLI::IsMember({"dot", "svg", "png"}));
+    command->add_option("--output", arguments->output,
+                        "File to write; standard output when missing");
+    command->add_flag("--findings", arguments->findings,
+                      "Label the rows that the row rules ignore with their lint codes");
+    command->callback([&action, &options, arguments] {
+        action = [&options, arguments] { return runDiagram(options, *arguments); };
+    });
+}
+
+}  // namespace zrtool
