@@ -10,6 +10,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev graphviz libgraphviz-dev doxygen
     help2man man-db bash-completion zsh
     chromium
+    libpugixml-dev
 )
 
 missing=()

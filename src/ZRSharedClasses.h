@@ -43,3 +43,10 @@
 // Shared drawing resources
 #include "drawing/MyBrush.h"
 #include "drawing/SharedBrushes.h"
+
+// Recipes in and out as BatchML (B2MML) documents
+#include "batchml/BatchmlStatus.h"
+#include "batchml/BatchmlWriter.h"
+#include "batchml/ChartStructure.h"
+#include "batchml/ProcedureChart.h"
+#include "batchml/RecipeImport.h"

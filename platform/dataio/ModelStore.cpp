@@ -122,13 +122,38 @@ bool createEmptyModel(const std::string& path, std::string* error) {
 
 namespace {
 
+// Writes the descriptions of a step's rows in place of its stored details.
+bool replaceDescriptionsOn(Connection& connection, long stepID,
+                           const std::vector<StoredRowDescription>& descriptions) {
+    bool ok = connection.cached("DELETE FROM text_recipe_row_details WHERE step_id = ?1")
+                  .bind(1, stepID)
+                  .run();
+    for (size_t i = 0; ok && i < descriptions.size(); ++i) {
+        ok = connection
+                 .cached(
+                     "INSERT OR REPLACE INTO text_recipe_row_details (step_id, row_type, row_id, "
+                     "description) VALUES (?1, ?2, ?3, ?4)")
+                 .bind(1, stepID)
+                 .bind(2, descriptions[i].type)
+                 .bind(3, descriptions[i].id)
+                 .bind(4, descriptions[i].description)
+                 .run();
+    }
+    return ok;
+}
+
+// With `descriptions` null the step's details stay as they are.
 bool replaceRowsOn(Connection& connection, long stepID, const std::vector<StoredRow>& rows,
-                   std::string* error) {
+                   std::string* error,
+                   const std::vector<StoredRowDescription>* descriptions = nullptr) {
     if (!connection.exec("BEGIN IMMEDIATE", error)) {
         return false;
     }
     bool ok =
         connection.cached("DELETE FROM text_recipe_rows WHERE step_id = ?1").bind(1, stepID).run();
+    if (ok && descriptions != nullptr) {
+        ok = replaceDescriptionsOn(connection, stepID, *descriptions);
+    }
     for (size_t i = 0; ok && i < rows.size(); ++i) {
         ok = connection
                  .cached(
@@ -170,6 +195,27 @@ bool replaceStepRows(const std::string& path, long stepID, const std::vector<Sto
     }
     std::unique_ptr<Connection> connection = openForWrite(path, error);
     return connection && replaceRowsOn(*connection, stepID, rows, error);
+}
+
+bool replaceStepRowsAndDescriptions(const std::string& path, long stepID,
+                                    const std::vector<StoredRow>& rows,
+                                    const std::vector<StoredRowDescription>& descriptions,
+                                    std::string* error) {
+    if (path.empty()) {
+        bool reached = false;
+        const bool replaced = detail::withModelInUse(
+            [&](Connection& connection) {
+                reached = true;
+                return replaceRowsOn(connection, stepID, rows, error, &descriptions);
+            },
+            true);
+        if (!reached) {
+            setError(error, "no writable model store is in use, or it cannot be read");
+        }
+        return replaced;
+    }
+    std::unique_ptr<Connection> connection = openForWrite(path, error);
+    return connection && replaceRowsOn(*connection, stepID, rows, error, &descriptions);
 }
 
 namespace {

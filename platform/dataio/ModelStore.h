@@ -44,6 +44,24 @@ ZRDATAIO_API bool replaceStepRows(const std::string& path, long stepID,
                                   const std::vector<StoredRow>& rows,
                                   std::string* error = nullptr);
 
+// The description of a step's rows of one type and ID, as
+// text_recipe_row_details keeps it (types compared without regard to case).
+struct StoredRowDescription {
+    std::string type;
+    long id = -1;
+    std::string description;
+};
+
+// Replaces every row of the step as replaceStepRows does and, in the same
+// transaction, the step's row details: those stored for the step go, and
+// each description given is written with the other fields at their
+// defaults. A second description for the same type and ID replaces the
+// first. On false the step keeps its old rows and details.
+ZRDATAIO_API bool replaceStepRowsAndDescriptions(const std::string& path, long stepID,
+                                                 const std::vector<StoredRow>& rows,
+                                                 const std::vector<StoredRowDescription>& descriptions,
+                                                 std::string* error = nullptr);
+
 // The steps of the model store at `path` that have rows, in ascending order,
 // each with the name the store gives it; an empty path lists the model in
 // use, the in-memory model included. A store made before steps had names

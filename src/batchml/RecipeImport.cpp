@@ -1,0 +1,249 @@
+#include "batchml/RecipeImport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "batchml/ChartStructure.h"
+
+namespace zrbatchml {
+
+namespace {
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool sameWord(const std::string& text, const char* word) {
+    if (text.size() != std::strlen(word)) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(word[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A row ID written as a whole number from 0 to 2147483647, digits only.
+bool numericID(const std::string& text, long& id) {
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    long long value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') {
+            return false;
+        }
+        value = value * 10 + (ch - '0');
+    }
+    if (value > INT_MAX) {
+        return false;
+    }
+    id = static_cast<long>(value);
+    return true;
+}
+
+const char* rowTypeOf(const StructureRow& row) {
+    switch (row.kind) {
+        case StructureKind::Item:
+            return sameWord(row.elementType, "UnitProcedure") ? "Unit Procedure" : "Operation";
+        case StructureKind::StartParallel:
+            return "Start Parallel";
+        case StructureKind::Series:
+            return "Series";
+        case StructureKind::EndParallel:
+            return "End Parallel";
+        case StructureKind::StartOr:
+            return "Start Or";
+        case StructureKind::EndOr:
+            return "End Or";
+    }
+    return "Operation";
+}
+
+// A row of the recipe view, with the chart it comes from.
+struct ViewRow {
+    StructureRow row;
+    size_t chart;
+};
+
+std::string describedElement(const ViewRow& entry) {
+    const StructureRow& row = entry.row;
+    if (row.kind == StructureKind::Item) {
+        return "step " + quoted(row.sourceID);
+    }
+    if (!row.sourceID.empty()) {
+        return "fork " + quoted(row.sourceID);
+    }
+    return "a selection with no element of its own";
+}
+
+class RecipeImporter {
+  public:
+    RecipeImporter(const BatchmlFile& file, const ImportOptions& options)
+        : m_file(file), m_options(options) {}
+
+    Status run(ImportedRecipe& out) {
+        size_t chart = 0;
+        Status status = chooseChart(chart);
+        if (status.ok()) {
+            status = readView(chart);
+        }
+        if (!status.ok()) {
+            return status;
+        }
+        out.chartID = m_file.charts()[chart].id;
+        numberRows(out);
+        out.notes = std::move(m_notes);
+        return Status();
+    }
+
+  private:
+    Status chooseChart(size_t& chart) const {
+        if (!m_options.chartID.empty()) {
+            return chartByID(chart);
+        }
+        for (const char* kind : {"MasterRecipe", "ControlRecipe"}) {
+            std::vector<std::string> ids;
+            for (const RecipeInfo& recipe : m_file.recipes()) {
+                if (recipe.kind == kind && recipe.chart >= 0) {
+                    ids.push_back(quoted(recipe.id));
+                    chart = static_cast<size_t>(recipe.chart);
+                }
+            }
+            if (ids.size() == 1) {
+                return Status();
+            }
+            if (ids.size() > 1) {
+                std::string list;
+                for (const std::string& id : ids) {
+                    list += (list.empty() ? "" : ", ") + id;
+                }
+                return Status::failure("the file holds " + std::to_string(ids.size()) + " " + kind +
+                                       " charts (" + list + "); name the one to read");
+            }
+        }
+        return Status::failure("the file holds no master or control recipe with a procedure chart");
+    }
+
+    Status chartByID(size_t& chart) const {
+        const std::vector<size_t> found = m_file.chartsWithID(m_options.chartID);
+        if (found.empty()) {
+            return Status::failure("the file holds no chart with the ID " + quoted(m_options.chartID));
+        }
+        if (found.size() > 1) {
+            return Status::failure("the file holds " + std::to_string(found.size()) +
+                                   " charts with the ID " + quoted(m_options.chartID));
+        }
+        chart = found.front();
+        return Status();
+    }
+
+    // The chart's rows, with each unit procedure's own chart opened in
+    // place when the chart is a procedure's.
+    Status readView(size_t chart) {
+        ChartReading top;
+        Status status = readOne(chart, top);
+        const bool open = sameWord(m_file.charts()[chart].level, "Procedure");
+        for (size_t i = 0; status.ok() && i < top.rows.size(); ++i) {
+            StructureRow& row = top.rows[i];
+            const long inner = row.elementChart;
+            const bool opens = open && row.kind == StructureKind::Item &&
+                               sameWord(row.elementType, "UnitProcedure") && inner >= 0;
+            m_rows.push_back({std::move(row), chart});
+            if (!opens) {
+                continue;
+            }
+            ChartReading own;
+            status = readOne(static_cast<size_t>(inner), own);
+            for (StructureRow& each : own.rows) {
+                // A unit procedure's own unit procedure steps are its items.
+                if (each.kind == StructureKind::Item && sameWord(each.elementType, "UnitProcedure")) {
+                    each.elementType = "Operation";
+                }
+                m_rows.push_back({std::move(each), static_cast<size_t>(inner)});
+            }
+        }
+        return status;
+    }
+
+    Status readOne(size_t chart, ChartReading& reading) {
+        Status status = readChartStructure(m_file, chart, m_options.dropLoops, reading);
+        if (status.ok()) {
+            const std::string prefix = "chart " + quoted(m_file.charts()[chart].id) + ": ";
+            for (const std::string& note : reading.notes) {
+                m_notes.push_back(prefix + note);
+            }
+        }
+        return status;
+    }
+
+    // Whether every item and block has a numeric ID unique among the rows of
+    // its type.
+    bool idsCanBeKept() const {
+        std::set<std::pair<std::string, long>> seen;
+        for (const ViewRow& entry : m_rows) {
+            const StructureRow& row = entry.row;
+            if (row.kind == StructureKind::Series || row.kind == StructureKind::EndParallel ||
+                row.kind == StructureKind::EndOr) {
+                continue;
+            }
+            long id = -1;
+            const bool block = row.kind != StructureKind::Item;
+            if (!numericID(row.sourceID, id) ||
+                !seen.emplace(block ? "block" : rowTypeOf(row), id).second) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void numberRows(ImportedRecipe& out) const {
+        const bool keep = idsCanBeKept();
+        out.renumbered = !keep;
+        long nextItem = 1;
+        long nextBlock = 1001;
+        long nextSeries = 1;
+        out.rows.reserve(m_rows.size());
+        for (const ViewRow& entry : m_rows) {
+            const StructureRow& row = entry.row;
+            ImportedRow written{rowTypeOf(row), -1, row.description};
+            const bool block = row.kind == StructureKind::StartParallel || row.kind == StructureKind::StartOr;
+            if (row.kind == StructureKind::Item || block) {
+                if (keep) {
+                    numericID(row.sourceID, written.id);
+                } else {
+                    written.id = block ? nextBlock++ : nextItem++;
+                    out.idMap.push_back({written.type, written.id, m_file.charts()[entry.chart].id,
+                                         describedElement(entry)});
+                }
+            } else if (row.kind == StructureKind::Series && !row.description.empty()) {
+                written.id = nextSeries++;
+            }
+            out.rows.push_back(std::move(written));
+        }
+    }
+
+    const BatchmlFile& m_file;
+    const ImportOptions& m_options;
+    std::vector<ViewRow> m_rows;
+    std::vector<std::string> m_notes;
+};
+
+}  // namespace
+
+Status importRecipe(const BatchmlFile& file, const ImportOptions& options, ImportedRecipe& out) {
+    out = ImportedRecipe();
+    ImportedRecipe result;
+    Status status = RecipeImporter(file, options).run(result);
+    if (status.ok()) {
+        out = std::move(result);
+    }
+    return status;
+}
+
+}  // namespace zrbatchml
