@@ -221,7 +221,7 @@ class ChartBuilder {
         for (const WrittenTransition& transition : m_transitions) {
             pugi::xml_node node = logic.append_child("Transition");
             append(node, "ID", transition.id);
-            append(node, "Condition", transition.condition.empty() ? "True" : transition.condition);
+            appendIfAny(node, "Condition", transition.condition);
         }
         for (const WrittenElement& element : m_elements) {
             pugi::xml_node node = recipe.append_child("RecipeElement");

@@ -372,6 +372,17 @@ class ChartStructureReader {
         return "the " + std::string(kindName(block.kind)) + " at " + m_graph.nameOf(block.fork);
     }
 
+    // A divergent or convergent link opens or closes a block even with a
+    // single branch.
+    bool isTypedLink(size_t v, const char* direction) const {
+        return m_graph.kindOf(v) == NodeKind::Link &&
+               kindOfLinkType(linkType(v), direction) != BlockKind::Unknown;
+    }
+
+    bool isJoin(size_t v) const {
+        return m_graph.in(v).size() > 1 || isTypedLink(v, "Convergent");
+    }
+
     // The walk: one pass along the links from the start, with the open
     // blocks on a stack of their own.
     Status walk() {
@@ -379,7 +390,7 @@ class ChartStructureReader {
         size_t v = m_start;
         bool joinDone = false;
         while (true) {
-            if (!joinDone && m_graph.in(v).size() > 1) {
+            if (!joinDone && isJoin(v)) {
                 bool continueAtJoin = false;
                 Status status = arriveAtJoin(v, continueAtJoin);
                 if (!status.ok()) {
@@ -402,7 +413,7 @@ class ChartStructureReader {
                 return Status::failure(forkName(m_blocks.back()) + " has no join: its branch ends at " +
                                        m_graph.nameOf(v));
             }
-            if (outs.size() == 1) {
+            if (outs.size() == 1 && !isTypedLink(v, "Divergent")) {
                 v = outs.front();
                 continue;
             }

@@ -182,20 +182,13 @@ class RecipeImporter {
         return status;
     }
 
-    // Whether every item and block has a numeric ID unique among the rows of
-    // its type.
+    // Whether every item has a numeric ID unique among the rows of its type.
     bool idsCanBeKept() const {
         std::set<std::pair<std::string, long>> seen;
         for (const ViewRow& entry : m_rows) {
-            const StructureRow& row = entry.row;
-            if (row.kind == StructureKind::Series || row.kind == StructureKind::EndParallel ||
-                row.kind == StructureKind::EndOr) {
-                continue;
-            }
             long id = -1;
-            const bool block = row.kind != StructureKind::Item;
-            if (!numericID(row.sourceID, id) ||
-                !seen.emplace(block ? "block" : rowTypeOf(row), id).second) {
+            if (entry.row.kind == StructureKind::Item &&
+                (!numericID(entry.row.sourceID, id) || !seen.emplace(rowTypeOf(entry.row), id).second)) {
                 return false;
             }
         }
@@ -208,19 +201,25 @@ class RecipeImporter {
         long nextItem = 1;
         long nextBlock = 1001;
         long nextSeries = 1;
+        std::set<long> blockIDs;
         out.rows.reserve(m_rows.size());
         for (const ViewRow& entry : m_rows) {
             const StructureRow& row = entry.row;
             ImportedRow written{rowTypeOf(row), -1, row.description};
             const bool block = row.kind == StructureKind::StartParallel || row.kind == StructureKind::StartOr;
-            if (row.kind == StructureKind::Item || block) {
-                if (keep) {
-                    numericID(row.sourceID, written.id);
-                } else {
-                    written.id = block ? nextBlock++ : nextItem++;
-                    out.idMap.push_back({written.type, written.id, m_file.charts()[entry.chart].id,
-                                         describedElement(entry)});
+            if (keep && row.kind == StructureKind::Item) {
+                numericID(row.sourceID, written.id);
+            } else if (keep && block) {
+                // A block keeps a numeric ID of its fork that no block before
+                // it has; without one it has none (-1).
+                long id = -1;
+                if (numericID(row.sourceID, id) && blockIDs.insert(id).second) {
+                    written.id = id;
                 }
+            } else if (row.kind == StructureKind::Item || block) {
+                written.id = block ? nextBlock++ : nextItem++;
+                out.idMap.push_back({written.type, written.id, m_file.charts()[entry.chart].id,
+                                     describedElement(entry)});
             } else if (row.kind == StructureKind::Series && !row.description.empty()) {
                 written.id = nextSeries++;
             }

@@ -50,11 +50,11 @@ struct ImportedRecipe {
 // Reads the file's chart as text recipe rows. The recipe view of a
 // procedure chart puts each unit procedure step as a "Unit Procedure" row
 // followed by the rows of its element's own chart; every other step becomes
-// an "Operation" row (Begin and End steps are left out). An item row takes
-// its step's ID and a block row its fork element's ID when every item and
-// every block has a numeric ID that is unique among the rows of its type;
-// otherwise items are numbered 1, 2, ... and blocks 1001, 1002, ... in row
-// order. "Series" rows that carry a branch's condition are numbered 1, 2,
+// an "Operation" row (Begin and End steps are left out). When every item
+// has a numeric ID that is unique among the rows of its type, an item row
+// takes its step's ID and a block row its fork element's ID (-1 when that
+// is not a number or an earlier block has it); otherwise items are numbered
+// 1, 2, ... and blocks 1001, 1002, ... in row order. "Series" rows that carry a branch's condition are numbered 1, 2,
 // ... so that each keeps its own description; other "Series" rows have -1.
 // On failure `out` is left empty and nothing is to be written.
 ZRSHARED_API Status importRecipe(const BatchmlFile& file, const ImportOptions& options,

@@ -55,6 +55,9 @@ std::vector<std::string> stepQuestionNames();
 // completion bash|zsh
 void addCompletionCommand(CLI::App& app, CommandAction& action);
 
+// batchml list, export --batchml
+void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 // help [CMD...], the same text as CMD --help
 void addHelpCommand(CLI::App& app, CommandAction& action);
 

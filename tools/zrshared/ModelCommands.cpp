@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BatchmlCommands.h"
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
@@ -28,6 +29,9 @@ struct ImportArguments {
     std::string step;
     std::string file;
     bool allowEmpty = false;
+    std::string batchml;  // --batchml FILE
+    std::string chart;
+    bool dropLoops = false;
 };
 
 // "1 row", "2 rows".
@@ -117,6 +121,16 @@ int runImport(const ImportArguments& arguments) {
     if (arguments.model.empty()) {
         // The data library would take an empty path for the model in use.
         throw ToolError("MODEL must name a model store file");
+    }
+    if (!arguments.batchml.empty()) {
+        if (!arguments.file.empty()) {
+            throw ToolError("give either FILE or --batchml FILE, not both");
+        }
+        return runBatchmlImport(
+            {arguments.model, stepID, arguments.batchml, arguments.chart, arguments.dropLoops});
+    }
+    if (!arguments.chart.empty() || arguments.dropLoops) {
+        throw ToolError("--chart and --drop-loops go with --batchml FILE");
     }
     std::string source;
     std::istringstream text(recipeText(arguments, source));
@@ -306,6 +320,13 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     importCommand->add_option("FILE", import->file, "Recipe file; standard input when missing");
     importCommand->add_flag("--allow-empty", import->allowEmpty,
                             "Accept a recipe without any row, which empties the step");
+    importCommand->add_option("--batchml", import->batchml,
+                              "Read the rows from a chart of this BatchML (B2MML) file");
+    importCommand->add_option("--chart", import->chart,
+                              "With --batchml: the ID of the recipe or recipe element whose chart "
+                              "is read; default: the master recipe's procedure");
+    importCommand->add_flag("--drop-loops", import->dropLoops,
+                            "With --batchml: leave out links back to earlier nodes, naming each");
     importCommand->callback(
         [&action, import] { action = [import] { return runImport(*import); }; });
 

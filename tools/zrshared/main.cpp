@@ -79,6 +79,7 @@ int main(int argc, char** argv) try {
     zrtool::addCatalogueCommands(app, options, action);
     zrtool::addLintCommand(app, options, action);
     zrtool::addCompletionCommand(app, action);
+    zrtool::addBatchmlCommands(app, options, action);
     zrtool::addHelpCommand(app, action);
 
     std::string command;

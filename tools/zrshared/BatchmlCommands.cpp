@@ -1,0 +1,168 @@
+// BatchML in and out: batchml list, export --batchml, and the import of a
+// BatchML file.
+#include "BatchmlCommands.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "JsonOutput.h"
+#include "ZRSharedClasses.h"
+#include "dataio/ModelStore.h"
+
+namespace zrtool {
+
+namespace {
+
+zrbatchml::BatchmlFile readBatchml(const std::string& path) {
+    zrbatchml::BatchmlFile file;
+    const zrbatchml::Status status = zrbatchml::BatchmlFile::readFile(path, file);
+    if (!status.ok()) {
+        throw ToolError(status.message());
+    }
+    return file;
+}
+
+int runList(const GlobalOptions& options, const std::string& path) {
+    const zrbatchml::BatchmlFile file = readBatchml(path);
+    if (options.json) {
+        nlohmann::json document = jsonDocument();
+        document["charts"] = nlohmann::json::array();
+        for (const zrbatchml::ProcedureChart& chart : file.charts()) {
+            document["charts"].push_back({{"id", chart.id},
+                                          {"owner", chart.owner},
+                                          {"level", chart.level},
+                                          {"steps", chart.steps.size()},
+                                          {"transitions", chart.transitions.size()},
+                                          {"links", chart.links.size()}});
+        }
+        printJson(std::cout, document);
+        return kExitSuccess;
+    }
+    for (const zrbatchml::ProcedureChart& chart : file.charts()) {
+        std::cout << "\"" << chart.id << "\" " << chart.level << " (" << chart.owner << "): "
+                  << chart.steps.size() << (chart.steps.size() == 1 ? " step, " : " steps, ")
+                  << chart.transitions.size()
+                  << (chart.transitions.size() == 1 ? " transition, " : " transitions, ")
+                  << chart.links.size() << (chart.links.size() == 1 ? " link" : " links") << "\n";
+    }
+    return kExitSuccess;
+}
+
+struct ExportArguments {
+    std::vector<std::string> steps;
+    bool batchml = false;
+    std::string output;
+};
+
+int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
+    if (!arguments.batchml) {
+        throw ToolError("name the format of the export: --batchml");
+    }
+    std::vector<long> stepIDs;
+    for (const std::string& step : arguments.steps) {
+        stepIDs.push_back(parseLong(step, "STEP"));
+    }
+    useModelFromOptions(options);
+    std::string xml;
+    std::vector<std::string> exportNotes;
+    const zrbatchml::Status status = zrbatchml::exportSteps(stepIDs, xml, exportNotes);
+    if (!status.ok()) {
+        throw ToolError(status.message());
+    }
+    if (arguments.output.empty() || arguments.output == "-") {
+        std::cout << xml;
+    } else {
+        std::ofstream out(arguments.output, std::ios::binary | std::ios::trunc);
+        out << xml;
+        out.close();
+        if (!out) {
+            throw ToolError("cannot write " + arguments.output + ": " + std::strerror(errno));
+        }
+        notes() << "wrote " << stepIDs.size() << (stepIDs.size() == 1 ? " step" : " steps")
+                << " to " << arguments.output << "\n";
+    }
+    for (const std::string& note : exportNotes) {
+        std::cerr << "note: " << note << "\n";
+    }
+    return kExitSuccess;
+}
+
+// The rows and descriptions the store takes.
+void toStoredRows(const zrbatchml::ImportedRecipe& recipe, std::vector<zrdataio::StoredRow>& rows,
+                  std::vector<zrdataio::StoredRowDescription>& descriptions) {
+    for (const zrbatchml::ImportedRow& row : recipe.rows) {
+        rows.push_back({row.type, row.id, false});
+        if (!row.description.empty()) {
+            descriptions.push_back({row.type, row.id, row.description});
+        }
+    }
+}
+
+}  // namespace
+
+int runBatchmlImport(const BatchmlImportArguments& arguments) {
+    const zrbatchml::BatchmlFile file = readBatchml(arguments.file);
+    zrbatchml::ImportOptions options;
+    options.chartID = arguments.chartID;
+    options.dropLoops = arguments.dropLoops;
+    zrbatchml::ImportedRecipe recipe;
+    const zrbatchml::Status status = zrbatchml::importRecipe(file, options, recipe);
+    if (!status.ok()) {
+        throw ToolError(arguments.file + ": " + status.message() + "; nothing was written");
+    }
+    std::vector<zrdataio::StoredRow> rows;
+    std::vector<zrdataio::StoredRowDescription> descriptions;
+    toStoredRows(recipe, rows, descriptions);
+    std::string error;
+    if (!zrdataio::replaceStepRowsAndDescriptions(arguments.model, arguments.stepID, rows,
+                                                  descriptions, &error)) {
+        throw ToolError("cannot write step " + std::to_string(arguments.stepID) +
+                        " of the model store " + arguments.model + ": " + error);
+    }
+    for (const std::string& note : recipe.notes) {
+        std::cout << "note: " << note << "\n";
+    }
+    if (recipe.renumbered) {
+        std::cout << "the file's IDs are not unique numbers; rows are numbered:\n";
+        for (const zrbatchml::RenumberedElement& entry : recipe.idMap) {
+            std::cout << "  " << entry.rowType << " " << entry.rowID << ": " << entry.element
+                      << " of chart \"" << entry.chartID << "\"\n";
+        }
+    }
+    std::cout << "step " << arguments.stepID << ": " << rows.size()
+              << (rows.size() == 1 ? " row" : " rows") << " written to " << arguments.model
+              << " from chart \"" << recipe.chartID << "\" of " << arguments.file << "\n";
+    return kExitSuccess;
+}
+
+void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
+    CLI::App* batchml = app.add_subcommand("batchml", "Look into BatchML (B2MML) recipe files");
+    batchml->require_subcommand(1);
+    auto file = std::make_shared<std::string>();
+    CLI::App* list = batchml->add_subcommand(
+        "list", "List the procedure charts of a BatchML file: ID, level, owner and size");
+    list->add_option("FILE", *file, "BatchML file")->required();
+    offerJson(*list);
+    list->callback([&action, &options, file] {
+        action = [&options, file] { return runList(options, *file); };
+    });
+
+    auto exported = std::make_shared<ExportArguments>();
+    CLI::App* exportCommand = app.add_subcommand(
+        "export", "Write steps as a BatchML (B2MML) document, a master recipe per step");
+    exportCommand->add_option("STEP", exported->steps, "Step IDs")->required();
+    exportCommand->add_flag("--batchml", exported->batchml, "Write BatchML (the one format)");
+    exportCommand->add_option("-o,--output", exported->output,
+                              "File to write; standard output when missing");
+    exportCommand->callback([&action, &options, exported] {
+        action = [&options, exported] { return runExport(options, *exported); };
+    });
+}
+
+}  // namespace zrtool

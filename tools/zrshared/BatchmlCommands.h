@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// The import of a BatchML file into a step, for the import command.
+namespace zrtool {
+
+struct BatchmlImportArguments {
+    std::string model;
+    long stepID = -1;
+    std::string file;
+    std::string chartID;  // empty: the recipe view of the master recipe
+    bool dropLoops = false;
+};
+
+// Reads the file's chart as rows and replaces the step's rows and their
+// descriptions with them, then lints the step and prints what it found.
+// Nothing is written unless the whole file reads. Throws ToolError.
+int runBatchmlImport(const BatchmlImportArguments& arguments);
+
+}  // namespace zrtool
