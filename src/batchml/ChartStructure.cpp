@@ -410,8 +410,10 @@ class ChartStructureReader {
                 if (m_blocks.empty()) {
                     return Status();
                 }
-                return Status::failure(forkName(m_blocks.back()) + " has no join: its branch ends at " +
-                                       m_graph.nameOf(v));
+                const OpenBlock& block = m_blocks.back();
+                return Status::failure(forkName(block) + " has no join: its branch from " +
+                                       m_graph.nameOf(block.branches[block.nextBranch - 1]) +
+                                       " ends at " + m_graph.nameOf(v));
             }
             if (outs.size() == 1 && !isTypedLink(v, "Divergent")) {
                 v = outs.front();
