@@ -90,10 +90,10 @@ class ChartStructureReader {
     Status prepare() {
         leaveOutHalfLinks();
         Status status = checkLinkedNodes();
-        if (status.ok() && m_hasStart) {
+        if (status.ok() && m_hasStart && !m_unlinked) {
             status = findStart();
         }
-        if (status.ok() && m_hasStart) {
+        if (status.ok() && m_hasStart && !m_unlinked) {
             status = handleLoops();
         }
         return status;
@@ -129,6 +129,7 @@ class ChartStructureReader {
                                        " steps and no links between them");
             }
             m_hasStart = steps == 1;
+            m_unlinked = true;
             m_start = 0;
             noteUnlinkedTransitions();
             return Status();
@@ -379,8 +380,28 @@ class ChartStructureReader {
                kindOfLinkType(linkType(v), direction) != BlockKind::Unknown;
     }
 
+    // A typed link that is one of several leaving a step or transition (or
+    // entering one) is a branch of the fork at that node, not a fork of its
+    // own; between links, each typed link is a fork or join of its own.
+    bool isOwnFork(size_t v) const {
+        if (!isTypedLink(v, "Divergent")) {
+            return false;
+        }
+        const std::vector<size_t>& ins = m_graph.in(v);
+        return ins.size() != 1 || m_graph.kindOf(ins.front()) == NodeKind::Link ||
+               m_graph.out(ins.front()).size() == 1;
+    }
+
     bool isJoin(size_t v) const {
-        return m_graph.in(v).size() > 1 || isTypedLink(v, "Convergent");
+        if (m_graph.in(v).size() > 1) {
+            return true;
+        }
+        if (!isTypedLink(v, "Convergent")) {
+            return false;
+        }
+        const std::vector<size_t>& outs = m_graph.out(v);
+        return outs.size() != 1 || m_graph.kindOf(outs.front()) == NodeKind::Link ||
+               m_graph.in(outs.front()).size() == 1;
     }
 
     // The walk: one pass along the links from the start, with the open
@@ -415,7 +436,7 @@ class ChartStructureReader {
                                        m_graph.nameOf(block.branches[block.nextBranch - 1]) +
                                        " ends at " + m_graph.nameOf(v));
             }
-            if (outs.size() == 1 && !isTypedLink(v, "Divergent")) {
+            if (outs.size() == 1 && !isOwnFork(v)) {
                 v = outs.front();
                 continue;
             }
@@ -591,6 +612,7 @@ class ChartStructureReader {
     bool m_dropLoops;
     ChartGraph m_graph;
     bool m_hasStart = false;
+    bool m_unlinked = false;  // no link at all: at most one step
     size_t m_start = 0;
     std::vector<bool> m_visited;
     std::vector<OpenBlock> m_blocks;

@@ -1,0 +1,93 @@
+// Reading BatchML documents: names by local name, refusals of DTDs and
+// entities without expanding them, the size limit, and XML that is not
+// well formed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "BatchmlTestSupport.h"
+#include "batchml/ProcedureChart.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string parseError(const std::string& text) {
+    zrbatchml::BatchmlFile file;
+    const zrbatchml::Status status = zrbatchml::BatchmlFile::parse(text, "in.xml", file);
+    EXPECT_TRUE(file.charts().empty());
+    return status.ok() ? "ok" : status.message();
+}
+
+TEST(BatchmlFile, RefusesDocumentTypesEntitiesAndBrokenXml) {
+    const std::string laughs =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"
+        " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+        " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
+        " <!ENTITY lol9 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n]>\n"
+        "<BatchInformation><MasterRecipe><ID>&lol9;</ID></MasterRecipe></BatchInformation>";
+    const std::string external =
+        "<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>"
+        "<BatchInformation><MasterRecipe><ID>&secret;</ID><ProcedureLogic/></MasterRecipe></BatchInformation>";
+    const std::string doctypeRefused =
+        "in.xml: the document has a document type declaration (<!DOCTYPE>); DTDs and entities are "
+        "not read, remove it";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"billion laughs", laughs, doctypeRefused},
+        {"an external entity", external, doctypeRefused},
+        {"a public DTD", "<!DOCTYPE b PUBLIC \"-//x//y\" \"http://example.invalid/b.dtd\"><b/>", doctypeRefused},
+        {"an entity without a DTD stays text", "<b><MasterRecipe><ID>&x;</ID></MasterRecipe></b>", "ok"},
+        {"an unclosed element", "<b>\n  <MasterRecipe>\n</b>",
+         "in.xml: not well-formed XML at line 3, column 3: Start-end tags mismatch"},
+        {"no element", "<?xml version=\"1.0\"?>", "in.xml: not well-formed XML at line 1, column 22: No document element found"},
+        {"two elements with one ID", zrtest::masterRecipe("", zrtest::element("A", "Operation") + zrtest::element("A", "Phase")),
+         "in.xml: MasterRecipe \"MR\" declares two recipe elements with the ID \"A\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseError(c.text), c.error);
+    }
+}
+
+TEST(BatchmlFile, MatchesElementsByLocalNameWithAnyPrefix) {
+    const std::string plain = zrtest::masterRecipe(zrtest::step("1"), zrtest::element("Op", "Operation"));
+    const std::string prefixed =
+        "<b2:BatchInformation xmlns:b2=\"http://www.mesa.org/xml/B2MML\"><b2:MasterRecipe><b2:ID>MR</b2:ID>"
+        "<b2:ProcedureLogic><b2:Step><b2:ID> 1 </b2:ID><b2:RecipeElementID>Op</b2:RecipeElementID></b2:Step>"
+        "</b2:ProcedureLogic><b2:RecipeElement><b2:ID>Op</b2:ID><b2:RecipeElementType>Operation"
+        "</b2:RecipeElementType></b2:RecipeElement></b2:MasterRecipe></b2:BatchInformation>";
+    for (const std::string& text : {plain, prefixed}) {
+        zrbatchml::BatchmlFile file;
+        ASSERT_TRUE(zrbatchml::BatchmlFile::parse(text, "in.xml", file).ok());
+        ASSERT_EQ(file.charts().size(), 1u);
+        EXPECT_EQ(file.charts()[0].id, "MR");
+        EXPECT_EQ(file.charts()[0].level, "Procedure");
+        ASSERT_EQ(file.charts()[0].steps.size(), 1u);
+        EXPECT_EQ(file.charts()[0].steps[0].id, "1");
+        ASSERT_NE(file.element(0, "Op"), nullptr);
+        EXPECT_EQ(file.element(0, "Op")->type, "Operation");
+    }
+}
+
+TEST(BatchmlFile, RefusesAFileOverTheLimitBeforeReadingIt) {
+    zrtest::TempDir folder;
+    const std::string path = folder.file("big.xml");
+    std::ofstream(path) << zrtest::masterRecipe(zrtest::step("1"));
+    zrbatchml::BatchmlFile file;
+    EXPECT_TRUE(zrbatchml::BatchmlFile::readFile(path, file).ok());
+    const zrbatchml::Status small = zrbatchml::BatchmlFile::readFile(path, file, 10);
+    EXPECT_FALSE(small.ok());
+    EXPECT_NE(small.message().find(" bytes, more than the 10 bytes a BatchML file may have"), std::string::npos)
+        << small.message();
+    EXPECT_TRUE(file.charts().empty());
+    const zrbatchml::Status missing = zrbatchml::BatchmlFile::readFile(folder.file("none.xml"), file);
+    EXPECT_EQ(missing.message(), "cannot open " + folder.file("none.xml") + ": No such file or directory");
+}
+
+}  // namespace

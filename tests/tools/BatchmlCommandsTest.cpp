@@ -1,0 +1,125 @@
+// End-to-end tests of batchml list, import --batchml and export --batchml,
+// on the sample BatchML files.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "ToolRunner.h"
+#include "ToolTestSupport.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using zrtest::runTool;
+using zrtest::ToolRun;
+
+std::string sample(const std::string& name) {
+    return std::string(ZR_SOURCE_DIR) + "/data/batchml/" + name;
+}
+
+TEST(BatchmlCommands, ListsTheChartsOfAFile) {
+    const ToolRun run = runTool({"batchml", "list", sample("unit-procedures-in-parallel.xml")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "\"MR-Resin\" Procedure (MasterRecipe): 5 steps, 3 transitions, 6 links\n"
+              "\"UP-Charge\" UnitProcedure (RecipeElement): 5 steps, 5 transitions, 8 links\n"
+              "\"UP-React\" UnitProcedure (RecipeElement): 7 steps, 6 transitions, 10 links\n");
+    const ToolRun json = runTool({"batchml", "list", sample("loop.xml"), "--json"});
+    EXPECT_EQ(json.out,
+              "{\"charts\":[{\"id\":\"MR-Warm\",\"level\":\"Procedure\",\"links\":9,\"owner\":"
+              "\"MasterRecipe\",\"steps\":5,\"transitions\":5}],\"schema\":1}\n");
+}
+
+TEST(BatchmlCommands, ImportsTheRecipeViewAndPrintsTheMap) {
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const ToolRun run = runTool({"import", model, "3", "--batchml", sample("unit-procedures-in-parallel.xml")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("the file's IDs are not unique numbers; rows are numbered:\n"
+                           "  Start Parallel 1001: fork \"P2\" of chart \"MR-Resin\"\n"
+                           "  Unit Procedure 1: step \"P-Charge\" of chart \"MR-Resin\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("step 3: 25 rows written to " + model), std::string::npos) << run.out;
+    const ToolRun rows = runTool({"--model", model, "rows", "3"});
+    EXPECT_EQ(rows.out.rfind("Start Parallel 1001\n  Series\n    Unit Procedure 1\n    Operation 2\n"
+                             "  Start Or 1002\n",
+                             0),
+              0u)
+        << rows.out;
+}
+
+TEST(BatchmlCommands, ARefusedImportWritesNothing) {
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    ASSERT_EQ(runTool({"import", model, "1"}, "Operation 5\n").status, 0);
+    const struct {
+        std::vector<std::string> extra;
+        const char* file;
+        std::string error;
+    } cases[] = {
+        {{}, "loop.xml",
+         ": chart \"MR-Warm\": link \"L6\" leads back to step \"20\": the rows cannot say a loop (the "
+         "drop-loops option leaves such links out); nothing was written"},
+        {{}, "fork-without-join.xml",
+         ": chart \"MR-Open\": the parallel fork at link \"L2\" has no join: its branch from step \"2\" "
+         "ends at step \"4\"; nothing was written"},
+        {{"--chart", "UP-X"}, "nested-parallel.xml",
+         ": the file holds no chart with the ID \"UP-X\"; nothing was written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args = {"import", model, "1", "--batchml", sample(c.file)};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        zrtest::expectUsageError(runTool(args), sample(c.file) + c.error);
+        EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "Operation 5\n");
+    }
+    const ToolRun dropped = runTool({"import", model, "1", "--batchml", sample("loop.xml"), "--drop-loops"});
+    EXPECT_EQ(dropped.status, 0) << dropped.err;
+    EXPECT_NE(dropped.out.find("note: chart \"MR-Warm\": left out the loop: link \"L6\" leads back to step \"20\"\n"),
+              std::string::npos);
+    EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "Operation 10\nOperation 20\nOperation 30\n");
+}
+
+TEST(BatchmlCommands, RefusesAFileOverTheSizeLimitWithoutReadingIt) {
+    zrtest::TempDir folder;
+    const std::string big = folder.file("big.xml");
+    const int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, (off_t{256} << 20) + 1), 0);  // sparse: takes no disk
+    ::close(fd);
+    zrtest::expectUsageError(runTool({"batchml", "list", big}),
+                             big + " is 268435457 bytes, more than the 268435456 bytes a BatchML file may have");
+}
+
+TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    for (const char* step : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(step);
+        const std::string file = folder.file(std::string("step") + step + ".xml");
+        ASSERT_EQ(runTool({"export", step, "--batchml", "--output", file}).status, 0);
+        const ToolRun imported = runTool({"import", model, step, "--batchml", file});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        std::string visible;
+        std::istringstream rows(runTool({"rows", step}).out);
+        for (std::string line; std::getline(rows, line);) {
+            if (line.find("(hidden)") == std::string::npos) {
+                visible += line + "\n";
+            }
+        }
+        EXPECT_EQ(runTool({"--model", model, "rows", step}).out, visible);
+        EXPECT_EQ(runTool({"--model", model, "blocks", step}).out, runTool({"blocks", step}).out);
+        EXPECT_EQ(runTool({"--model", model, "blocks", step, "--up"}).out, runTool({"blocks", step, "--up"}).out);
+    }
+    zrtest::expectUsageError(runTool({"export", "1"}), "name the format of the export: --batchml");
+    zrtest::expectUsageError(runTool({"export", "99", "--batchml"}), "step 99 has no rows in the model");
+}
+
+}  // namespace
