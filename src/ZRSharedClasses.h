@@ -18,6 +18,7 @@
 #include "parallel/SharedParallelBlockStructure.h"
 #include "parallel/RowFinding.h"
 #include "parallel/StepLint.h"
+#include "parallel/BlockOrigins.h"
 
 // The step as a chart: one tree of its rows
 #include "chart/ChartDiagram.h"
