@@ -45,6 +45,33 @@ TEST(ToolFrame, WrongUsageExitsWithTwoAndOneErrorLine) {
     }
 }
 
+TEST(ToolFrame, UserTextIsEchoedOnOneLineEscapedAndCut) {
+    const std::string longWord(300, 'w');
+    const std::string cut = "\"" + std::string(80, 'w') + "...\" (300 bytes)";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{longWord}, 2, "zrshared: unknown command " + cut},
+        {{"rows", longWord}, 2, "zrshared: rows: STEP " + cut + " is not a whole number"},
+        {{"steps", "--" + longWord}, 2, "zrshared: steps: unknown option \"--" + std::string(78, 'w')},
+        {{"number", "1\n2"}, 2, "zrshared: number: VALUE \"1\\x0a2\": Please enter a number!"},
+        {{"material", "--tag", "a\"b\\c\x1b"},
+         1,
+         "zrshared: material: no material named \"a\\\"b\\\\c\\x1b\" in the built-in sample"},
+        {{"ask", "1", longWord}, 2, "zrshared: ask: unknown question " + cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args).substr(0, 100));
+        const ToolRun run = runTool(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(zrtest::lineCount(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_LT(run.err.size(), 400u) << run.err;
+    }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)

@@ -369,7 +369,7 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
     batchCache(model.path);
     if (!words.empty() && words[0] == "-") {
         if (words.size() > 1) {
-            const std::string extra = "\"" + words[1] + "\"";
+            const std::string extra = quotedText(words[1]);
             throw ToolError(
                 "- reads the questions from standard input and takes no more words, got " + extra);
         }

@@ -12,6 +12,7 @@
 #include "JsonOutput.h"
 #include "MaterialsReadCheck.h"
 #include "Progress.h"
+#include "QuotedText.h"
 #include "ZRSharedClasses.h"
 #include "dao/MaterialsStore.h"
 
@@ -60,7 +61,7 @@ int runMaterial(const GlobalOptions& options, const LookupArguments& arguments) 
         const long id = GetMaterialIDFromTag(arguments.tag.c_str());
         check.requireSoundRead(options);
         if (id == -1) {
-            std::cerr << "zrshared: material: no material named \"" << arguments.tag << "\" in "
+            std::cerr << "zrshared: material: no material named " << quotedText(arguments.tag) << " in "
                       << materialsLabel(options) << "\n";
             return kExitNegative;
         }
@@ -89,7 +90,7 @@ int runEquipment(const GlobalOptions& options, const LookupArguments& arguments)
         const long id = GetEquipmentIDFromTag(arguments.tag.c_str());
         requireSoundReads(watch, model);
         if (id == -1) {
-            std::cerr << "zrshared: equipment: no equipment tagged \"" << arguments.tag << "\" in "
+            std::cerr << "zrshared: equipment: no equipment tagged " << quotedText(arguments.tag) << " in "
                       << model.label << "\n";
             return kExitNegative;
         }

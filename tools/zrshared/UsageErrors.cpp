@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "QuotedText.h"
 #include "Suggestions.h"
 
 namespace zrtool {
@@ -45,11 +46,11 @@ std::vector<std::string> subcommandNames(const CLI::App& command) {
 
 std::string unknownOption(const std::string& given, const std::vector<const CLI::App*>& chain) {
     const std::string option = given.substr(0, given.find('='));
-    return "unknown option \"" + option + "\"" + didYouMean(option, optionNames(chain));
+    return "unknown option " + quotedText(option) + didYouMean(option, optionNames(chain));
 }
 
 std::string unknownCommand(const std::string& given, const std::vector<const CLI::App*>& chain) {
-    return "unknown command \"" + given + "\"" + didYouMean(given, subcommandNames(*chain.back()));
+    return "unknown command " + quotedText(given) + didYouMean(given, subcommandNames(*chain.back()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "MaterialsReadCheck.h"
 #include "JsonOutput.h"
+#include "QuotedText.h"
 #include "ZRSharedClasses.h"
 
 namespace zrtool {
@@ -60,7 +61,7 @@ int runNumber(const GlobalOptions& options, const NumberArguments& arguments) {
     CString message;
     const double value = convertToDouble(arguments.value.c_str(), message);
     if (!message.IsEmpty()) {
-        throw ToolError("VALUE \"" + arguments.value + "\": " + message.str());
+        throw ToolError("VALUE " + quotedText(arguments.value) + ": " + message.str());
     }
     CString asString;
     ConvertToString(value, asString);
