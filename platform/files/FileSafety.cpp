@@ -59,9 +59,11 @@ bool publish(const std::string& temporaryPath, const std::string& path, std::str
                                        : "cannot create " + path + ": " + std::strerror(errno));
 }
 
+// Removes the temporary file and what SQLite may have left beside it.
 void removeTemporary(const std::string& temporaryPath) {
-    ::unlink(temporaryPath.c_str());
-    ::unlink((temporaryPath + "-journal").c_str());
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        ::unlink((temporaryPath + suffix).c_str());
+    }
 }
 
 }  // namespace
