@@ -148,4 +148,9 @@ install(FILES ${CMAKE_BINARY_DIR}/zrsharedclasses.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
     COMPONENT Development)
 
+# An example caller, built from the installed tree alone (see its CMakeLists.txt).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/examples/
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+    COMPONENT Development)
+
 include(ZRDocs)

@@ -62,4 +62,25 @@ if [ -x "$prefix/bin/zrshared" ]; then
             { echo "bash-completion did not load the installed completion" >&2; exit 1; }
     fi
 fi
+if [ -x "$prefix/bin/zrshared" ]; then
+    echo "-- the installed example program"
+    example="$(find "$prefix/share/doc" -type d -name step-blocks | head -n 1)"
+    [ -n "$example" ] || { echo "no example program installed under share/doc" >&2; exit 1; }
+    cmake -S "$example" -B "$work/example-build" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$work/example-build" >/dev/null
+    rm -rf "$scratch" && mkdir -p "$scratch"
+    "${clean_env[@]}" "$prefix/bin/zrshared" --quiet init "$scratch/example.db"
+    printf '%s\n' "Operation 1" "Start Parallel 100" "Series" "Operation 2" "Series" \
+        "Operation 3" "End Parallel" "Start Parallel 200" "Series" "Operation 4" "Series" \
+        "Operation 5" "End Parallel" |
+        "${clean_env[@]}" "$prefix/bin/zrshared" --quiet import "$scratch/example.db" 1
+    shown="$("${clean_env[@]}" "$work/example-build/step-blocks" "$scratch/example.db" 1)"
+    expected="block 100 (rows 2 to 7): [2] [3]
+block 200 (rows 8 to 13): [4] [5]"
+    if [ "$shown" != "$expected" ]; then
+        printf 'the example program showed:\n%s\ninstead of:\n%s\n' "$shown" "$expected" >&2
+        exit 1
+    fi
+fi
 echo "-- consumer passed"
