@@ -62,7 +62,6 @@ TEST_F(JsonOutput, EveryAnsweringCommandWritesOneDocumentWithItsSchema) {
          R"({"depth":1,"hidden":false,"id":-1,"type":"Series"},)"
          R"({"depth":2,"hidden":false,"id":3,"type":"Operation"},)"
          R"({"depth":0,"hidden":false,"id":-1,"type":"End Parallel"}],"schema":1,"step":1})"},
-        {{"rows", "9"}, 0, R"({"rows":[],"schema":1,"step":9})"},
         {{"ask", "1", "getSeries", "2"},
          0,
          R"({"answer":"true [1, 2] 1","question":["1","getSeries","2"],"schema":1})"},

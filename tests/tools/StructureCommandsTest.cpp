@@ -59,7 +59,6 @@ TEST(BlocksCommand, OperationLevelListsOfTheWorkedExamples) {
          "{}, {[1], [2]}"},
         {"start parallel, series, operation 1, SERIES, Operation 2, end parallel", "{[1], [2]}"},
         {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2", "empty"},
-        {"", "empty"},
     };
     expectBlocks(cases, std::size(cases), {});
 }
@@ -94,8 +93,9 @@ TEST(BlocksCommand, JsonGivesNestedArrays) {
     EXPECT_EQ(nlohmann::json::parse(run.out),
               nlohmann::json::parse(
                   R"({"schema": 1, "step": 4, "level": "operation", "blocks": [[[1],[2]],[]]})"));
-    EXPECT_EQ(runTool({"blocks", "5", "--json", "--up", "--model", model.path()}).out,
-              R"({"blocks":[],"level":"unit procedure","schema":1,"step":5})"
+    model.setRows(6, "Operation 1");
+    EXPECT_EQ(runTool({"blocks", "6", "--json", "--up", "--model", model.path()}).out,
+              R"({"blocks":[],"level":"unit procedure","schema":1,"step":6})"
               "\n");
 }
 
@@ -121,12 +121,12 @@ TEST(WhereCommand, TellsAPersonWhereAnOperationAndAUnitProcedureStand) {
               "  previous operation in its series: 1\n"
               "  in parallel (the first of each series): [1, 3]\n"
               "  opens its series: no\n"
-              "unit procedure 2: in no parallel block\n");
+              "unit procedure 2: no unit procedure row of this ID in the step\n");
 
     const ToolRun unitProcedure = runTool({"where", "2", "12", "--model", model.path()});
     EXPECT_EQ(unitProcedure.out,
               "step 2\n"
-              "operation 12: in no parallel block\n"
+              "operation 12: no operation row of this ID in the step\n"
               "unit procedure 12:\n"
               "  parallel block: 300 {[11], [12, 13]}\n"
               "  series: [12, 13], position 0\n"
@@ -142,14 +142,14 @@ TEST(WhereCommand, JsonHoldsTheSameAnswers) {
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(nlohmann::json::parse(first.out), nlohmann::json::parse(R"({
         "schema": 1, "step": 1, "id": 1,
-        "operation": {"inParallelBlock": true, "block": [[1, 2], [3]], "blockID": 100,
-                      "series": [1, 2], "position": 0, "previousOperation": null,
+        "operation": {"hasRow": true, "inParallelBlock": true, "block": [[1, 2], [3]],
+                      "blockID": 100, "series": [1, 2], "position": 0, "previousOperation": null,
                       "parallelSet": [1, 3], "opensFirstSeries": true, "opensLaterSeries": false},
-        "unitProcedure": {"inParallelBlock": false}})"));
+        "unitProcedure": {"hasRow": false, "inParallelBlock": false}})"));
 
     const ToolRun second = runTool({"where", "2", "11", "--json", "--model", model.path()});
     EXPECT_EQ(nlohmann::json::parse(second.out)["unitProcedure"], nlohmann::json::parse(R"({
-        "inParallelBlock": true, "block": [[11], [12, 13]], "blockID": 300, "series": [11],
+        "hasRow": true, "inParallelBlock": true, "block": [[11], [12, 13]], "blockID": 300, "series": [11],
         "position": 0, "parallelSet": [11, 12], "opensFirstSeries": true,
         "opensLaterSeries": false})"));
 }
@@ -180,6 +180,29 @@ TEST(WhereCommand, ShowsTheDescriptionsOfTheItemAndOfItsBlock) {
     EXPECT_FALSE(answer["operation"].contains("description")) << "an empty text is none";
     EXPECT_EQ(answer["operation"]["blockDescription"], "Charge while agitating");
     EXPECT_FALSE(answer["unitProcedure"].contains("description")) << "no such row";
+}
+
+// A step the model does not hold is a mistake to name, never an empty
+// answer; a step that is there with an item it does not hold is an answer.
+TEST(StepCommands, AStepThatIsNotThereIsNamedAndExitsWithTwo) {
+    zrtest::ModelFixture model;
+    model.setRows(1, kStepOne);
+    const std::string absent = "the model store " + model.path() + " holds no step 8";
+    const std::vector<std::vector<std::string>> commands = {
+        {"rows", "8"}, {"blocks", "8"}, {"blocks", "8", "--up"}, {"where", "8", "1"},
+        {"rows", "8", "--json"}, {"where", "8", "1", "--json"},
+    };
+    for (std::vector<std::string> command : commands) {
+        SCOPED_TRACE(testing::PrintToString(command));
+        command.insert(command.end(), {"--model", model.path()});
+        expectUsageError(runTool(command), absent);
+    }
+    const ToolRun where = runTool({"where", "1", "99", "--model", model.path()});
+    EXPECT_EQ(where.status, 0) << where.err;
+    EXPECT_EQ(where.out,
+              "step 1\n"
+              "operation 99: no operation row of this ID in the step\n"
+              "unit procedure 99: no unit procedure row of this ID in the step\n");
 }
 
 TEST(WhereCommand, BadArgumentsAreUsageErrors) {

@@ -133,9 +133,7 @@ TEST_F(VariablesCommand, ShowsEachDefinitionAndInitialValueAsDisplayed) {
               "variable 16 \"Speed\": rule 6 (number), choices \"slow;fast\": 0.125\n");
     EXPECT_EQ(run.err, "");
 
-    const ToolRun none = variables({"6"});
-    EXPECT_EQ(none.status, 0) << none.err;
-    EXPECT_EQ(none.out, "");
+    zrtest::expectUsageError(variables({"6"}), "holds no state 6");
     zrtest::expectUsageError(variables({"five"}), "STATE \"five\"");
 }
 

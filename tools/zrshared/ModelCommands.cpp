@@ -265,6 +265,7 @@ class RowMarks {
 int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     const ModelChoice model = useModelFromOptions(options);
+    requireStep(model, stepID);
     const zrdataio::ReadFailureWatch watch;
     Array<CDataExchangeTextRecipe> rows;
     CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);

@@ -27,6 +27,7 @@ struct StepArguments {
 int runBlocks(const GlobalOptions& options, const StepArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     const ModelChoice model = useModelFromOptions(options);
+    requireStep(model, stepID);
     const zrdataio::ReadFailureWatch watch;
     CSharedParallelBlockStructure structure(stepID);
     if (arguments.up) {
@@ -130,9 +131,20 @@ std::string quotedDescription(const nlohmann::json& place, const char* key) {
     return place.contains(key) ? " \"" + place[key].get<std::string>() + "\"" : "";
 }
 
+// Whether the step has a row of that type and ID, hidden or not.
+bool hasRow(long stepID, long id, const char* type) {
+    Array<CDataExchangeTextRecipe> rows;
+    CSharedTextRecipeFunctions::readTextRecipeData(stepID, id, type, rows);
+    return rows.getSize() > 0;
+}
+
 void printPlace(const std::string& what, long id, const nlohmann::json& place,
                 const char* previousLabel) {
     std::cout << what << " " << id << quotedDescription(place, "description") << ":";
+    if (!place["hasRow"]) {
+        std::cout << " no " << what << " row of this ID in the step\n";
+        return;
+    }
     if (!place["inParallelBlock"]) {
         std::cout << " in no parallel block\n";
         return;
@@ -193,11 +205,14 @@ int runWhere(const GlobalOptions& options, const StepArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     const long id = parseLong(arguments.id, "ID");
     const ModelChoice model = useModelFromOptions(options);
+    requireStep(model, stepID);
     const zrdataio::ReadFailureWatch watch;
     CSharedParallelBlockStructure structure(stepID);
     structure.buildUpParallelBlockList(stepID);
     nlohmann::json operation = operationPlace(structure, stepID, id);
     nlohmann::json unitProcedure = unitProcedurePlace(structure, stepID, id);
+    operation["hasRow"] = hasRow(stepID, id, "Operation");
+    unitProcedure["hasRow"] = hasRow(stepID, id, "Unit Procedure");
     describePlace(stepID, id, "Operation", operation);
     describePlace(stepID, id, "Unit Procedure", unitProcedure);
     requireSoundReads(watch, model);

@@ -65,6 +65,21 @@ ModelChoice useModelFromOptions(const GlobalOptions& options) {
     return choice;
 }
 
+void requireStep(const ModelChoice& model, long stepID) {
+    std::vector<zrdataio::StepSummary> steps;
+    std::string error;
+    if (!zrdataio::listSteps(model.path, steps, &error)) {
+        throw ToolError("cannot read the model store " + model.label + ": " + error);
+    }
+    for (const zrdataio::StepSummary& step : steps) {
+        if (step.stepID == stepID) {
+            return;
+        }
+    }
+    throw ToolError("the model store " + model.label + " holds no step " +
+                    std::to_string(stepID));
+}
+
 void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoice& model) {
     if (!watch.status().ok()) {
         throw ToolError("cannot read the model store " + model.label + ": " +

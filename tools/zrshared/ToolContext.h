@@ -63,6 +63,11 @@ ModelChoice useModelFromOptions(const GlobalOptions& options);
 // never prints as an answer.
 void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoice& model);
 
+// Throws ToolError (exit status 2) naming the step when the model holds no
+// step of that ID: no row of the store belongs to it. A command on a step
+// that is not there is a mistake to report, not an empty answer.
+void requireStep(const ModelChoice& model, long stepID);
+
 // Makes the library read the materials database the options name:
 // --materials, else the environment variable ZR_MATERIALS_DB, else the
 // sample materials built into the tool, held in memory. Throws ToolError when

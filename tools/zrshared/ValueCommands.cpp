@@ -113,6 +113,11 @@ int runVariables(const GlobalOptions& options, const std::string& stateText) {
     if (!read) {
         throw ToolError("no variables could be read for state " + stateText, kExitNegative);
     }
+    // A state is held by the definitions of its variables.
+    if (manager.getNumberOfVariablesManaged() == 0) {
+        throw ToolError("the model store " + model.label + " holds no state " +
+                        std::to_string(stateID));
+    }
     manager.initializeVariableValuesUsingStateID(stateID);
     // Each held variable by its place: variables that share an ID are each
     // shown, where a lookup by ID reaches the first of them only.
