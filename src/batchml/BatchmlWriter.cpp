@@ -7,137 +7,14 @@
 #include <pugixml.hpp>
 
 #include "batchml/ProcedureChart.h"
-#include "parallel/RecipeRows.h"
+#include "chart/RecipeTree.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
 namespace zrbatchml {
 
 namespace {
 
-using zrparallel::RowKind;
-
 constexpr const char* kNamespace = "http://www.mesa.org/xml/B2MML-V0600";
-
-// A row of the step read as a tree: blocks always nested, every branch
-// opened by a "Series" (an Or block's first by its "Start Or").
-struct TreeRow {
-    RowKind kind;
-    long id;
-    std::string description;
-};
-
-// Reads the rows as the recipe tree reads them: hidden rows are absent;
-// "Series" outside every block, "End Parallel" with no parallel block open
-// and "End Or" when the innermost block is no Or block are ignored; an item
-// or block in a parallel block with no branch yet opens its first branch;
-// "End Parallel" closes the Or blocks open inside it; blocks still open at
-// the end close there.
-class TreeReading {
-  public:
-    TreeReading(long stepID, std::vector<std::string>& notes) : m_stepID(stepID), m_notes(notes) {}
-
-    std::vector<TreeRow> read(const std::vector<RecipeRowText>& rows) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const RecipeRowText& row = rows[i];
-            if (!row.hidden) {
-                take(row, i + 1);
-            }
-        }
-        while (!m_open.empty()) {
-            close();
-        }
-        return std::move(m_rows);
-    }
-
-  private:
-    struct Open {
-        RowKind kind;
-        int branches;
-    };
-
-    void take(const RecipeRowText& row, size_t position) {
-        const RowKind kind = zrparallel::kindOfType(CString(row.type.c_str()));
-        switch (kind) {
-            case RowKind::StartParallel:
-            case RowKind::StartOr:
-                openBranchIfNone();
-                m_open.push_back({kind, kind == RowKind::StartOr ? 1 : 0});
-                m_rows.push_back({kind, row.id, row.description});
-                return;
-            case RowKind::Series:
-                if (m_open.empty()) {
-                    note(position, row, "outside every block; ignored");
-                    return;
-                }
-                ++m_open.back().branches;
-                m_rows.push_back({kind, row.id, row.description});
-                return;
-            case RowKind::EndParallel:
-                endParallel(position, row);
-                return;
-            case RowKind::EndOr:
-                if (m_open.empty() || m_open.back().kind != RowKind::StartOr) {
-                    note(position, row, "closes no Or block; ignored");
-                    return;
-                }
-                close();
-                return;
-            case RowKind::Operation:
-            case RowKind::UnitProcedure:
-                openBranchIfNone();
-                m_rows.push_back({kind, row.id, row.description});
-                return;
-            case RowKind::Hidden:
-            case RowKind::Other:
-                break;
-        }
-        note(position, row, "is of no type the chart knows; left out");
-    }
-
-    void endParallel(size_t position, const RecipeRowText& row) {
-        bool anyParallel = false;
-        for (const Open& open : m_open) {
-            anyParallel = anyParallel || open.kind == RowKind::StartParallel;
-        }
-        if (!anyParallel) {
-            note(position, row, "closes no parallel block; ignored");
-            return;
-        }
-        while (m_open.back().kind != RowKind::StartParallel) {
-            close();
-        }
-        close();
-    }
-
-    void openBranchIfNone() {
-        if (!m_open.empty() && m_open.back().kind == RowKind::StartParallel && m_open.back().branches == 0) {
-            m_open.back().branches = 1;
-            m_rows.push_back({RowKind::Series, -1, std::string()});
-        }
-    }
-
-    void close() {
-        const Open open = m_open.back();
-        if (open.kind == RowKind::StartParallel && open.branches == 0) {
-            m_notes.push_back("step " + std::to_string(m_stepID) +
-                              ": a parallel block with no branch is written with one empty branch");
-            m_rows.push_back({RowKind::Series, -1, std::string()});
-        }
-        m_open.pop_back();
-        m_rows.push_back({open.kind == RowKind::StartParallel ? RowKind::EndParallel : RowKind::EndOr,
-                          -1, std::string()});
-    }
-
-    void note(size_t position, const RecipeRowText& row, const char* what) {
-        m_notes.push_back("step " + std::to_string(m_stepID) + ": row " + std::to_string(position) +
-                          " (" + row.type + ") " + what);
-    }
-
-    long m_stepID;
-    std::vector<std::string>& m_notes;
-    std::vector<Open> m_open;
-    std::vector<TreeRow> m_rows;
-};
 
 struct WrittenStep {
     std::string id;
@@ -180,7 +57,7 @@ struct Tail {
 
 // A block being written: its fork link and each branch's last node.
 struct WritingBlock {
-    RowKind kind;
+    bool parallel;
     size_t fork;
     std::vector<Tail> ends;
     bool inBranch = false;
@@ -193,15 +70,13 @@ class ChartBuilder {
 
     ChartBuilder(long stepID, std::vector<std::string>& notes) : m_stepID(stepID), m_notes(notes) {}
 
-    void build(const std::vector<TreeRow>& rows) {
+    void build(const zrchart::RecipeTree& tree) {
         addElement("Begin", "Begin", "");
         addElement("End", "End", "");
         m_steps.push_back({"Begin", "Begin", ""});
         m_usedStepIDs.insert("Begin");
         m_tail = {{NodeKind::Step, "Begin"}, 0, true};
-        for (const TreeRow& row : rows) {
-            take(row);
-        }
+        tree.walk([&](int index) { enter(tree, index); }, [&](int index) { leave(tree, index); });
         placeStep("End", "End", "");
     }
 
@@ -263,27 +138,42 @@ class ChartBuilder {
         appendIfAny(node, "Description", link.description);
     }
 
-    void take(const TreeRow& row) {
-        switch (row.kind) {
-            case RowKind::Operation:
-                placeItem("Operation", row);
+    void enter(const zrchart::RecipeTree& tree, int index) {
+        const zrchart::ChartNode& node = tree.node(index);
+        switch (node.kind) {
+            case zrchart::NodeKind::Operation:
+                placeItem("Operation", node);
                 return;
-            case RowKind::UnitProcedure:
-                placeItem("UnitProcedure", row);
+            case zrchart::NodeKind::UnitProcedure:
+                placeItem("UnitProcedure", node);
                 return;
-            case RowKind::StartParallel:
-            case RowKind::StartOr:
-                openBlock(row);
+            case zrchart::NodeKind::ParallelBlock:
+            case zrchart::NodeKind::OrBlock:
+                openBlock(node);
                 return;
-            case RowKind::Series:
-                nextBranch(row);
+            case zrchart::NodeKind::Branch:
+                if (index != zrchart::RecipeTree::kStep) {
+                    // An Or block's first branch carries the "Start Or" row's
+                    // description; every other branch its "Series" row's.
+                    const zrchart::ChartNode& block = tree.node(node.parent);
+                    const bool first = block.firstChild == index;
+                    startBranch(first && block.kind == zrchart::NodeKind::OrBlock ? block.description
+                                                                                : node.description);
+                }
                 return;
-            case RowKind::EndParallel:
-            case RowKind::EndOr:
-                closeBlock();
+            case zrchart::NodeKind::PlainRow:
+                m_notes.push_back("step " + std::to_string(m_stepID) + ": row " + std::to_string(node.row) +
+                                  " (" + node.type + ") is of no type the chart knows; left out");
                 return;
-            default:
-                return;
+        }
+    }
+
+    void leave(const zrchart::RecipeTree& tree, int index) {
+        const zrchart::ChartNode& node = tree.node(index);
+        if (zrchart::isBlock(node.kind)) {
+            closeBlock();
+        } else if (node.kind == zrchart::NodeKind::Branch && index != zrchart::RecipeTree::kStep) {
+            endBranch();
         }
     }
 
@@ -293,7 +183,7 @@ class ChartBuilder {
         }
     }
 
-    void placeItem(const char* type, const TreeRow& row) {
+    void placeItem(const char* type, const zrchart::ChartNode& row) {
         const std::string element =
             std::string(type == std::string("Operation") ? "Operation " : "Unit Procedure ") +
             std::to_string(row.id);
@@ -376,8 +266,8 @@ class ChartBuilder {
         return given;
     }
 
-    void openBlock(const TreeRow& row) {
-        const bool parallel = row.kind == RowKind::StartParallel;
+    void openBlock(const zrchart::ChartNode& row) {
+        const bool parallel = row.kind == zrchart::NodeKind::ParallelBlock;
         if (parallel && m_tail.afterStep) {
             followWithTransition();
         }
@@ -386,17 +276,14 @@ class ChartBuilder {
             m_links[fork].description = row.description;
         }
         connect({NodeKind::Link, m_links[fork].id}, fork);
-        m_blocks.push_back({row.kind, fork, {}, false});
-        if (!parallel) {
-            startBranch(row.description);
-        }
+        m_blocks.push_back({parallel, fork, {}, false});
     }
 
     void startBranch(const std::string& description) {
         WritingBlock& block = m_blocks.back();
         m_tail = {{NodeKind::Link, m_links[block.fork].id}, block.fork, false};
         block.inBranch = true;
-        if (block.kind == RowKind::StartOr) {
+        if (!block.parallel) {
             // Each branch of a selection opens with a transition of its own,
             // which carries the branch's condition.
             followWithTransition(description);
@@ -414,25 +301,24 @@ class ChartBuilder {
             connect({NodeKind::Link, m_links[pass].id}, pass);
             m_tail = {{NodeKind::Link, m_links[pass].id}, pass, false};
         }
-        if (block.kind == RowKind::StartOr && m_tail.afterStep) {
+        if (!block.parallel && m_tail.afterStep) {
             followWithTransition();
         }
         block.ends.push_back(m_tail);
         block.inBranch = false;
     }
 
-    void nextBranch(const TreeRow& row) {
-        endBranch();
-        startBranch(row.description);
-    }
-
     void closeBlock() {
-        endBranch();
         const WritingBlock block = m_blocks.back();
         m_blocks.pop_back();
-        const bool parallel = block.kind == RowKind::StartParallel;
+        const bool parallel = block.parallel;
         const size_t join = addLink(parallel ? "ParallelConvergent" : "SerialConvergent");
         const End joinEnd{NodeKind::Link, m_links[join].id};
+        if (block.ends.empty()) {
+            // A block with no branch: its fork leads straight to its join.
+            m_links[block.fork].to.push_back(joinEnd);
+            m_links[join].from.push_back({NodeKind::Link, m_links[block.fork].id});
+        }
         for (const Tail& end : block.ends) {
             if (end.end.kind == NodeKind::Link) {
                 m_links[end.link].to.push_back(joinEnd);
@@ -470,7 +356,7 @@ struct StringWriter : pugi::xml_writer {
 
 }  // namespace
 
-Status writeBatchml(const std::vector<StepRows>& steps, std::string& xml,
+Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
                     std::vector<std::string>& notes) {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
@@ -478,10 +364,14 @@ Status writeBatchml(const std::vector<StepRows>& steps, std::string& xml,
     declaration.append_attribute("encoding") = "UTF-8";
     pugi::xml_node root = document.append_child("BatchInformation");
     root.append_attribute("xmlns") = kNamespace;
-    for (const StepRows& step : steps) {
-        const std::vector<TreeRow> tree = TreeReading(step.stepID, notes).read(step.rows);
+    for (const StepTree& step : steps) {
+        for (const CRowFinding& departure : step.tree.departures()) {
+            notes.push_back("step " + std::to_string(step.stepID) + ": row " +
+                            std::to_string(departure.row) + ": " + departure.message.str() + " [" +
+                            departure.code.str() + "]");
+        }
         ChartBuilder builder(step.stepID, notes);
-        builder.build(tree);
+        builder.build(step.tree);
         pugi::xml_node recipe = root.append_child("MasterRecipe");
         builder.write(recipe);
     }
@@ -493,20 +383,17 @@ Status writeBatchml(const std::vector<StepRows>& steps, std::string& xml,
 
 Status exportSteps(const std::vector<long>& stepIDs, std::string& xml,
                    std::vector<std::string>& notes) {
-    std::vector<StepRows> steps;
+    std::vector<StepTree> steps;
     for (long stepID : stepIDs) {
+        StepTree step{stepID, zrchart::RecipeTree()};
         Array<CDataExchangeTextRecipe> rows;
-        CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+        if (!CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows)) {
+            return Status::failure("cannot read the rows of step " + std::to_string(stepID));
+        }
         if (rows.getSize() == 0) {
             return Status::failure("step " + std::to_string(stepID) + " has no rows in the model");
         }
-        StepRows step;
-        step.stepID = stepID;
-        for (int i = 0; i < rows.getSize(); ++i) {
-            const CDataExchangeTextRecipe& row = rows[i];
-            step.rows.push_back({row.getType().str(), row.getID(), row.isHidden(),
-                                 row.getDescription().str()});
-        }
+        step.tree = zrchart::RecipeTree::fromRows(rows);
         steps.push_back(std::move(step));
     }
     return writeBatchml(steps, xml, notes);

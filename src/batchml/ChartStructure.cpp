@@ -404,6 +404,17 @@ class ChartStructureReader {
                m_graph.in(outs.front()).size() == 1;
     }
 
+    // A divergent link that leads straight, and only, to a convergent link
+    // that only it leads to is a block with no branch; an empty branch has a
+    // link of its own between them.
+    bool isBranchless(size_t v) const {
+        if (!isTypedLink(v, "Divergent") || m_graph.out(v).size() != 1) {
+            return false;
+        }
+        const size_t join = m_graph.out(v).front();
+        return isTypedLink(join, "Convergent") && m_graph.in(join).size() == 1;
+    }
+
     // The walk: one pass along the links from the start, with the open
     // blocks on a stack of their own.
     Status walk() {
@@ -444,6 +455,12 @@ class ChartStructureReader {
             if (!status.ok()) {
                 return status;
             }
+            if (m_branchless) {
+                // A block with no branch: the walk goes on after its join.
+                v = m_graph.out(v).front();
+                joinDone = true;
+                continue;
+            }
             v = m_blocks.back().branches.front();
         }
     }
@@ -455,6 +472,7 @@ class ChartStructureReader {
             return status;
         }
         OpenBlock block{v, kind, m_graph.out(v)};
+        m_branchless = isBranchless(v);
         StructureRow start;
         start.kind = kind == BlockKind::Parallel ? StructureKind::StartParallel : StructureKind::StartOr;
         if (m_graph.kindOf(v) != NodeKind::Step) {
@@ -462,6 +480,12 @@ class ChartStructureReader {
             start.description = ownDescription(v);
         }
         m_rows.push_back(std::move(start));
+        if (m_branchless) {
+            StructureRow end;
+            end.kind = kind == BlockKind::Parallel ? StructureKind::EndParallel : StructureKind::EndOr;
+            m_rows.push_back(std::move(end));
+            return Status();
+        }
         if (kind == BlockKind::Parallel) {
             m_rows.push_back(seriesRow());
         }
@@ -613,6 +637,7 @@ class ChartStructureReader {
     ChartGraph m_graph;
     bool m_hasStart = false;
     bool m_unlinked = false;  // no link at all: at most one step
+    bool m_branchless = false;  // the block opened last has no branch
     size_t m_start = 0;
     std::vector<bool> m_visited;
     std::vector<OpenBlock> m_blocks;

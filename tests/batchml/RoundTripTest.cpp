@@ -7,10 +7,25 @@
 #include "BatchmlTestSupport.h"
 #include "batchml/BatchmlWriter.h"
 #include "batchml/RecipeImport.h"
+#include "chart/RecipeTree.h"
 
 namespace {
 
-using zrbatchml::RecipeRowText;
+struct RecipeRowText {
+    std::string type;
+    long id = -1;
+    bool hidden = false;
+    std::string description;
+};
+
+zrchart::RecipeTree treeOf(const std::vector<RecipeRowText>& rows) {
+    Array<CDataExchangeTextRecipe> records;
+    for (const RecipeRowText& row : rows) {
+        records.add(CDataExchangeTextRecipe(row.id, row.type.c_str(), 42, row.hidden, -1,
+                                            row.description.c_str(), -1, -1, 0, "", "all"));
+    }
+    return zrchart::RecipeTree::fromRows(records);
+}
 
 std::string textOf(const std::vector<RecipeRowText>& rows) {
     std::string text;
@@ -32,7 +47,7 @@ std::string textOf(const std::vector<RecipeRowText>& rows) {
 std::string readBack(const std::vector<RecipeRowText>& rows) {
     std::string xml;
     std::vector<std::string> notes;
-    EXPECT_TRUE(zrbatchml::writeBatchml({{42, rows}}, xml, notes).ok());
+    EXPECT_TRUE(zrbatchml::writeBatchml({{42, treeOf(rows)}}, xml, notes).ok());
     zrbatchml::BatchmlFile file;
     zrbatchml::Status status = zrbatchml::BatchmlFile::parse(xml, "written.xml", file);
     zrbatchml::ImportedRecipe recipe;
@@ -61,6 +76,9 @@ TEST(RoundTrip, WrittenRowsReadBackTheSame) {
          {"Operation", 3, false, ""}, {"End Parallel", -1, false, ""}, {"Series", -1, false, ""},
          {"End Or", -1, false, ""}, {"Start Or", -1, false, ""}, {"Operation", 4, false, ""},
          {"End Or", -1, false, ""}},
+        {{"Start Parallel", 1, false, ""}, {"End Parallel", -1, false, ""}, {"Start Or", 2, false, ""},
+         {"Start Parallel", 3, false, ""}, {"Series", -1, false, ""}, {"End Parallel", -1, false, ""},
+         {"End Or", -1, false, ""}},
     };
     for (const auto& rows : steps) {
         SCOPED_TRACE(textOf(rows));
@@ -68,8 +86,9 @@ TEST(RoundTrip, WrittenRowsReadBackTheSame) {
     }
 }
 
-// Random well-formed rows: unique item IDs, blocks nested to any depth,
-// branches possibly empty.
+// Random rows that the recipe tree reads with no departure: unique item IDs,
+// blocks nested to any depth, branches possibly empty, parallel blocks
+// possibly without a branch.
 std::vector<RecipeRowText> randomRows(std::mt19937& random) {
     std::vector<RecipeRowText> rows;
     std::vector<bool> open;  // true for a parallel block
@@ -80,6 +99,11 @@ std::vector<RecipeRowText> randomRows(std::mt19937& random) {
         switch (random() % 6) {
             case 0:
                 rows.push_back({"Start Parallel", nextBlock++, false, ""});
+                if (random() % 8 == 0) {
+                    // A parallel block with no branch.
+                    rows.push_back({"End Parallel", -1, false, ""});
+                    break;
+                }
                 rows.push_back({"Series", -1, false, ""});
                 open.push_back(true);
                 break;

@@ -45,6 +45,10 @@ TEST(BatchmlCommands, ImportsTheRecipeViewAndPrintsTheMap) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("step 3: 25 rows written to " + model), std::string::npos) << run.out;
+    // Lint runs on what was written: operations after a nested block in the
+    // same branch do not count by the row rules.
+    EXPECT_EQ(run.out.substr(run.out.rfind("lint: ")),
+              "lint: 8 errors, 0 warnings, 0 notes (zrshared --model " + model + " lint 3 lists them)\n");
     const ToolRun rows = runTool({"--model", model, "rows", "3"});
     EXPECT_EQ(rows.out.rfind("Start Parallel 1001\n  Series\n    Unit Procedure 1\n    Operation 2\n"
                              "  Start Or 1002\n",
@@ -83,6 +87,7 @@ TEST(BatchmlCommands, ARefusedImportWritesNothing) {
     EXPECT_EQ(dropped.status, 0) << dropped.err;
     EXPECT_NE(dropped.out.find("note: chart \"MR-Warm\": left out the loop: link \"L6\" leads back to step \"20\"\n"),
               std::string::npos);
+    EXPECT_EQ(dropped.out.substr(dropped.out.rfind("lint: ")), "lint: 0 errors, 0 warnings, 0 notes\n");
     EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "Operation 10\nOperation 20\nOperation 30\n");
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "FindingFormat.h"
 #include "JsonOutput.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -104,6 +105,25 @@ void toStoredRows(const zrbatchml::ImportedRecipe& recipe, std::vector<zrdataio:
     }
 }
 
+// Lints the step just written and prints the summary, with the command that
+// lists the findings when there are any.
+void printLintSummary(const BatchmlImportArguments& arguments) {
+    zrdataio::setModelPath(arguments.model);
+    Array<CRowFinding> findings;
+    if (!CStepLint::lintStep(arguments.stepID, CRowFinding::Level::Both, findings)) {
+        throw ToolError("cannot read the rows of step " + std::to_string(arguments.stepID) +
+                        " back from " + arguments.model + " to lint them");
+    }
+    FindingCounts counts;
+    counts.add(findings);
+    std::cout << "lint: " << counts.text();
+    if (findings.getSize() > 0) {
+        std::cout << " (zrshared --model " << arguments.model << " lint " << arguments.stepID
+                  << " lists them)";
+    }
+    std::cout << "\n";
+}
+
 }  // namespace
 
 int runBatchmlImport(const BatchmlImportArguments& arguments) {
@@ -138,6 +158,7 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
     std::cout << "step " << arguments.stepID << ": " << rows.size()
               << (rows.size() == 1 ? " row" : " rows") << " written to " << arguments.model
               << " from chart \"" << recipe.chartID << "\" of " << arguments.file << "\n";
+    printLintSummary(arguments);
     return kExitSuccess;
 }
 
