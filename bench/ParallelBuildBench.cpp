@@ -18,6 +18,7 @@
 
 #include "dataio/ModelStore.h"
 #include "parallel/SharedParallelBlockStructure.h"
+#include "parallel/StepLint.h"
 #include "support/TempDir.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
@@ -156,5 +157,74 @@ BENCHMARK(BM_BuildGrowthAtNesting20)
     ->Range(1 << 10, 1 << 17)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// Times, in each iteration and side by side, the plain build of the
+// operation-level list and lint at the operation level, which is the same
+// build with the lint observer watching every rule it applies; args: rows,
+// nesting. The benchmark's time is the plain build's.
+void BM_BuildWithAndWithoutObserver(benchmark::State& state) {
+    const int rowCount = static_cast<int>(state.range(0));
+    const long stepID = BenchModel::instance().step(rowCount, static_cast<int>(state.range(1)));
+    double plainSeconds = 0;
+    double observedSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        CSharedParallelBlockStructure structure(stepID);
+        benchmark::DoNotOptimize(structure.m_parallelBlockList.getSize());
+        const double plain = secondsSince(start);
+        state.SetIterationTime(plain);
+        plainSeconds += plain;
+
+        start = std::chrono::steady_clock::now();
+        Array<CRowFinding> findings;
+        CStepLint::lintStep(stepID, CRowFinding::Level::Operation, findings);
+        benchmark::DoNotOptimize(findings.getSize());
+        observedSeconds += secondsSince(start);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = 1e3 * plainSeconds / iterations;
+    state.counters["observed_ms"] = 1e3 * observedSeconds / iterations;
+    state.counters["observed_per_plain"] = observedSeconds / plainSeconds;
+}
+BENCHMARK(BM_BuildWithAndWithoutObserver)
+    ->ArgNames({"rows", "nesting"})
+    ->ArgsProduct({{1000, 100000}, {0, 20}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Times, side by side, lint of both levels and what a caller does to get
+// both lists: the constructor's build and the unit-procedure-level build;
+// args: rows. The benchmark's time is the lint's.
+void BM_LintAgainstBuild(benchmark::State& state) {
+    const int rowCount = static_cast<int>(state.range(0));
+    const long stepID = BenchModel::instance().step(rowCount, 20);
+    double lintSeconds = 0;
+    double buildSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        Array<CRowFinding> findings;
+        CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings);
+        benchmark::DoNotOptimize(findings.getSize());
+        const double lint = secondsSince(start);
+        state.SetIterationTime(lint);
+        lintSeconds += lint;
+
+        start = std::chrono::steady_clock::now();
+        CSharedParallelBlockStructure structure(stepID);
+        structure.buildUpParallelBlockList(stepID);
+        benchmark::DoNotOptimize(structure.m_upParallelBlockList.getSize());
+        buildSeconds += secondsSince(start);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["lint_ms"] = 1e3 * lintSeconds / iterations;
+    state.counters["build_ms"] = 1e3 * buildSeconds / iterations;
+    state.counters["lint_per_build"] = lintSeconds / buildSeconds;
+}
+BENCHMARK(BM_LintAgainstBuild)
+    ->ArgNames({"rows"})
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

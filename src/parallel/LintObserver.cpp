@@ -1,6 +1,8 @@
 #include "parallel/LintObserver.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "parallel/LintWording.h"
 
@@ -42,7 +44,7 @@ void LintObserver::ruleApplied(const RuleApplied& applied) {
     const RowKind kind = currentPass().rows->kindAt(applied.index);
     countPlainly(applied, kind);
     if (kind == m_blockLevel.itemKind) {
-        noteDuplicate(applied.index);
+        m_itemRows.push_back(applied.index);
     }
     switch (applied.rule) {
         case RowRule::PassOverHidden:
@@ -62,7 +64,6 @@ void LintObserver::ruleApplied(const RuleApplied& applied) {
 void LintObserver::countPlainly(const RuleApplied& applied, RowKind kind) {
     m_closedPlain = false;
     if (kind == RowKind::StartParallel) {
-        m_plainAtRow[applied.index] = static_cast<int>(m_plainBlocks.size());
         m_plain.push_back(static_cast<int>(m_plainBlocks.size()));
         m_plainBlocks.push_back(PlainBlock{applied.index});
         return;
@@ -108,9 +109,11 @@ void LintObserver::passEnded() {
 }
 
 bool LintObserver::holdsLevelItems(int startRow) const {
-    const auto found = m_plainAtRow.find(startRow);
-    return found != m_plainAtRow.end() &&
-           m_plainBlocks[static_cast<size_t>(found->second)].levelItemRows > 0;
+    const auto found = std::lower_bound(
+        m_plainBlocks.begin(), m_plainBlocks.end(), startRow,
+        [](const PlainBlock& block, int row) { return block.startRow < row; });
+    return found != m_plainBlocks.end() && found->startRow == startRow &&
+           found->levelItemRows > 0;
 }
 
 void LintObserver::noteHidden(int index) {
@@ -125,19 +128,32 @@ void LintObserver::noteHidden(int index) {
     m_findings.push_back(note);
 }
 
-void LintObserver::noteDuplicate(int index) {
-    const long id = m_typedRows.idAt(index);
-    const auto inserted = m_firstRowOfID.emplace(id, index);
-    if (inserted.second || id == -1) {
-        return;
+void LintObserver::addDuplicateFindings(std::vector<CRowFinding>& out) const {
+    // Sorted by ID, each row after the first of its ID is a duplicate.
+    std::vector<std::pair<long, int>> byID;
+    byID.reserve(m_itemRows.size());
+    for (const int row : m_itemRows) {
+        byID.emplace_back(m_typedRows.idAt(row), row);
     }
+    std::sort(byID.begin(), byID.end());
     const std::string item = itemName(m_blockLevel.itemKind);
-    CRowFinding warning =
-        finding(index, index, "duplicate-id", CRowFinding::Severity::Warning);
-    warning.message = item + " ID " + std::to_string(id) + " is already used by the " + item +
-                      " at row " + rowNumber(inserted.first->second);
-    warning.hint = "give each " + item + " an ID of its own: the block queries cannot tell the two apart";
-    m_findings.push_back(warning);
+    size_t first = 0;
+    for (size_t i = 1; i < byID.size(); ++i) {
+        const long id = byID[i].first;
+        if (id != byID[i - 1].first) {
+            first = i;
+        }
+        if (first == i || id == -1) {
+            continue;
+        }
+        const int row = byID[i].second;
+        CRowFinding warning = finding(row, row, "duplicate-id", CRowFinding::Severity::Warning);
+        warning.message = item + " ID " + std::to_string(id) + " is already used by the " + item +
+                          " at row " + rowNumber(byID[first].second);
+        warning.hint =
+            "give each " + item + " an ID of its own: the block queries cannot tell the two apart";
+        out.push_back(warning);
+    }
 }
 
 void LintObserver::noteCountedEnd(int index) {
@@ -251,6 +267,7 @@ void LintObserver::noteItemOutsideSeries(const RuleApplied& applied) {
 
 std::vector<CRowFinding> LintObserver::findings() const {
     std::vector<CRowFinding> out = m_findings;
+    addDuplicateFindings(out);
     addBlockFindings(out);
     addLostItemFindings(out);
     return out;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "parallel/BlockPass.h"
@@ -42,7 +41,7 @@ class LintObserver : public BlockTracker {
     void noteRowOfNoPart(const RuleApplied& applied, RowKind kind);
     void noteCountedEnd(int index);
     void noteItemOutsideSeries(const RuleApplied& applied);
-    void noteDuplicate(int index);
+    void addDuplicateFindings(std::vector<CRowFinding>& out) const;
     void noteHidden(int index);
 
     // Whether the plain block opened at that row holds an item of this
@@ -59,15 +58,16 @@ class LintObserver : public BlockTracker {
     const RecipeRows& m_typedRows;
     CRowFinding::Level m_level;
     BlockLevel m_blockLevel;
-    // Every plain block met, and the indexes of those open, innermost last.
+    // Every plain block met, in row order, and the indexes of those open,
+    // innermost last.
     std::vector<PlainBlock> m_plainBlocks;
     std::vector<int> m_plain;
-    std::unordered_map<int, int> m_plainAtRow;
     // The plain block that the current row closed, if it is an "End
     // Parallel" row that a reader counts.
     bool m_closedPlain = false;
     PlainBlock m_lastClosed{-1};
-    std::unordered_map<long, int> m_firstRowOfID;
+    // The visible items of this level, in row order.
+    std::vector<int> m_itemRows;
     std::vector<CRowFinding> m_findings;
 };
 

@@ -78,8 +78,16 @@ bool CStepLint::lintStep(long stepID, CRowFinding::Level level, Array<CRowFindin
             all.insert(all.end(), found.begin(), found.end());
         }
     }
-    for (CRowFinding& finding : inRowOrder(std::move(all))) {
-        findings.add(finding);
+    // The array grows by a fixed step; room made at once keeps appending
+    // many findings linear.
+    const std::vector<CRowFinding> ordered = inRowOrder(std::move(all));
+    Array<CRowFinding> grown(findings.getSize() + static_cast<int>(ordered.size()));
+    for (int i = 0; i < findings.getSize(); ++i) {
+        grown.add(findings[i]);
     }
+    for (const CRowFinding& finding : ordered) {
+        grown.add(finding);
+    }
+    findings = std::move(grown);
     return true;
 }

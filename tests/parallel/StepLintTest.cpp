@@ -152,6 +152,8 @@ const LintCase kCodeCases[] = {
      "5 warning duplicate-id operation"},
     {"Operation 3, Unit Procedure 3, Operation 3, Unit Procedure 3, Operation 3 (hidden)",
      "3 warning duplicate-id operation; 4 warning duplicate-id unit-procedure"},
+    {"Operation 3, Operation 3, Operation 3",
+     "2 warning duplicate-id operation; 3 warning duplicate-id operation"},
     // hidden-structure-row; a hidden item is no structure row.
     {"Start Parallel (hidden), Series (hidden), Start Or (hidden), End Or (hidden), "
      "Operation 1 (hidden), End Parallel (hidden)",
@@ -358,6 +360,9 @@ const MessageCase kMessageCases[] = {
     {"Unit Procedure 4, Unit Procedure 4", CRowFinding::Level::UnitProcedure, 2, "duplicate-id",
      "unit procedure ID 4 is already used by the unit procedure at row 1",
      "give each unit procedure an ID of its own: the block queries cannot tell the two apart"},
+    {"Operation 4, Operation 4, Operation 4", CRowFinding::Level::Operation, 3, "duplicate-id",
+     "operation ID 4 is already used by the operation at row 1",
+     "give each operation an ID of its own: the block queries cannot tell the two apart"},
     {"Start Parallel (hidden)", CRowFinding::Level::Both, 1, "hidden-structure-row",
      "this hidden Start Parallel row counts as absent: it opens no block",
      "show the row if it should count, or remove it"},
