@@ -1,4 +1,6 @@
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -519,6 +521,51 @@ TEST_F(StepLintTest, RandomRowsKeepThePromiseAgainstTheBuiltLists) {
         EXPECT_EQ(zrtest::lintDisagreement(rows, true, structure.m_upParallelBlockList, findings),
                   "");
     }
+}
+
+// The cells of a table row of the documentation, backquotes taken off.
+std::vector<std::string> tableCells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream stream(line.substr(1));
+    std::string cell;
+    while (std::getline(stream, cell, '|')) {
+        std::string text;
+        for (const char ch : cell) {
+            if (ch != '`') {
+                text += ch;
+            }
+        }
+        cells.push_back(text.substr(text.find_first_not_of(' '),
+                                    text.find_last_not_of(' ') - text.find_first_not_of(' ') + 1));
+    }
+    return cells;
+}
+
+TEST_F(StepLintTest, TheDocumentedRowsGiveTheirCodeAndTheirFixesNone) {
+    std::ifstream page(std::string(ZR_SOURCE_DIR) + "/docs/lint.md");
+    ASSERT_TRUE(page.good());
+    std::string line;
+    long stepID = 1;
+    int documented = 0;
+    while (std::getline(page, line)) {
+        // The rows of the codes' table: code, severity, before, after.
+        const std::vector<std::string> cells =
+            line.rfind("| `", 0) == 0 ? tableCells(line) : std::vector<std::string>();
+        if (cells.size() != 4 || (cells[1] != "error" && cells[1] != "warning" &&
+                                  cells[1] != "note")) {
+            continue;
+        }
+        SCOPED_TRACE(cells[0] + ": " + cells[2]);
+        m_model.setRows(stepID, cells[2]);
+        EXPECT_NE(findingsText(stepID, CRowFinding::Level::Both).find(cells[1] + " " + cells[0]),
+                  std::string::npos)
+            << findingsText(stepID, CRowFinding::Level::Both);
+        m_model.setRows(stepID + 1, cells[3]);
+        EXPECT_EQ(findingsText(stepID + 1, CRowFinding::Level::Both), "") << cells[3];
+        stepID += 2;
+        ++documented;
+    }
+    EXPECT_EQ(documented, 13);
 }
 
 }  // namespace
