@@ -212,4 +212,16 @@ TEST(EquipmentCommands, LookUpTagsIDsAndStateNames) {
                      "cannot read the model store");
 }
 
+TEST(EquipmentCommands, AnIDBeyond32BitsIsDamagedContentNeverAnotherNumber) {
+    zrtest::ModelFixture model;
+    model.exec("INSERT INTO equipment (equipment_id, tag) VALUES (9999999999, 'R-WIDE')");
+    const std::string damaged = "cannot read the model store " + model.path() +
+                                ": the row of table equipment with equipment_id 9999999999 "
+                                "holds an ID outside 32 bits";
+    expectUsageError(runTool({"equipment", "--tag", "R-WIDE", "--model", model.path()}), damaged);
+    const ToolRun batch = runTool({"ask", "-", "--model", model.path()}, "equipment.id R-WIDE\n");
+    EXPECT_EQ(batch.out, "error: " + damaged + "\n");
+    EXPECT_EQ(batch.status, 2);
+}
+
 }  // namespace
