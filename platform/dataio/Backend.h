@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "dataio/DataExchangeRecords.h"
 #include "dataio/DataIOExport.h"
+#include "dataio/StepRowVisitor.h"
 #include "foundation/Array.h"
 #include "mfc/CString.h"
 
@@ -30,6 +33,21 @@ public:
                                                       bool& available) = 0;
     virtual bool getIsBreakpoint(long stepID, long itemID, const CString& selector,
                                  bool& isBreakpoint) = 0;
+
+    // Every row of the step in text order, handed to `visit` one by one (its
+    // ID, its type as stored, whether it is hidden) without making records:
+    // the rows, and the answer, of getAllRecipeData(stepID, -1, "all", ...).
+    // `token`, when given, is set to the step's token (stepRowsToken) for
+    // the rows handed over, or to 0 when the backend keeps none. The default
+    // makes the records through getAllRecipeData and sets no token.
+    virtual bool visitStepRows(long stepID, const StepRowVisitor& visit, std::uint64_t* token);
+
+    // A token for the step's rows as a read would give them now: two calls
+    // that give the same token, other than 0, saw the same rows, so a caller
+    // that kept what it read under the token may use it again. False (and
+    // 0) when the backend cannot tell or the rows cannot be read; the caller
+    // then reads them again. The default cannot tell.
+    virtual bool stepRowsToken(long stepID, std::uint64_t& token);
 
     // Variables.
     virtual bool getAllVariableDataForState(long stateID,

@@ -12,6 +12,15 @@ bool CInterfaceTextRecipe::getAllRecipeData(long stepID, long itemID, CString se
     return m_pBackend->getAllRecipeData(stepID, itemID, selector, rows);
 }
 
+bool CInterfaceTextRecipe::visitStepRows(long stepID, const zrdataio::StepRowVisitor& visit,
+                                         std::uint64_t* token) {
+    return m_pBackend->visitStepRows(stepID, visit, token);
+}
+
+bool CInterfaceTextRecipe::getStepRowsToken(long stepID, std::uint64_t& token) {
+    return m_pBackend->stepRowsToken(stepID, token);
+}
+
 bool CInterfaceTextRecipe::getDescription(long stepID, long itemID, CString selector,
                                           CString& description, CString& secondText,
                                           long& firstNumber, long& secondNumber) {

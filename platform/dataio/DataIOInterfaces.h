@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "dataio/DataExchangeRecords.h"
 #include "dataio/DataIOExport.h"
+#include "dataio/StepRowVisitor.h"
 #include "foundation/Array.h"
 #include "foundation/ZRExport.h"
 #include "mfc/CString.h"
@@ -42,6 +45,14 @@ public:
                                                            bool& available);
     ZRDATAIO_API bool getIsBreakpoint(long stepID, long itemID, CString selector,
                                       bool& isBreakpoint);
+
+    // Every row of the step handed to `visit` without making records, and
+    // the token of the rows handed over (0: none): see Backend::visitStepRows.
+    ZRDATAIO_API bool visitStepRows(long stepID, const zrdataio::StepRowVisitor& visit,
+                                    std::uint64_t* token = nullptr);
+    // Whether the step's rows can be told unchanged, and their token: see
+    // Backend::stepRowsToken.
+    ZRDATAIO_API bool getStepRowsToken(long stepID, std::uint64_t& token);
 
 private:
     zrdataio::Backend* m_pBackend;

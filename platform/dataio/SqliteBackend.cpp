@@ -117,22 +117,82 @@ bool foundRow(const Connection& connection, int code) {
     return false;
 }
 
-// A text recipe row as read from the store.
-struct StoredRecipeRow {
-    long id;
-    CString type;
-    bool hidden;
-    long sequenceNumber;  // -1 when none is stored
-    bool hasSequenceNumber;
+// The further fields of a recipe row, from its details row; rows without
+// one (most) share the defaults.
+struct RowDetails {
+    long sequenceNumber = -1;  // -1 when none is stored
+    bool hasSequenceNumber = false;
     CString description;
-    long firstNumber;
-    long secondNumber;
-    short breakpoint;
-    bool isBreakpoint;
+    long firstNumber = -1;
+    long secondNumber = -1;
+    short breakpoint = kUnsetBreakpoint;
+    bool isBreakpoint = false;
     CString secondText;
 };
 
-using StepRows = std::vector<StoredRecipeRow>;
+// A text recipe row as kept: its ID, its type as an index into the step's
+// distinct types, whether it is hidden, and its details, if any.
+struct StoredRecipeRow {
+    std::int32_t id;
+    std::uint32_t typeIndex;
+    std::int32_t detailsIndex;  // -1: the defaults
+    bool hidden;
+};
+
+// A step's rows as kept between calls: a few bytes a row, the type texts and
+// the details stored once. `token` names this read of the rows: a read of
+// the store made afresh gets a new one.
+class StepRows {
+  public:
+    explicit StepRows(std::uint64_t token) : m_token(token) {}
+
+    std::uint64_t token() const { return m_token; }
+    const std::vector<StoredRecipeRow>& rows() const { return m_rows; }
+    const CString& typeOf(const StoredRecipeRow& row) const { return m_types[row.typeIndex]; }
+    const RowDetails& detailsOf(const StoredRecipeRow& row) const {
+        static const RowDetails kDefaults;
+        return row.detailsIndex < 0 ? kDefaults : m_details[static_cast<size_t>(row.detailsIndex)];
+    }
+
+    // Adds a row of the type `type` (a zero-terminated text) with these
+    // details, or the defaults when `details` is null.
+    void add(long id, const char* type, bool hidden, const RowDetails* details) {
+        StoredRecipeRow row{static_cast<std::int32_t>(id), typeIndexOf(type), -1, hidden};
+        if (details != nullptr) {
+            row.detailsIndex = static_cast<std::int32_t>(m_details.size());
+            m_details.push_back(*details);
+        }
+        m_rows.push_back(row);
+    }
+
+    // The record of a row, as the data library's questions hand it out.
+    CDataExchangeTextRecipe recordOf(const StoredRecipeRow& row, long stepID,
+                                     const CString& selector) const {
+        const RowDetails& details = detailsOf(row);
+        return CDataExchangeTextRecipe(row.id, typeOf(row), stepID, row.hidden,
+                                       details.sequenceNumber, details.description,
+                                       details.firstNumber, details.secondNumber,
+                                       details.breakpoint, details.secondText, selector);
+    }
+
+  private:
+    std::uint32_t typeIndexOf(const char* type) {
+        const auto found = m_typeIndexes.find(type);
+        if (found != m_typeIndexes.end()) {
+            return found->second;
+        }
+        const auto index = static_cast<std::uint32_t>(m_types.size());
+        m_types.emplace_back(type);
+        m_typeIndexes.emplace(type, index);
+        return index;
+    }
+
+    std::uint64_t m_token;
+    std::vector<StoredRecipeRow> m_rows;
+    std::vector<CString> m_types;
+    std::unordered_map<std::string, std::uint32_t> m_typeIndexes;
+    std::vector<RowDetails> m_details;
+};
 
 // The rows that an item ID and a selector pick out: item ID -1 takes any ID,
 // the selector "all" any type; otherwise the row's ID must equal the item ID
@@ -142,15 +202,15 @@ class Selection {
     Selection(long itemID, const CString& selector)
         : m_itemID(itemID), m_selector(selector), m_anyType(selector.CompareNoCase("all") == 0) {}
 
-    bool picks(const StoredRecipeRow& row) const {
+    bool picks(const StepRows& rows, const StoredRecipeRow& row) const {
         return (m_itemID == -1 || row.id == m_itemID) &&
-               (m_anyType || row.type.CompareNoCase(m_selector) == 0);
+               (m_anyType || rows.typeOf(row).CompareNoCase(m_selector) == 0);
     }
 
     // The first picked row in text order, or null.
     const StoredRecipeRow* first(const StepRows& rows) const {
-        for (const StoredRecipeRow& row : rows) {
-            if (picks(row)) {
+        for (const StoredRecipeRow& row : rows.rows()) {
+            if (picks(rows, row)) {
                 return &row;
             }
         }
@@ -173,15 +233,9 @@ struct OpenModel {
     std::int64_t dataVersion = -1;
     std::uint64_t lastUse = 0;
     std::unordered_map<long, std::shared_ptr<const StepRows>> steps;
-    // Every row of a step as records for the question (-1, "all"), built at
-    // the first such question and copied whole for the next ones.
-    std::unordered_map<long, Array<CDataExchangeTextRecipe>> wholeSteps;
 
     // Drops every row kept, when the store may have changed.
-    void forgetRows() {
-        steps.clear();
-        wholeSteps.clear();
-    }
+    void forgetRows() { steps.clear(); }
 };
 
 class ModelStoreBackend final : public Backend {
@@ -189,35 +243,48 @@ class ModelStoreBackend final : public Backend {
     bool getAllRecipeData(long stepID, long itemID, const CString& selector,
                           Array<CDataExchangeTextRecipe>& rows) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        bool wasKept = false;
-        std::shared_ptr<const StepRows> stored = readStep(stepID, &wasKept);
+        std::shared_ptr<const StepRows> stored = readStep(stepID);
         if (!stored) {
             return false;
         }
-        // A step read again unchanged is copied whole from records kept for
-        // it; a step just read from the store goes straight into the array.
-        if (wasKept && itemID == -1 && selector == "all" && rows.getSize() == 0) {
-            rows = wholeStep(stepID, *stored);
-            return true;
-        }
         const Selection selection(itemID, selector);
         int picked = 0;
-        for (const StoredRecipeRow& row : *stored) {
-            picked += selection.picks(row) ? 1 : 0;
+        for (const StoredRecipeRow& row : stored->rows()) {
+            picked += selection.picks(*stored, row) ? 1 : 0;
         }
         Array<CDataExchangeTextRecipe> result(rows.getSize() + picked);
         for (int i = 0; i < rows.getSize(); ++i) {
             result.add(rows[i]);
         }
-        for (const StoredRecipeRow& row : *stored) {
-            if (selection.picks(row)) {
-                result.add(CDataExchangeTextRecipe(
-                    row.id, row.type, stepID, row.hidden, row.sequenceNumber, row.description,
-                    row.firstNumber, row.secondNumber, row.breakpoint, row.secondText, selector));
+        for (const StoredRecipeRow& row : stored->rows()) {
+            if (selection.picks(*stored, row)) {
+                result.add(stored->recordOf(row, stepID, selector));
             }
         }
         rows = std::move(result);
         return true;
+    }
+
+    bool visitStepRows(long stepID, const StepRowVisitor& visit, std::uint64_t* token) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::shared_ptr<const StepRows> stored = readStep(stepID);
+        if (token != nullptr) {
+            *token = stored ? stored->token() : 0;
+        }
+        if (!stored) {
+            return false;
+        }
+        for (const StoredRecipeRow& row : stored->rows()) {
+            visit(row.id, stored->typeOf(row), row.hidden);
+        }
+        return true;
+    }
+
+    bool stepRowsToken(long stepID, std::uint64_t& token) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::shared_ptr<const StepRows> stored = readStep(stepID);
+        token = stored ? stored->token() : 0;
+        return static_cast<bool>(stored);
     }
 
     bool getDescription(long stepID, long itemID, const CString& selector, CString& description,
@@ -227,10 +294,11 @@ class ModelStoreBackend final : public Backend {
         if (row == nullptr) {
             return false;
         }
-        description = row->description;
-        secondText = row->secondText;
-        firstNumber = row->firstNumber;
-        secondNumber = row->secondNumber;
+        const RowDetails& details = m_lastRead->detailsOf(*row);
+        description = details.description;
+        secondText = details.secondText;
+        firstNumber = details.firstNumber;
+        secondNumber = details.secondNumber;
         return true;
     }
 
@@ -238,10 +306,10 @@ class ModelStoreBackend final : public Backend {
                                  long& number) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         const StoredRecipeRow* row = firstPicked(stepID, itemID, selector);
-        if (row == nullptr || !row->hasSequenceNumber) {
+        if (row == nullptr || !m_lastRead->detailsOf(*row).hasSequenceNumber) {
             return false;
         }
-        number = row->sequenceNumber;
+        number = m_lastRead->detailsOf(*row).sequenceNumber;
         return true;
     }
 
@@ -261,7 +329,7 @@ class ModelStoreBackend final : public Backend {
         if (row == nullptr) {
             return false;
         }
-        isBreakpoint = row->isBreakpoint;
+        isBreakpoint = m_lastRead->detailsOf(*row).isBreakpoint;
         return true;
     }
 
@@ -576,21 +644,18 @@ class ModelStoreBackend final : public Backend {
         return true;
     }
 
-    // The step's rows in text order, from the kept rows (`wasKept` then set)
-    // or the store; null when they cannot be read.
-    std::shared_ptr<const StepRows> readStep(long stepID, bool* wasKept = nullptr) {
+    // The step's rows in text order, from the kept rows or the store; null
+    // when they cannot be read.
+    std::shared_ptr<const StepRows> readStep(long stepID) {
         OpenModel* model = acquire();
         if (model == nullptr) {
             return nullptr;
         }
         const auto kept = model->steps.find(stepID);
         if (kept != model->steps.end()) {
-            if (wasKept != nullptr) {
-                *wasKept = true;
-            }
             return kept->second;
         }
-        auto rows = std::make_shared<StepRows>();
+        auto rows = std::make_shared<StepRows>(++m_readsMade);
         Statement query = model->connection->cached(kStepRowsSql);
         query.bind(1, stepID);
         int code = query.step();
@@ -600,7 +665,7 @@ class ModelStoreBackend final : public Backend {
                 noteFailure(damage);
                 return nullptr;
             }
-            rows->push_back(rowFrom(query));
+            addRow(query, *rows);
         }
         if (!finished(*model->connection, code)) {
             return nullptr;
@@ -630,36 +695,26 @@ class ModelStoreBackend final : public Backend {
         return damagedRow(std::to_string(stepID), query.text(kPositionColumn + 1), fault);
     }
 
-    static StoredRecipeRow rowFrom(const Statement& query) {
-        StoredRecipeRow row;
-        row.id = static_cast<long>(query.integer(0));
-        row.type = CString(query.textPointer(1));
-        row.hidden = query.integer(2) != 0;
-        row.hasSequenceNumber = !query.isNull(3);
-        row.sequenceNumber = static_cast<long>(query.integerOr(3, -1));
-        row.description = CString(query.textPointer(4));
-        row.firstNumber = static_cast<long>(query.integerOr(5, -1));
-        row.secondNumber = static_cast<long>(query.integerOr(6, -1));
-        row.isBreakpoint = query.integerOr(7, 0) != 0;
-        row.breakpoint = static_cast<short>(query.integerOr(7, kUnsetBreakpoint));
-        row.secondText = CString(query.textPointer(8));
-        return row;
-    }
-
-    // The records of every row of the step for the question (-1, "all").
-    const Array<CDataExchangeTextRecipe>& wholeStep(long stepID, const StepRows& stored) {
-        OpenModel& model = *m_models.at(m_currentKey);
-        const auto kept = model.wholeSteps.find(stepID);
-        if (kept != model.wholeSteps.end()) {
-            return kept->second;
+    // Adds the row the query stands on, with its details when its details
+    // row holds any.
+    static void addRow(const Statement& query, StepRows& rows) {
+        bool anyDetail = false;
+        for (int column = 3; column <= 8; ++column) {
+            anyDetail = anyDetail || !query.isNull(column);
         }
-        Array<CDataExchangeTextRecipe> records(static_cast<int>(stored.size()));
-        for (const StoredRecipeRow& row : stored) {
-            records.add(CDataExchangeTextRecipe(
-                row.id, row.type, stepID, row.hidden, row.sequenceNumber, row.description,
-                row.firstNumber, row.secondNumber, row.breakpoint, row.secondText, "all"));
+        RowDetails details;
+        if (anyDetail) {
+            details.hasSequenceNumber = !query.isNull(3);
+            details.sequenceNumber = static_cast<long>(query.integerOr(3, -1));
+            details.description = CString(query.textPointer(4));
+            details.firstNumber = static_cast<long>(query.integerOr(5, -1));
+            details.secondNumber = static_cast<long>(query.integerOr(6, -1));
+            details.isBreakpoint = query.integerOr(7, 0) != 0;
+            details.breakpoint = static_cast<short>(query.integerOr(7, kUnsetBreakpoint));
+            details.secondText = CString(query.textPointer(8));
         }
-        return model.wholeSteps.emplace(stepID, std::move(records)).first->second;
+        rows.add(static_cast<long>(query.integer(0)), query.textPointer(1), query.integer(2) != 0,
+                 anyDetail ? &details : nullptr);
     }
 
     // The first row that the item ID and selector pick, or null when there is
@@ -676,8 +731,8 @@ class ModelStoreBackend final : public Backend {
             return false;
         }
         bool any = false;
-        for (const StoredRecipeRow& row : *rows) {
-            any = any || (!row.hidden && row.id == id && row.type.CompareNoCase(type) == 0);
+        for (const StoredRecipeRow& row : rows->rows()) {
+            any = any || (!row.hidden && row.id == id && rows->typeOf(row).CompareNoCase(type) == 0);
         }
         found = any;
         return true;
@@ -707,6 +762,8 @@ class ModelStoreBackend final : public Backend {
     std::uint64_t m_useCounter = 0;
     std::string m_currentKey;
     std::shared_ptr<const StepRows> m_lastRead;
+    // Reads of a step made from the store so far: the token of each.
+    std::uint64_t m_readsMade = 0;
     std::unordered_map<std::string, long> m_openedCurrent;
     std::unordered_map<std::string, long> m_openedPrevious;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "textrecipe/SharedTextRecipeFunctions.h"
+#include "dataio/DataIOInterfaces.h"
 
 namespace zrparallel {
 
@@ -70,40 +70,41 @@ RowKind kindOfRow(const CDataExchangeTextRecipe& row) {
     return row.isHidden() ? RowKind::Hidden : kindOfType(row.getType());
 }
 
-namespace {
+RowKind RecipeRows::kindOfStoredRow(const CString& type, bool hidden) {
+    return hidden ? RowKind::Hidden : kindOfType(type);
+}
 
-Array<CDataExchangeTextRecipe> readAllRows(long stepID, bool* readOK = nullptr) {
-    Array<CDataExchangeTextRecipe> rows;
-    // A failed read leaves no rows: a recipe with nothing in it.
-    const bool ok = CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+std::shared_ptr<RecipeRows> RecipeRows::readRows(long stepID, bool keepTypes, bool* readOK) {
+    auto result = std::make_shared<RecipeRows>();
+    // A failed read leaves no rows: a recipe with nothing in it. Each row is
+    // classified as it is handed over, its type never copied unless kept.
+    CInterfaceTextRecipe recipe;
+    const bool ok = recipe.visitStepRows(
+        stepID,
+        [&result, keepTypes](long id, const CString& type, bool hidden) {
+            result->m_rows.push_back(Entry{id, kindOfStoredRow(type, hidden)});
+            if (keepTypes) {
+                result->m_types.push_back(type);
+            }
+        },
+        &result->m_token);
+    if (!ok) {
+        result->m_rows.clear();
+        result->m_types.clear();
+        result->m_token = 0;
+    }
     if (readOK != nullptr) {
         *readOK = ok;
     }
-    return rows;
+    return result;
 }
 
-}  // namespace
-
 std::shared_ptr<const RecipeRows> RecipeRows::read(long stepID) {
-    const Array<CDataExchangeTextRecipe> rows = readAllRows(stepID);
-    auto result = std::make_shared<RecipeRows>();
-    result->m_rows.reserve(static_cast<size_t>(rows.getSize()));
-    for (int i = 0; i < rows.getSize(); ++i) {
-        result->m_rows.push_back(entryOf(rows[i]));
-    }
-    return result;
+    return readRows(stepID, false, nullptr);
 }
 
 std::shared_ptr<const RecipeRows> RecipeRows::readWithTypes(long stepID, bool& readOK) {
-    const Array<CDataExchangeTextRecipe> rows = readAllRows(stepID, &readOK);
-    auto result = std::make_shared<RecipeRows>();
-    result->m_rows.reserve(static_cast<size_t>(rows.getSize()));
-    result->m_types.reserve(static_cast<size_t>(rows.getSize()));
-    for (int i = 0; i < rows.getSize(); ++i) {
-        result->m_rows.push_back(entryOf(rows[i]));
-        result->m_types.push_back(rows[i].getType());
-    }
-    return result;
+    return readRows(stepID, true, &readOK);
 }
 
 const CString& RecipeRows::typeAt(int index) const {
@@ -116,25 +117,21 @@ const CString& RecipeRows::typeAt(int index) const {
 
 std::shared_ptr<const RecipeRows> RecipeRows::readAgain(
     long stepID, const std::shared_ptr<const RecipeRows>& earlier) {
-    const Array<CDataExchangeTextRecipe> rows = readAllRows(stepID);
-    const std::vector<Entry>& before = earlier->m_rows;
-    const size_t count = static_cast<size_t>(rows.getSize());
-    // Compare as the rows are classified; copy only once they differ.
-    size_t same = 0;
-    while (same < count && same < before.size() &&
-           entryOf(rows[static_cast<int>(same)]) == before[same]) {
-        ++same;
-    }
-    if (same == count && count == before.size()) {
+    // The data library tells at once when the step's rows are the ones it
+    // handed over for `earlier`.
+    std::uint64_t token = 0;
+    CInterfaceTextRecipe recipe;
+    if (earlier->m_token != 0 && recipe.getStepRowsToken(stepID, token) &&
+        token == earlier->m_token) {
         return earlier;
     }
-    auto result = std::make_shared<RecipeRows>();
-    result->m_rows.reserve(count);
-    result->m_rows.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(same));
-    for (size_t i = same; i < count; ++i) {
-        result->m_rows.push_back(entryOf(rows[static_cast<int>(i)]));
+    std::shared_ptr<RecipeRows> again = readRows(stepID, false, nullptr);
+    // Otherwise the rows are compared as they are classified, so that
+    // repeated reads of an unchanged recipe still share one copy.
+    if (again->m_rows == earlier->m_rows) {
+        return earlier;
     }
-    return result;
+    return again;
 }
 
 int RecipeRows::countFrom(RowKind kind, int index) const {

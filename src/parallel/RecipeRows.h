@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,9 @@ class RecipeRows {
 
     // Reads every row of the step once more; when the read gives the same
     // kinds and IDs as `earlier`, the answer is `earlier` itself, so that
-    // repeated reads of an unchanged recipe share one copy.
+    // repeated reads of an unchanged recipe share one copy. When the data
+    // library can tell that the step's rows are still those of `earlier`, it
+    // is answered without reading them.
     static std::shared_ptr<const RecipeRows> readAgain(
         long stepID, const std::shared_ptr<const RecipeRows>& earlier);
 
@@ -84,13 +87,15 @@ class RecipeRows {
         bool operator==(const Entry& other) const { return id == other.id && kind == other.kind; }
     };
 
-    static Entry entryOf(const CDataExchangeTextRecipe& row) {
-        return Entry{row.getID(), kindOfRow(row)};
-    }
+    static RowKind kindOfStoredRow(const CString& type, bool hidden);
+    // One read of the step's rows, with their types when `keepTypes`.
+    static std::shared_ptr<RecipeRows> readRows(long stepID, bool keepTypes, bool* readOK);
 
     static RowKind kindOutside(int index);
 
     std::vector<Entry> m_rows;
+    // The data library's token for the rows read; 0 when it gave none.
+    std::uint64_t m_token = 0;
     // Kept by `readWithTypes` only.
     std::vector<CString> m_types;
 };

@@ -1,6 +1,9 @@
 #include <pthread.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BlockListText.h"
@@ -138,6 +141,10 @@ class CountingBackend : public zrdataio::Backend {
 
     int reads() const { return m_reads; }
 
+  protected:
+    zrdataio::Backend& inner() { return m_inner; }
+
+  public:
     bool getAllRecipeData(long stepID, long itemID, const CString& selector,
                           Array<CDataExchangeTextRecipe>& rows) override {
         ++m_reads;
@@ -217,6 +224,52 @@ TEST_F(OperationBlockBuilderTest, ReadsTheRowsOnceMoreForEachBlockNestedRightAft
         CSharedParallelBlockStructure structure(1);
         EXPECT_EQ(counting.reads(), one.reads);
     }
+}
+
+// The model store's own reads, counted, with a change committed by another
+// connection at the moment a nested pass asks whether the step changed.
+class StoreReadsBackend : public CountingBackend {
+  public:
+    explicit StoreReadsBackend(std::function<void()> beforeNestedPass = nullptr)
+        : m_beforeNestedPass(std::move(beforeNestedPass)) {}
+
+    bool visitStepRows(long stepID, const zrdataio::StepRowVisitor& visit,
+                       std::uint64_t* token) override {
+        ++m_visits;
+        return inner().visitStepRows(stepID, visit, token);
+    }
+    bool stepRowsToken(long stepID, std::uint64_t& token) override {
+        if (m_beforeNestedPass) {
+            m_beforeNestedPass();
+            m_beforeNestedPass = nullptr;
+        }
+        return inner().stepRowsToken(stepID, token);
+    }
+    int visits() const { return m_visits; }
+
+  private:
+    std::function<void()> m_beforeNestedPass;
+    int m_visits = 0;
+};
+
+TEST_F(OperationBlockBuilderTest, NestedPassesReadAgainOnlyWhenTheStepChanged) {
+    // Example 3 of the table: one block nested right after an operation.
+    m_model.setRows(1, kBuildCases[2].rows);
+    {
+        StoreReadsBackend unchanged;
+        CSharedParallelBlockStructure structure(1);
+        EXPECT_EQ(blockListText(structure.m_parallelBlockList), kBuildCases[2].blocks);
+        EXPECT_EQ(unchanged.visits(), 1);
+        EXPECT_EQ(unchanged.reads(), 0);
+    }
+    // A commit between the first pass and the nested one: the nested pass
+    // builds its block from the rows as they are now.
+    StoreReadsBackend changing([this] {
+        m_model.exec("UPDATE text_recipe_rows SET row_id = 22 WHERE step_id = 1 AND row_id = 2");
+    });
+    CSharedParallelBlockStructure structure(1);
+    EXPECT_EQ(blockListText(structure.m_parallelBlockList), "{[22], [3]}, {[1], [5]}");
+    EXPECT_EQ(changing.visits(), 2);
 }
 
 struct DirectCase {
