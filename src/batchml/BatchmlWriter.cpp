@@ -254,11 +254,11 @@ class ChartBuilder {
     }
 
     std::string blockLinkID(long id) {
-        const std::string wanted = std::to_string(id);
+        std::string wanted = std::to_string(id);
         if (id >= 0 && m_usedLinkIDs.insert(wanted).second) {
             return wanted;
         }
-        const std::string given = nextLinkID();
+        std::string given = nextLinkID();
         if (id >= 0) {
             m_notes.push_back("step " + std::to_string(m_stepID) + ": a second block " + wanted +
                               " is written as the link \"" + given + "\"");

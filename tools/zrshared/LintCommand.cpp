@@ -30,6 +30,7 @@ std::vector<long> stepsOfModel(const ModelChoice& model) {
         throw ToolError("cannot read the model store " + model.label + ": " + error);
     }
     std::vector<long> steps;
+    steps.reserve(summaries.size());
     for (const zrdataio::StepSummary& summary : summaries) {
         steps.push_back(summary.stepID);
     }
@@ -45,7 +46,7 @@ std::vector<long> chosenSteps(const LintArguments& arguments, const ModelChoice&
     if (!arguments.all && arguments.steps.empty()) {
         throw ToolError("give one or more STEP IDs, or --all");
     }
-    const std::vector<long> held = stepsOfModel(model);
+    std::vector<long> held = stepsOfModel(model);
     if (arguments.all) {
         return held;
     }
