@@ -12,6 +12,7 @@
 #include "dao/InMemoryDatabases.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/PasswordVerifier.h"
+#include "files/FileSafety.h"
 
 namespace {
 
@@ -170,6 +171,11 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
         fileName = path;
     } else if (fileExists(path)) {
         fileName = plainFileName(path);
+        // A file whose mode has no write permission bit is read only, whoever
+        // runs: root would otherwise write it (the name index below).
+        if (!zrfiles::requireWriteBit(path, nullptr)) {
+            flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+        }
     } else {
         AfxThrowDaoException(ZRDAO_ERR_FILE_NOT_FOUND,
                              CString("Could not find file '" + path + "'."));

@@ -172,15 +172,14 @@ TEST_F(MaterialTags, TheNameIndexIsAddedWhereTheDatabaseCanBeWritten) {
         return count;
     };
     materials.exec("DROP INDEX MaterialsByName");
-    if (geteuid() != 0) {
-        ASSERT_EQ(::chmod(materials.path().c_str(), 0444), 0);
-        const std::string before = zrtest::MaterialsFixture::contents(materials.path());
-        EXPECT_EQ(GetMaterialIDFromTag("ETHANOL"), 102);
-        EXPECT_EQ(zrtest::MaterialsFixture::contents(materials.path()), before);
-        EXPECT_EQ(indexCount(), 0);
-        CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
-        ASSERT_EQ(::chmod(materials.path().c_str(), 0600), 0);
-    }
+    // Without any write bit the file stays as it was, whoever runs.
+    ASSERT_EQ(::chmod(materials.path().c_str(), 0444), 0);
+    const std::string before = zrtest::MaterialsFixture::contents(materials.path());
+    EXPECT_EQ(GetMaterialIDFromTag("ETHANOL"), 102);
+    EXPECT_EQ(zrtest::MaterialsFixture::contents(materials.path()), before);
+    EXPECT_EQ(indexCount(), 0);
+    CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+    ASSERT_EQ(::chmod(materials.path().c_str(), 0600), 0);
     EXPECT_EQ(GetMaterialIDFromTag("ETHANOL"), 102);
     EXPECT_EQ(indexCount(), 1);
     EXPECT_TRUE(boxes.texts().empty());
