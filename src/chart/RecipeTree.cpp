@@ -84,9 +84,8 @@ bool RecipeTree::read(long stepID, RecipeTree& tree) {
     return true;
 }
 
-int RecipeTree::append(int parent, ChartNode node) {
+ChartNode& RecipeTree::append(int parent, NodeKind kind) {
     const int index = size();
-    node.parent = parent;
     ChartNode& holder = m_nodes[static_cast<size_t>(parent)];
     if (holder.lastChild >= 0) {
         m_nodes[static_cast<size_t>(holder.lastChild)].nextSibling = index;
@@ -95,19 +94,20 @@ int RecipeTree::append(int parent, ChartNode node) {
     }
     holder.lastChild = index;
     ++holder.childCount;
-    m_nodes.push_back(std::move(node));
-    return index;
+    ChartNode& node = m_nodes.emplace_back();
+    node.kind = kind;
+    node.parent = parent;
+    return node;
 }
 
 int RecipeTree::addItem(int branch, NodeKind kind, long id) {
     if (branch < 0 || branch >= size() || node(branch).kind != NodeKind::Branch || !isItem(kind)) {
         return -1;
     }
-    ChartNode item;
-    item.kind = kind;
+    ChartNode& item = append(branch, kind);
     item.type = usualType(kind);
     item.id = id;
-    return append(branch, std::move(item));
+    return size() - 1;
 }
 
 int RecipeTree::addBlock(int branch, NodeKind kind, long id) {
@@ -115,29 +115,28 @@ int RecipeTree::addBlock(int branch, NodeKind kind, long id) {
         !isBlock(kind)) {
         return -1;
     }
-    ChartNode block;
-    block.kind = kind;
+    ChartNode& block = append(branch, kind);
     block.type = usualType(kind);
     block.id = id;
-    return append(branch, std::move(block));
+    return size() - 1;
 }
 
 int RecipeTree::addBranch(int block) {
     if (block < 0 || block >= size() || !isBlock(node(block).kind)) {
         return -1;
     }
-    return append(block, ChartNode());
+    append(block, NodeKind::Branch);
+    return size() - 1;
 }
 
 int RecipeTree::addPlainRow(int branch, const std::string& type, long id) {
     if (branch < 0 || branch >= size() || node(branch).kind != NodeKind::Branch) {
         return -1;
     }
-    ChartNode plain;
-    plain.kind = NodeKind::PlainRow;
+    ChartNode& plain = append(branch, NodeKind::PlainRow);
     plain.type = type;
     plain.id = id;
-    return append(branch, std::move(plain));
+    return size() - 1;
 }
 
 std::vector<int> RecipeTree::children(int index) const {

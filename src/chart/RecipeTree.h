@@ -156,7 +156,9 @@ class ZRSHARED_API RecipeTree {
         }
     }
 
-    int append(int parent, ChartNode node);
+    // Appends a node of the kind, with nothing else set, to what `parent`
+    // holds; the new node, which stays valid until the next append.
+    ChartNode& append(int parent, NodeKind kind);
 
     std::vector<ChartNode> m_nodes;
     std::vector<CRowFinding> m_departures;

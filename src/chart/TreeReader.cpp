@@ -112,19 +112,21 @@ int TreeReader::currentBranch(const Row& row) {
     return m_tree.node(block).lastChild;
 }
 
+int TreeReader::addNode(int parent, NodeKind kind, const Row& row) {
+    ChartNode& node = m_tree.append(parent, kind);
+    node.type = row.type;
+    node.id = row.id;
+    node.description = row.description;
+    node.row = row.position;
+    return m_tree.size() - 1;
+}
+
 void TreeReader::startParallel(const Row& row) {
-    const int block = m_tree.addBlock(currentBranch(row), NodeKind::ParallelBlock, row.id);
-    m_tree.m_nodes[static_cast<size_t>(block)].type = row.type;
-    m_tree.m_nodes[static_cast<size_t>(block)].row = row.position;
-    m_tree.m_nodes[static_cast<size_t>(block)].description = row.description;
-    m_open.push_back(block);
+    m_open.push_back(addNode(currentBranch(row), NodeKind::ParallelBlock, row));
 }
 
 void TreeReader::startOr(const Row& row) {
-    const int block = m_tree.addBlock(currentBranch(row), NodeKind::OrBlock, row.id);
-    m_tree.m_nodes[static_cast<size_t>(block)].type = row.type;
-    m_tree.m_nodes[static_cast<size_t>(block)].row = row.position;
-    m_tree.m_nodes[static_cast<size_t>(block)].description = row.description;
+    const int block = addNode(currentBranch(row), NodeKind::OrBlock, row);
     m_tree.addBranch(block);
     m_open.push_back(block);
 }
@@ -134,12 +136,7 @@ void TreeReader::series(const Row& row) {
         depart(row, row.position, "chart-ignored-series");
         return;
     }
-    const int branch = m_tree.addBranch(m_open.back());
-    ChartNode& node = m_tree.m_nodes[static_cast<size_t>(branch)];
-    node.type = row.type;
-    node.id = row.id;
-    node.row = row.position;
-    node.description = row.description;
+    addNode(m_open.back(), NodeKind::Branch, row);
 }
 
 void TreeReader::endParallel(const Row& row) {
@@ -170,14 +167,7 @@ void TreeReader::endOr(const Row& row) {
 }
 
 void TreeReader::addLeaf(RowKind kind, const Row& row) {
-    const int branch = currentBranch(row);
-    const NodeKind nodeKind = leafKind(kind);
-    const int leaf = nodeKind == NodeKind::PlainRow ? m_tree.addPlainRow(branch, row.type, row.id)
-                                                    : m_tree.addItem(branch, nodeKind, row.id);
-    ChartNode& node = m_tree.m_nodes[static_cast<size_t>(leaf)];
-    node.type = row.type;
-    node.row = row.position;
-    node.description = row.description;
+    addNode(currentBranch(row), leafKind(kind), row);
 }
 
 void TreeReader::closeInnermost(int endPosition, long endID) {

@@ -36,6 +36,8 @@ class TreeReader {
     // the last branch of the innermost open block, which the row opens when
     // that block has none yet, or the step.
     int currentBranch(const Row& row);
+    // Appends a node of the row to `parent`; its index.
+    int addNode(int parent, NodeKind kind, const Row& row);
     void startParallel(const Row& row);
     void startOr(const Row& row);
     void series(const Row& row);
