@@ -52,6 +52,9 @@ void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& 
 // The names of the questions that ask answers for a step.
 std::vector<std::string> stepQuestionNames();
 
+// diff MODEL_A MODEL_B [STEP...] | --against MODEL [STEP...]
+void addDiffCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 // completion bash|zsh
 void addCompletionCommand(CLI::App& app, CommandAction& action);
 

@@ -78,6 +78,7 @@ int main(int argc, char** argv) try {
     zrtool::addValueCommands(app, options, action);
     zrtool::addCatalogueCommands(app, options, action);
     zrtool::addLintCommand(app, options, action);
+    zrtool::addDiffCommand(app, options, action);
     zrtool::addCompletionCommand(app, action);
     zrtool::addBatchmlCommands(app, options, action);
     zrtool::addHelpCommand(app, action);

@@ -1,0 +1,380 @@
+// diff: what changed in the structure of a model's steps between two model
+// stores: the rows, the block lists at both levels, the chart's parallel
+// pairs and lint's findings, each as the library answers it for each model.
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Commands.h"
+#include "FindingFormat.h"
+#include "JsonOutput.h"
+#include "RecipeNotation.h"
+#include "UnifiedDiff.h"
+#include "ZRSharedClasses.h"
+#include "dataio/ModelStore.h"
+#include "dataio/ReadStatus.h"
+
+namespace zrtool {
+
+namespace {
+
+struct DiffArguments {
+    std::vector<std::string> words;  // MODEL_A MODEL_B STEP..., or STEP... with --against
+    std::string against;
+};
+
+// A step as one model answers for it.
+struct StepView {
+    std::vector<std::string> rows;  // each row as `rows` shows it, indented
+    std::vector<std::string> operationBlocks;
+    std::vector<std::string> unitProcedureBlocks;
+    std::vector<std::string> parallelPairs;  // "operation 1 | operation 2"
+    std::vector<CRowFinding> findings;
+};
+
+std::vector<std::string> blockTexts(const Array<Array<Array<long>>>& list) {
+    std::vector<std::string> texts;
+    for (const Array<Array<long>>& block : list) {
+        texts.push_back(formatBlock(block));
+    }
+    return texts;
+}
+
+// The pairs of items of one kind that the chart runs side by side, each
+// pair once, the lower ID first, in the order of the first item's rows.
+std::vector<std::string> parallelPairs(const zrchart::RecipeTree& tree) {
+    std::vector<std::string> pairs;
+    for (int index = 0; index < tree.size(); ++index) {
+        const zrchart::ChartNode& node = tree.node(index);
+        if (!zrchart::isItem(node.kind) ||
+            zrchart::ChartQueries::findItem(tree, node.kind, node.id) != index) {
+            continue;
+        }
+        const char* kind = node.kind == zrchart::NodeKind::Operation ? "operation" : "unit procedure";
+        for (long other : zrchart::ChartQueries::parallelSet(tree, index)) {
+            if (node.id < other) {
+                pairs.push_back(std::string(kind) + " " + std::to_string(node.id) + " | " + kind +
+                                " " + std::to_string(other));
+            }
+        }
+    }
+    return pairs;
+}
+
+StepView readStepView(long stepID, const ModelChoice& model) {
+    const zrdataio::ReadFailureWatch watch;
+    StepView view;
+    Array<CDataExchangeTextRecipe> rows;
+    CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+    RowIndenter indenter;
+    for (const CDataExchangeTextRecipe& row : rows) {
+        const std::string type = row.getType().str();
+        const int depth = indenter.depthOf(type, row.isHidden());
+        view.rows.push_back(std::string(static_cast<std::size_t>(2 * depth), ' ') +
+                            formatRow(type, row.getID(), row.isHidden()));
+    }
+    CSharedParallelBlockStructure structure(stepID);
+    structure.buildUpParallelBlockList(stepID);
+    view.operationBlocks = blockTexts(structure.m_parallelBlockList);
+    view.unitProcedureBlocks = blockTexts(structure.m_upParallelBlockList);
+    zrchart::RecipeTree tree;
+    Array<CRowFinding> findings;
+    if (!zrchart::RecipeTree::read(stepID, tree) ||
+        !CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings)) {
+        throw ToolError("cannot read the rows of step " + std::to_string(stepID) + " of " +
+                        model.label);
+    }
+    view.parallelPairs = parallelPairs(tree);
+    view.findings.assign(findings.begin(), findings.end());
+    requireSoundReads(watch, model);
+    return view;
+}
+
+// The steps of one model as it answers for them; `wanted` empty for every
+// step that it lists, and those in `also`.
+struct Side {
+    ModelChoice model;
+    std::map<long, StepView> steps;
+};
+
+Side readSide(const GlobalOptions& options, const std::vector<long>& wanted,
+              const std::set<long>& also) {
+    Side side;
+    side.model = useModelFromOptions(options);
+    std::set<long> steps(wanted.begin(), wanted.end());
+    if (wanted.empty()) {
+        std::vector<zrdataio::StepSummary> listed;
+        std::string error;
+        if (!zrdataio::listSteps(side.model.path, listed, &error)) {
+            throw ToolError("cannot read the model store " + side.model.label + ": " + error);
+        }
+        for (const zrdataio::StepSummary& step : listed) {
+            steps.insert(step.stepID);
+        }
+        steps.insert(also.begin(), also.end());
+    }
+    for (long step : steps) {
+        side.steps[step] = readStepView(step, side.model);
+    }
+    return side;
+}
+
+// The entries of `from` that `to` lacks, counting repeats, in `from`'s order.
+std::vector<std::string> missingFrom(const std::vector<std::string>& from,
+                                     const std::vector<std::string>& to) {
+    std::multiset<std::string> left(to.begin(), to.end());
+    std::vector<std::string> missing;
+    for (const std::string& entry : from) {
+        const auto found = left.find(entry);
+        if (found != left.end()) {
+            left.erase(found);
+        } else {
+            missing.push_back(entry);
+        }
+    }
+    return missing;
+}
+
+// A finding, for telling whether the other model has it too: its rows may
+// stand elsewhere there.
+std::string findingKey(const CRowFinding& finding) {
+    return std::string(finding.code.str()) + "|" + finding.type.str() + "|" +
+           std::to_string(finding.id) + "|" + CRowFinding::levelName(finding.level) + "|" +
+           finding.message.str();
+}
+
+std::vector<const CRowFinding*> findingsMissingFrom(const std::vector<CRowFinding>& from,
+                                                    const std::vector<CRowFinding>& to) {
+    std::multiset<std::string> left;
+    for (const CRowFinding& finding : to) {
+        left.insert(findingKey(finding));
+    }
+    std::vector<const CRowFinding*> missing;
+    for (const CRowFinding& finding : from) {
+        const auto found = left.find(findingKey(finding));
+        if (found != left.end()) {
+            left.erase(found);
+        } else {
+            missing.push_back(&finding);
+        }
+    }
+    return missing;
+}
+
+// What differs in one step.
+struct StepChanges {
+    std::vector<DiffHunk> rows;
+    std::vector<std::string> operationBlocksGone, operationBlocksNew;
+    std::vector<std::string> unitProcedureBlocksGone, unitProcedureBlocksNew;
+    std::vector<std::string> pairsLost, pairsGained;
+    std::vector<const CRowFinding*> findingsGone, findingsNew;
+
+    bool same() const {
+        return rows.empty() && operationBlocksGone.empty() && operationBlocksNew.empty() &&
+               unitProcedureBlocksGone.empty() && unitProcedureBlocksNew.empty() &&
+               pairsLost.empty() && pairsGained.empty() && findingsGone.empty() &&
+               findingsNew.empty();
+    }
+};
+
+StepChanges changesOf(const StepView& from, const StepView& to) {
+    StepChanges changes;
+    changes.rows = unifiedDiff(from.rows, to.rows);
+    changes.operationBlocksGone = missingFrom(from.operationBlocks, to.operationBlocks);
+    changes.operationBlocksNew = missingFrom(to.operationBlocks, from.operationBlocks);
+    changes.unitProcedureBlocksGone = missingFrom(from.unitProcedureBlocks, to.unitProcedureBlocks);
+    changes.unitProcedureBlocksNew = missingFrom(to.unitProcedureBlocks, from.unitProcedureBlocks);
+    changes.pairsLost = missingFrom(from.parallelPairs, to.parallelPairs);
+    changes.pairsGained = missingFrom(to.parallelPairs, from.parallelPairs);
+    changes.findingsGone = findingsMissingFrom(from.findings, to.findings);
+    changes.findingsNew = findingsMissingFrom(to.findings, from.findings);
+    return changes;
+}
+
+// The rows in the `rows --numbers` form: the position (removed rows with the
+// first model's, others with the second's), then the row.
+void printRowHunks(const StepChanges& changes, const StepView& from, const StepView& to) {
+    const std::size_t width = std::to_string(std::max(from.rows.size(), to.rows.size())).size();
+    for (const DiffHunk& hunk : changes.rows) {
+        std::cout << hunkHeader(hunk) << "\n";
+        for (const DiffLine& line : hunk.lines) {
+            const std::vector<std::string>& side = line.op == '-' ? from.rows : to.rows;
+            std::string number = std::to_string(line.index + 1);
+            number.insert(0, width - number.size(), ' ');
+            std::cout << line.op << number << " " << side[static_cast<size_t>(line.index)]
+                      << "\n";
+        }
+    }
+}
+
+void printEntries(const char* title, const std::vector<std::string>& gone,
+                  const std::vector<std::string>& added) {
+    if (gone.empty() && added.empty()) {
+        return;
+    }
+    std::cout << title << ":\n";
+    for (const std::string& entry : gone) {
+        std::cout << "- " << entry << "\n";
+    }
+    for (const std::string& entry : added) {
+        std::cout << "+ " << entry << "\n";
+    }
+}
+
+void printFindings(long stepID, const StepChanges& changes) {
+    if (changes.findingsGone.empty() && changes.findingsNew.empty()) {
+        return;
+    }
+    std::cout << "lint findings:\n";
+    const std::string where = std::to_string(stepID);
+    for (const CRowFinding* finding : changes.findingsGone) {
+        std::cout << "- " << findingLine(where, *finding) << "\n";
+    }
+    for (const CRowFinding* finding : changes.findingsNew) {
+        std::cout << "+ " << findingLine(where, *finding) << "\n";
+    }
+}
+
+void printStep(long stepID, const StepChanges& changes, const StepView& from, const StepView& to,
+               const Side& fromSide, const Side& toSide) {
+    std::cout << "step " << stepID << "\n";
+    if (!changes.rows.empty()) {
+        std::cout << "--- " << fromSide.model.label << "\n+++ " << toSide.model.label << "\n";
+        printRowHunks(changes, from, to);
+    }
+    printEntries("operation-level blocks", changes.operationBlocksGone, changes.operationBlocksNew);
+    printEntries("unit-procedure-level blocks", changes.unitProcedureBlocksGone,
+                 changes.unitProcedureBlocksNew);
+    printEntries("parallel pairs of the chart", changes.pairsLost, changes.pairsGained);
+    printFindings(stepID, changes);
+}
+
+nlohmann::json hunksJson(const StepChanges& changes, const StepView& from, const StepView& to) {
+    nlohmann::json hunks = nlohmann::json::array();
+    for (const DiffHunk& hunk : changes.rows) {
+        nlohmann::json lines = nlohmann::json::array();
+        for (const DiffLine& line : hunk.lines) {
+            const std::vector<std::string>& side = line.op == '-' ? from.rows : to.rows;
+            lines.push_back({{"op", std::string(1, line.op)},
+                             {"row", line.index + 1},
+                             {"text", side[static_cast<size_t>(line.index)]}});
+        }
+        hunks.push_back({{"fromRow", hunk.fromStart + 1},
+                         {"fromCount", hunk.fromCount},
+                         {"toRow", hunk.toStart + 1},
+                         {"toCount", hunk.toCount},
+                         {"lines", lines}});
+    }
+    return hunks;
+}
+
+nlohmann::json findingsJson(long stepID, const std::vector<const CRowFinding*>& findings) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const CRowFinding* finding : findings) {
+        nlohmann::json entry = findingJson(*finding);
+        entry["step"] = stepID;
+        list.push_back(entry);
+    }
+    return list;
+}
+
+nlohmann::json stepJson(long stepID, const StepChanges& changes, const StepView& from,
+                        const StepView& to) {
+    return {{"step", stepID},
+            {"same", changes.same()},
+            {"rows", hunksJson(changes, from, to)},
+            {"operationBlocks",
+             {{"gone", changes.operationBlocksGone}, {"new", changes.operationBlocksNew}}},
+            {"unitProcedureBlocks",
+             {{"gone", changes.unitProcedureBlocksGone}, {"new", changes.unitProcedureBlocksNew}}},
+            {"parallelPairs", {{"lost", changes.pairsLost}, {"gained", changes.pairsGained}}},
+            {"findings",
+             {{"gone", findingsJson(stepID, changes.findingsGone)},
+              {"new", findingsJson(stepID, changes.findingsNew)}}}};
+}
+
+std::vector<long> stepsOf(const std::vector<std::string>& words) {
+    std::vector<long> steps;
+    for (const std::string& word : words) {
+        steps.push_back(parseLong(word, "STEP"));
+    }
+    return steps;
+}
+
+int runDiff(const GlobalOptions& options, const DiffArguments& arguments) {
+    GlobalOptions fromOptions = options;
+    GlobalOptions toOptions = options;
+    std::vector<std::string> stepWords = arguments.words;
+    if (!arguments.against.empty()) {
+        fromOptions.modelPath = arguments.against;
+    } else {
+        if (arguments.words.size() < 2) {
+            throw ToolError("give MODEL_A MODEL_B [STEP...], or --against MODEL [STEP...]");
+        }
+        fromOptions.modelPath = arguments.words[0];
+        toOptions.modelPath = arguments.words[1];
+        stepWords.erase(stepWords.begin(), stepWords.begin() + 2);
+    }
+    const std::vector<long> wanted = stepsOf(stepWords);
+    const Side from = readSide(fromOptions, wanted, {});
+    std::set<long> fromSteps;
+    for (const auto& entry : from.steps) {
+        fromSteps.insert(entry.first);
+    }
+    const Side to = readSide(toOptions, wanted, fromSteps);
+
+    nlohmann::json document = jsonDocument();
+    document["from"] = from.model.label;
+    document["to"] = to.model.label;
+    document["steps"] = nlohmann::json::array();
+    int differing = 0;
+    const StepView none;
+    for (const auto& [stepID, toView] : to.steps) {
+        const auto found = from.steps.find(stepID);
+        const StepView& fromView = found != from.steps.end() ? found->second : none;
+        const StepChanges changes = changesOf(fromView, toView);
+        differing += changes.same() ? 0 : 1;
+        if (options.json) {
+            document["steps"].push_back(stepJson(stepID, changes, fromView, toView));
+        } else if (!changes.same()) {
+            printStep(stepID, changes, fromView, toView, from, to);
+        }
+    }
+    const std::size_t compared = to.steps.size();
+    document["same"] = differing == 0;
+    if (options.json) {
+        printJson(std::cout, document);
+    } else {
+        std::cout << "steps that differ: " << differing << " of " << compared << "\n";
+    }
+    return differing == 0 ? kExitSuccess : kExitNegative;
+}
+
+}  // namespace
+
+void addDiffCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
+    auto arguments = std::make_shared<DiffArguments>();
+    CLI::App* diff = app.add_subcommand(
+        "diff",
+        "What changed in the steps from MODEL_A to MODEL_B (or from --against MODEL to the model "
+        "read): rows as a unified diff, blocks at both levels, the chart's parallel pairs, lint's "
+        "findings; exit status 1 when anything differs");
+    diff->add_option("MODEL_A", arguments->words,
+                     "MODEL_A MODEL_B, two model stores, then the steps to compare (default: every step of "
+                     "either)");
+    diff->add_option("--against", arguments->against,
+                     "Compare the model read (--model, $ZRDATAIO_MODEL or the sample) against "
+                     "this one; the words are then steps only");
+    offerJson(*diff);
+    diff->callback([&action, &options, arguments] {
+        action = [&options, arguments] { return runDiff(options, *arguments); };
+    });
+}
+
+}  // namespace zrtool
