@@ -175,6 +175,14 @@ TEST_F(AskCommand, ErrorsGoOnTheirAnswerLineAndTheBatchGoesOn) {
     EXPECT_EQ(run.status, 2);
 }
 
+TEST_F(AskCommand, ANulInsideANumberMakesItNoNumber) {
+    const ToolRun run = ask({"-"}, std::string("1 getSeries 3\0x\n1\0 blocks\n", 26));
+    EXPECT_EQ(run.out,
+              "error: OP \"3\\x00x\" is not a whole number between -2147483648 and 2147483647\n"
+              "error: STEP \"1\\x00\" is not a whole number between -2147483648 and 2147483647\n");
+    EXPECT_EQ(run.status, 2);
+}
+
 TEST_F(AskCommand, WindowsLineEndsAndAMissingLastNewlineAreAccepted) {
     const ToolRun run = ask({"-"}, "1 getSeries 3\r\n1 getPrevOpIDInSeries 2");
     EXPECT_EQ(run.out, "true [3] 0\n1\n");

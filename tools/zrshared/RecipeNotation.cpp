@@ -43,7 +43,8 @@ bool parseRowID(const std::string& token, long& id, std::string& reason) {
     errno = 0;
     char* end = nullptr;
     const long long value = std::strtoll(token.c_str(), &end, 10);
-    if (end == nullptr || *end != '\0' || errno == ERANGE || value < INT32_MIN ||
+    // The number must fill the whole token, a NUL inside it included.
+    if (end != token.c_str() + token.size() || errno == ERANGE || value < INT32_MIN ||
         value > INT32_MAX) {
         reason = "the ID " + quotedText(token) + " is not a whole number between " +
                  std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX);

@@ -108,7 +108,8 @@ long parseLong(const std::string& text, const std::string& what) {
     errno = 0;
     char* end = nullptr;
     const long long value = std::strtoll(text.c_str(), &end, 10);
-    const bool whole = !text.empty() && end != nullptr && *end == '\0' &&
+    // The number must fill the whole text, a NUL inside it included.
+    const bool whole = !text.empty() && end == text.c_str() + text.size() &&
                        !std::isspace(static_cast<unsigned char>(text[0]));
     if (!whole || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
         throw ToolError(what + " " + quotedText(text) + " is not a whole number between " +
