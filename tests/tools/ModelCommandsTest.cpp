@@ -443,14 +443,27 @@ TEST(ModelChoice, EveryReadingCommandOnALockedOrDamagedStoreExitsWithTwo) {
                                  ": the store is locked by another connection (waited 100 ms)");
         }
     }
-    model.exec("INSERT INTO text_recipe_rows VALUES (7, 1, 9999999999, 'Operation', 0)");
-    for (std::vector<std::string> command : commands) {
-        SCOPED_TRACE(command.front());
-        command.insert(command.begin(), {"--model", model.path()});
-        expectUsageError(runTool(command),
-                         "cannot read the model store " + model.path() +
-                             ": the row (step_id 7, position 1) of table text_recipe_rows is "
-                             "damaged: row_id is outside 32 bits");
+    struct Damage {
+        const char* sql;
+        const char* reason;
+    };
+    const Damage damages[] = {
+        {"PRAGMA user_version = 2",
+         "the store has schema version 2; this version of the data library reads versions up "
+         "to 1"},
+        {"PRAGMA user_version = 1; "
+         "INSERT INTO text_recipe_rows VALUES (7, 1, 9999999999, 'Operation', 0)",
+         "the row (step_id 7, position 1) of table text_recipe_rows is damaged: row_id is "
+         "outside 32 bits"},
+    };
+    for (const Damage& damage : damages) {
+        model.exec(damage.sql);
+        for (std::vector<std::string> command : commands) {
+            SCOPED_TRACE(command.front() + " after " + damage.sql);
+            command.insert(command.begin(), {"--model", model.path()});
+            expectUsageError(runTool(command),
+                             "cannot read the model store " + model.path() + ": " + damage.reason);
+        }
     }
 }
 
