@@ -54,6 +54,31 @@ std::string childText(const pugi::xml_node& node, const char* name) {
     return trimmed(child(node, name).child_value());
 }
 
+// The texts of the first child elements of these local names, read in one
+// pass over the children: charts hold many small elements.
+template <size_t N>
+void childTexts(const pugi::xml_node& node, const char* const (&names)[N], std::string* (&&texts)[N]) {
+    bool found[N] = {};
+    for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
+        if (each.type() != pugi::node_element) {
+            continue;
+        }
+        const char* name = localName(each.name());
+        for (size_t i = 0; i < N; ++i) {
+            if (!found[i] && std::strcmp(name, names[i]) == 0) {
+                found[i] = true;
+                *texts[i] = trimmed(each.child_value());
+                break;
+            }
+        }
+    }
+}
+
+const char* const kStepFields[] = {"ID", "RecipeElementID", "Description"};
+const char* const kTransitionFields[] = {"ID", "Condition", "Description"};
+const char* const kLinkFields[] = {"ID", "LinkType", "Description"};
+const char* const kElementFields[] = {"ID", "RecipeElementType", "Description"};
+
 bool sameWord(const std::string& text, const char* word) {
     if (text.size() != std::strlen(word)) {
         return false;
@@ -145,9 +170,7 @@ class BatchmlDocumentReader {
 
     Status addElement(const pugi::xml_node& node, size_t recipe) {
         RecipeElementInfo info;
-        info.id = childText(node, "ID");
-        info.type = childText(node, "RecipeElementType");
-        info.description = childText(node, "Description");
+        childTexts(node, kElementFields, {&info.id, &info.type, &info.description});
         RecipeInfo& owner = m_out.m_recipes[recipe];
         const bool added =
             m_out.m_elementIndex[recipe].emplace(info.id, owner.elements.size()).second;
@@ -180,13 +203,17 @@ class BatchmlDocumentReader {
         chart.level = level;
         chart.description = childText(owner, "Description");
         chart.recipe = recipe;
+        reserveRoom(logic, chart);
         for (pugi::xml_node each = logic.first_child(); each; each = each.next_sibling()) {
             if (isNamed(each, "Step")) {
-                chart.steps.push_back({childText(each, "ID"), childText(each, "RecipeElementID"),
-                                       childText(each, "Description")});
+                ChartStep step;
+                childTexts(each, kStepFields, {&step.id, &step.elementID, &step.description});
+                chart.steps.push_back(std::move(step));
             } else if (isNamed(each, "Transition")) {
-                chart.transitions.push_back({childText(each, "ID"), childText(each, "Condition"),
-                                             childText(each, "Description")});
+                ChartTransition transition;
+                childTexts(each, kTransitionFields,
+                           {&transition.id, &transition.condition, &transition.description});
+                chart.transitions.push_back(std::move(transition));
             } else if (isNamed(each, "Link")) {
                 ChartLink link;
                 Status status = readLink(each, chart, link);
@@ -200,22 +227,47 @@ class BatchmlDocumentReader {
         return Status();
     }
 
+    // Counts the chart's steps, transitions and links first, so that a large
+    // chart is read into vectors of the right size.
+    static void reserveRoom(const pugi::xml_node& logic, ProcedureChart& chart) {
+        size_t counts[3] = {};
+        for (pugi::xml_node each = logic.first_child(); each; each = each.next_sibling()) {
+            counts[0] += isNamed(each, "Step") ? 1 : 0;
+            counts[1] += isNamed(each, "Transition") ? 1 : 0;
+            counts[2] += isNamed(each, "Link") ? 1 : 0;
+        }
+        chart.steps.reserve(counts[0]);
+        chart.transitions.reserve(counts[1]);
+        chart.links.reserve(counts[2]);
+    }
+
+    // Reads the link's fields and ends in one pass over its children.
     Status readLink(const pugi::xml_node& node, const ProcedureChart& chart, ChartLink& link) {
-        link.id = childText(node, "ID");
-        link.type = childText(node, "LinkType");
-        link.description = childText(node, "Description");
+        bool seen[3] = {};
+        std::string* const fields[] = {&link.id, &link.type, &link.description};
         for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
-            const bool from = isNamed(each, "FromID");
-            if (!from && !isNamed(each, "ToID")) {
+            if (each.type() != pugi::node_element) {
                 continue;
             }
-            LinkEnd end;
-            Status status = readEnd(each, from ? "FromIDValue" : "ToIDValue",
-                                    from ? "FromType" : "ToType", chart, link, end);
-            if (!status.ok()) {
-                return status;
+            const char* name = localName(each.name());
+            const bool from = std::strcmp(name, "FromID") == 0;
+            if (from || std::strcmp(name, "ToID") == 0) {
+                LinkEnd end;
+                Status status = readEnd(each, from ? "FromIDValue" : "ToIDValue",
+                                        from ? "FromType" : "ToType", chart, link, end);
+                if (!status.ok()) {
+                    return status;
+                }
+                (from ? link.from : link.to).push_back(std::move(end));
+                continue;
             }
-            (from ? link.from : link.to).push_back(std::move(end));
+            for (size_t i = 0; i < 3; ++i) {
+                if (!seen[i] && std::strcmp(name, kLinkFields[i]) == 0) {
+                    seen[i] = true;
+                    *fields[i] = trimmed(each.child_value());
+                    break;
+                }
+            }
         }
         return Status();
     }

@@ -20,29 +20,6 @@ const char* kindWord(NodeKind kind) {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-template <typename Element>
-void collectIDs(const std::vector<Element>& elements, size_t first,
-                std::vector<std::pair<std::string, size_t>>& ids) {
-    ids.reserve(elements.size());
-    for (size_t i = 0; i < elements.size(); ++i) {
-        ids.emplace_back(elements[i].id, first + i);
-    }
-    std::sort(ids.begin(), ids.end());
-}
-
-// The vertex with that ID among the sorted IDs of one kind; false when none.
-bool findID(const std::vector<std::pair<std::string, size_t>>& ids, const std::string& id,
-            size_t& vertex) {
-    const auto found = std::lower_bound(
-        ids.begin(), ids.end(), id,
-        [](const std::pair<std::string, size_t>& entry, const std::string& key) { return entry.first < key; });
-    if (found == ids.end() || found->first != id) {
-        return false;
-    }
-    vertex = found->second;
-    return true;
-}
-
 }  // namespace
 
 NodeKind ChartGraph::kindOf(size_t vertex) const {
@@ -75,28 +52,31 @@ std::string ChartGraph::nameOf(size_t vertex) const {
 }
 
 Status ChartGraph::indexIDs(const ProcedureChart& chart) {
-    collectIDs(chart.steps, 0, m_sortedIDs[0]);
-    collectIDs(chart.transitions, m_steps, m_sortedIDs[1]);
-    collectIDs(chart.links, m_steps + m_transitions, m_sortedIDs[2]);
     const char* const plural[] = {"steps", "transitions", "links"};
+    const size_t counts[] = {m_steps, m_transitions, chart.links.size()};
+    size_t first = 0;
     for (size_t kind = 0; kind < 3; ++kind) {
-        const auto& ids = m_sortedIDs[kind];
-        const auto twin = std::adjacent_find(
-            ids.begin(), ids.end(),
-            [](const auto& left, const auto& right) { return left.first == right.first; });
-        if (twin != ids.end()) {
-            return Status::failure("two " + std::string(plural[kind]) + " have the ID " +
-                                   quoted(twin->first));
+        m_ids[kind].reset(counts[kind]);
+        for (size_t i = 0; i < counts[kind]; ++i) {
+            const std::string& id = idOf(first + i);
+            if (!m_ids[kind].add(id, first + i, [this](size_t v) -> const std::string& { return idOf(v); })) {
+                return Status::failure("two " + std::string(plural[kind]) + " have the ID " + quoted(id));
+            }
         }
+        first += counts[kind];
     }
     return Status();
+}
+
+bool ChartGraph::findID(size_t kind, const std::string& id, size_t& vertex) const {
+    return m_ids[kind].find(id, [this](size_t v) -> const std::string& { return idOf(v); }, vertex);
 }
 
 Status ChartGraph::resolve(const ProcedureChart& chart, const ChartLink& link, const LinkEnd& end,
                            bool from, size_t& vertex) const {
     const char* direction = from ? " comes from " : " leads to ";
     if (end.kindGiven) {
-        if (findID(m_sortedIDs[static_cast<size_t>(end.kind)], end.id, vertex)) {
+        if (findID(static_cast<size_t>(end.kind), end.id, vertex)) {
             return Status();
         }
         return Status::failure("link " + quoted(link.id) + direction + kindWord(end.kind) + " " +
@@ -105,7 +85,7 @@ Status ChartGraph::resolve(const ProcedureChart& chart, const ChartLink& link, c
     size_t matches = 0;
     for (size_t kind = 0; kind < 3; ++kind) {
         size_t found = 0;
-        if (findID(m_sortedIDs[kind], end.id, found)) {
+        if (findID(kind, end.id, found)) {
             vertex = found;
             ++matches;
         }
@@ -127,13 +107,17 @@ Status ChartGraph::build(const ProcedureChart& chart) {
     m_chart = &chart;
     m_steps = chart.steps.size();
     m_transitions = chart.transitions.size();
-    const size_t total = m_steps + m_transitions + chart.links.size();
-    m_out.assign(total, {});
-    m_in.assign(total, {});
+    const size_t first = m_steps + m_transitions;
+    const size_t total = first + chart.links.size();
     Status status = indexIDs(chart);
+    // Resolves every end first, counting each vertex's edges, then lays the
+    // edges out in one array per direction.
+    std::vector<size_t> ends;
+    std::vector<size_t> outs(total, 0);
+    std::vector<size_t> ins(total, 0);
     for (size_t i = 0; status.ok() && i < chart.links.size(); ++i) {
         const ChartLink& link = chart.links[i];
-        const size_t self = m_steps + m_transitions + i;
+        const size_t self = first + i;
         for (size_t e = 0; status.ok() && e < link.from.size() + link.to.size(); ++e) {
             const bool from = e < link.from.size();
             const LinkEnd& end = from ? link.from[e] : link.to[e - link.from.size()];
@@ -143,36 +127,75 @@ Status ChartGraph::build(const ProcedureChart& chart) {
                 status = Status::failure("link " + quoted(link.id) + " leads to itself");
             }
             if (status.ok()) {
-                const size_t tail = from ? other : self;
-                const size_t head = from ? self : other;
-                // An end named twice is one edge.
-                if (std::find(m_out[tail].begin(), m_out[tail].end(), head) == m_out[tail].end()) {
-                    m_out[tail].push_back(head);
-                    m_in[head].push_back(tail);
-                }
+                ends.push_back(other);
+                ++(from ? outs[other] : ins[other]);
+                ++(from ? ins[self] : outs[self]);
+            }
+        }
+    }
+    if (!status.ok()) {
+        return status;
+    }
+    m_outStart.assign(total + 1, 0);
+    m_inStart.assign(total + 1, 0);
+    for (size_t v = 0; v < total; ++v) {
+        m_outStart[v + 1] = m_outStart[v] + outs[v];
+        m_inStart[v + 1] = m_inStart[v] + ins[v];
+    }
+    m_outEdges.assign(m_outStart[total], 0);
+    m_inEdges.assign(m_inStart[total], 0);
+    m_outCount.assign(total, 0);
+    m_inCount.assign(total, 0);
+    size_t next = 0;
+    for (size_t i = 0; i < chart.links.size(); ++i) {
+        const ChartLink& link = chart.links[i];
+        for (size_t e = 0; e < link.from.size() + link.to.size(); ++e) {
+            const bool from = e < link.from.size();
+            const size_t other = ends[next++];
+            if (from) {
+                addEdge(other, first + i);
+            } else {
+                addEdge(first + i, other);
             }
         }
     }
     return status;
 }
 
-void ChartGraph::removeEdge(size_t from, size_t to) {
-    auto& outs = m_out[from];
-    const auto out = std::find(outs.begin(), outs.end(), to);
-    if (out == outs.end()) {
+void ChartGraph::addEdge(size_t tail, size_t head) {
+    const size_t* begin = &m_outEdges[m_outStart[tail]];
+    // An end named twice is one edge.
+    if (std::find(begin, begin + m_outCount[tail], head) != begin + m_outCount[tail]) {
         return;
     }
-    outs.erase(out);
-    auto& ins = m_in[to];
-    ins.erase(std::find(ins.begin(), ins.end(), from));
+    m_outEdges[m_outStart[tail] + m_outCount[tail]++] = head;
+    m_inEdges[m_inStart[head] + m_inCount[head]++] = tail;
+}
+
+bool ChartGraph::eraseFrom(std::vector<size_t>& edges, size_t start, size_t& count, size_t vertex) {
+    const auto begin = edges.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto end = begin + static_cast<std::ptrdiff_t>(count);
+    const auto found = std::find(begin, end, vertex);
+    if (found == end) {
+        return false;
+    }
+    std::copy(found + 1, end, found);
+    --count;
+    return true;
+}
+
+void ChartGraph::removeEdge(size_t from, size_t to) {
+    if (eraseFrom(m_outEdges, m_outStart[from], m_outCount[from], to)) {
+        eraseFrom(m_inEdges, m_inStart[to], m_inCount[to], from);
+    }
 }
 
 void ChartGraph::isolate(size_t vertex) {
-    while (!m_out[vertex].empty()) {
-        removeEdge(vertex, m_out[vertex].back());
+    while (m_outCount[vertex] != 0) {
+        removeEdge(vertex, out(vertex)[m_outCount[vertex] - 1]);
     }
-    while (!m_in[vertex].empty()) {
-        removeEdge(m_in[vertex].back(), vertex);
+    while (m_inCount[vertex] != 0) {
+        removeEdge(in(vertex)[m_inCount[vertex] - 1], vertex);
     }
 }
 

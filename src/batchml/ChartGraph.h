@@ -5,9 +5,27 @@
 #include <vector>
 
 #include "batchml/BatchmlStatus.h"
+#include "batchml/IdIndex.h"
 #include "batchml/ProcedureChart.h"
 
 namespace zrbatchml {
+
+// The vertices at one end of a vertex's edges, in the order of the file.
+class Edges {
+  public:
+    Edges(const size_t* first, size_t count) : m_first(first), m_count(count) {}
+    const size_t* begin() const { return m_first; }
+    const size_t* end() const { return m_first + m_count; }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    size_t front() const { return m_first[0]; }
+    size_t operator[](size_t i) const { return m_first[i]; }
+    std::vector<size_t> copy() const { return std::vector<size_t>(begin(), end()); }
+
+  private:
+    const size_t* m_first;
+    size_t m_count;
+};
 
 // The nodes and links of one chart as a directed graph. Steps, transitions
 // and links are all vertices (in that order, each in file order); a link
@@ -19,7 +37,7 @@ class ChartGraph {
     // that name nothing.
     Status build(const ProcedureChart& chart);
 
-    size_t size() const { return m_out.size(); }
+    size_t size() const { return m_outCount.size(); }
     NodeKind kindOf(size_t vertex) const;
     // The index of the vertex among the chart's steps, transitions or links.
     size_t indexInKind(size_t vertex) const;
@@ -27,9 +45,9 @@ class ChartGraph {
     // "step \"S1\"", "transition \"T2\"", "link \"L3\"".
     std::string nameOf(size_t vertex) const;
 
-    const std::vector<size_t>& out(size_t vertex) const { return m_out[vertex]; }
-    const std::vector<size_t>& in(size_t vertex) const { return m_in[vertex]; }
-    bool linked(size_t vertex) const { return !m_out[vertex].empty() || !m_in[vertex].empty(); }
+    Edges out(size_t vertex) const { return {&m_outEdges[m_outStart[vertex]], m_outCount[vertex]}; }
+    Edges in(size_t vertex) const { return {&m_inEdges[m_inStart[vertex]], m_inCount[vertex]}; }
+    bool linked(size_t vertex) const { return m_outCount[vertex] != 0 || m_inCount[vertex] != 0; }
 
     // Takes the edge out; nothing happens when there is none.
     void removeEdge(size_t from, size_t to);
@@ -38,15 +56,23 @@ class ChartGraph {
 
   private:
     Status indexIDs(const ProcedureChart& chart);
+    bool findID(size_t kind, const std::string& id, size_t& vertex) const;
     Status resolve(const ProcedureChart& chart, const ChartLink& link, const LinkEnd& end,
                    bool from, size_t& vertex) const;
 
     const ProcedureChart* m_chart = nullptr;
     size_t m_steps = 0;
     size_t m_transitions = 0;
-    std::vector<std::vector<size_t>> m_out;
-    std::vector<std::vector<size_t>> m_in;
-    std::vector<std::pair<std::string, size_t>> m_sortedIDs[3];
+    // Each vertex's edges lie in one range of a shared array, so that a
+    // chart of any size takes a few allocations: the range starts at
+    // m_outStart[v] and holds m_outCount[v] edges (likewise for m_in).
+    std::vector<size_t> m_outStart, m_outCount, m_outEdges;
+    std::vector<size_t> m_inStart, m_inCount, m_inEdges;
+
+    void addEdge(size_t tail, size_t head);
+    static bool eraseFrom(std::vector<size_t>& edges, size_t start, size_t& count, size_t vertex);
+    // The vertices of each kind by ID.
+    IdIndex m_ids[3];
 };
 
 }  // namespace zrbatchml

@@ -31,11 +31,12 @@ bool sameWord(const std::string& text, const char* word) {
 // The block kind a link type names for one direction ("Divergent" or
 // "Convergent"); Unknown for a control link or no type.
 BlockKind kindOfLinkType(const std::string& type, const char* direction) {
-    const std::string parallel = std::string("Parallel") + direction;
-    const std::string serial = std::string("Serial") + direction;
-    return sameWord(type, parallel.c_str()) ? BlockKind::Parallel
-           : sameWord(type, serial.c_str()) ? BlockKind::Or
-                                            : BlockKind::Unknown;
+    const bool divergent = direction[0] == 'D';
+    if (sameWord(type, divergent ? "ParallelDivergent" : "ParallelConvergent")) {
+        return BlockKind::Parallel;
+    }
+    return sameWord(type, divergent ? "SerialDivergent" : "SerialConvergent") ? BlockKind::Or
+                                                                             : BlockKind::Unknown;
 }
 
 // Names in a list: "a", "a and b", "a, b and c"; at most five, then "...".
@@ -68,6 +69,7 @@ class ChartStructureReader {
 
     Status read(ChartReading& out) {
         Status status = m_graph.build(m_chart);
+        classifyLinks();
         if (status.ok()) {
             status = prepare();
         }
@@ -254,7 +256,7 @@ class ChartStructureReader {
                 !m_graph.linked(v)) {
                 continue;
             }
-            const std::vector<size_t> before = m_graph.in(v);
+            const std::vector<size_t> before = m_graph.in(v).copy();
             m_graph.isolate(v);
             m_conditionUsed.push_back(v);
             pending.insert(pending.end(), before.begin(), before.end());
@@ -277,22 +279,33 @@ class ChartStructureReader {
         return v;
     }
 
-    const std::string& linkType(size_t v) const {
-        return m_chart.links[m_graph.indexInKind(v)].type;
+    // The block kind each link's type names, as a fork and as a join, read
+    // once for the whole walk.
+    void classifyLinks() {
+        m_forkKinds.reserve(m_chart.links.size());
+        m_joinKinds.reserve(m_chart.links.size());
+        for (const ChartLink& link : m_chart.links) {
+            m_forkKinds.push_back(kindOfLinkType(link.type, "Divergent"));
+            m_joinKinds.push_back(kindOfLinkType(link.type, "Convergent"));
+        }
+    }
+
+    BlockKind linkKind(size_t v, const char* direction) const {
+        const size_t index = m_graph.indexInKind(v);
+        return direction[0] == 'D' ? m_forkKinds[index] : m_joinKinds[index];
     }
 
     // The kind a link type gives the vertex, or the links right next to it,
     // all of one kind.
-    BlockKind typedKind(size_t v, const std::vector<size_t>& neighbours, const char* direction) const {
+    BlockKind typedKind(size_t v, const Edges& neighbours, const char* direction) const {
         if (m_graph.kindOf(v) == NodeKind::Link) {
-            return kindOfLinkType(linkType(v), direction);
+            return linkKind(v, direction);
         }
         BlockKind kind = BlockKind::Unknown;
         for (size_t i = 0; i < neighbours.size(); ++i) {
             const size_t n = neighbours[i];
-            const BlockKind each = m_graph.kindOf(n) == NodeKind::Link
-                                       ? kindOfLinkType(linkType(n), direction)
-                                       : BlockKind::Unknown;
+            const BlockKind each =
+                m_graph.kindOf(n) == NodeKind::Link ? linkKind(n, direction) : BlockKind::Unknown;
             if (each == BlockKind::Unknown || (i > 0 && each != kind)) {
                 return BlockKind::Unknown;
             }
@@ -376,8 +389,7 @@ class ChartStructureReader {
     // A divergent or convergent link opens or closes a block even with a
     // single branch.
     bool isTypedLink(size_t v, const char* direction) const {
-        return m_graph.kindOf(v) == NodeKind::Link &&
-               kindOfLinkType(linkType(v), direction) != BlockKind::Unknown;
+        return m_graph.kindOf(v) == NodeKind::Link && linkKind(v, direction) != BlockKind::Unknown;
     }
 
     // A typed link that is one of several leaving a step or transition (or
@@ -387,7 +399,7 @@ class ChartStructureReader {
         if (!isTypedLink(v, "Divergent")) {
             return false;
         }
-        const std::vector<size_t>& ins = m_graph.in(v);
+        const Edges ins = m_graph.in(v);
         return ins.size() != 1 || m_graph.kindOf(ins.front()) == NodeKind::Link ||
                m_graph.out(ins.front()).size() == 1;
     }
@@ -399,7 +411,7 @@ class ChartStructureReader {
         if (!isTypedLink(v, "Convergent")) {
             return false;
         }
-        const std::vector<size_t>& outs = m_graph.out(v);
+        const Edges outs = m_graph.out(v);
         return outs.size() != 1 || m_graph.kindOf(outs.front()) == NodeKind::Link ||
                m_graph.in(outs.front()).size() == 1;
     }
@@ -437,7 +449,7 @@ class ChartStructureReader {
             }
             m_visited[v] = true;
             addItem(v);
-            const std::vector<size_t>& outs = m_graph.out(v);
+            const Edges outs = m_graph.out(v);
             if (outs.empty()) {
                 if (m_blocks.empty()) {
                     return Status();
@@ -471,7 +483,7 @@ class ChartStructureReader {
         if (!status.ok()) {
             return status;
         }
-        OpenBlock block{v, kind, m_graph.out(v)};
+        OpenBlock block{v, kind, m_graph.out(v).copy()};
         m_branchless = isBranchless(v);
         StructureRow start;
         start.kind = kind == BlockKind::Parallel ? StructureKind::StartParallel : StructureKind::StartOr;
@@ -645,6 +657,8 @@ class ChartStructureReader {
     std::vector<std::string> m_notes;
     std::vector<size_t> m_conditionUsed;
     std::vector<std::string> m_undeclared;
+    std::vector<BlockKind> m_forkKinds;
+    std::vector<BlockKind> m_joinKinds;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "batchml/ChartStructure.h"
@@ -184,11 +184,14 @@ class RecipeImporter {
 
     // Whether every item has a numeric ID unique among the rows of its type.
     bool idsCanBeKept() const {
-        std::set<std::pair<std::string, long>> seen;
+        std::unordered_set<long> seen[2];  // unit procedures, operations
         for (const ViewRow& entry : m_rows) {
             long id = -1;
-            if (entry.row.kind == StructureKind::Item &&
-                (!numericID(entry.row.sourceID, id) || !seen.emplace(rowTypeOf(entry.row), id).second)) {
+            if (entry.row.kind != StructureKind::Item) {
+                continue;
+            }
+            const bool unitProcedure = rowTypeOf(entry.row)[0] == 'U';
+            if (!numericID(entry.row.sourceID, id) || !seen[unitProcedure ? 0 : 1].insert(id).second) {
                 return false;
             }
         }
@@ -201,7 +204,7 @@ class RecipeImporter {
         long nextItem = 1;
         long nextBlock = 1001;
         long nextSeries = 1;
-        std::set<long> blockIDs;
+        std::unordered_set<long> blockIDs;
         out.rows.reserve(m_rows.size());
         for (const ViewRow& entry : m_rows) {
             const StructureRow& row = entry.row;

@@ -1,0 +1,110 @@
+// Importing a BatchML chart of 100,000 steps, against parsing the same file
+// with pugixml alone. Each iteration times the import (the document read,
+// the chart read as rows, the rows numbered) and then a plain parse of the
+// same text; the benchmark's time is the import's, and the counters give
+// the parse's time and the ratio of the two.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "batchml/BatchmlWriter.h"
+#include "batchml/RecipeImport.h"
+#include "chart/RecipeTree.h"
+
+namespace {
+
+using zrchart::NodeKind;
+using zrchart::RecipeTree;
+
+// A step of `items` operations: runs of plain sequence, parallel blocks of
+// three branches and selections of two, one nested in the other now and then.
+RecipeTree stepTree(int items) {
+    RecipeTree tree;
+    long id = 1;
+    long blockID = 1000000;
+    int placed = 0;
+    while (placed < items) {
+        const int shape = placed / 7 % 3;
+        if (shape == 0) {
+            tree.addItem(RecipeTree::kStep, NodeKind::Operation, id++);
+            ++placed;
+            continue;
+        }
+        const int block = tree.addBlock(RecipeTree::kStep,
+                                        shape == 1 ? NodeKind::ParallelBlock : NodeKind::OrBlock, blockID++);
+        for (int branch = 0; branch < (shape == 1 ? 3 : 2) && placed < items; ++branch) {
+            const int inBranch = tree.addBranch(block);
+            tree.addItem(inBranch, NodeKind::Operation, id++);
+            ++placed;
+            if (branch == 1 && placed < items) {
+                const int inner = tree.addBlock(inBranch, NodeKind::OrBlock, blockID++);
+                tree.addItem(tree.addBranch(inner), NodeKind::Operation, id++);
+                tree.addItem(tree.addBranch(inner), NodeKind::Operation, id++);
+                placed += 2;
+            }
+        }
+    }
+    return tree;
+}
+
+const std::string& chartText() {
+    static const std::string text = [] {
+        std::string xml;
+        std::vector<std::string> notes;
+        zrbatchml::writeBatchml({{1, stepTree(100000)}}, xml, notes);
+        return xml;
+    }();
+    return text;
+}
+
+void BM_ImportAgainstParse(benchmark::State& state) {
+    const std::string& text = chartText();
+    double parseSeconds = 0;
+    double importSeconds = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        const auto importStart = std::chrono::steady_clock::now();
+        zrbatchml::BatchmlFile file;
+        zrbatchml::ImportedRecipe recipe;
+        if (!zrbatchml::BatchmlFile::parse(text, "bench", file).ok() ||
+            !zrbatchml::importRecipe(file, {}, recipe).ok()) {
+            state.SkipWithError("the chart does not import");
+            return;
+        }
+        rows = recipe.rows.size();
+        importSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart).count();
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        pugi::xml_document document;
+        const bool parsed = static_cast<bool>(document.load_buffer(
+            text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto));
+        parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(parsed);
+        state.ResumeTiming();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["import_ms"] = importSeconds / iterations * 1e3;
+    state.counters["parse_ms"] = parseSeconds / iterations * 1e3;
+    state.counters["import_per_parse"] = importSeconds / parseSeconds;
+}
+BENCHMARK(BM_ImportAgainstParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The plain parse on its own, for the same text.
+void BM_PugixmlParseAlone(benchmark::State& state) {
+    const std::string& text = chartText();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size(),
+                                                      pugi::parse_default | pugi::parse_doctype,
+                                                      pugi::encoding_auto));
+    }
+}
+BENCHMARK(BM_PugixmlParseAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

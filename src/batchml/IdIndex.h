@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zrbatchml {
+
+// Finds an element by its ID among many, in one open-addressed table of
+// hashes and indexes: charts of a hundred thousand steps are looked up
+// about a million times while they are read. The IDs themselves stay where
+// the caller keeps them; `idOf(index)` gives the ID of an entry. Internal to
+// the reading of charts.
+class IdIndex {
+  public:
+    // Makes room for `count` entries; entries added before are dropped.
+    void reset(size_t count) {
+        size_t capacity = 16;
+        while (capacity < 2 * count) {
+            capacity *= 2;
+        }
+        m_slots.assign(capacity, Slot{0, kEmpty});
+        m_mask = capacity - 1;
+    }
+
+    // Adds the entry `index` with the ID `id`; false, adding nothing, when
+    // an entry with that ID is there already. Assumes room was made.
+    template <class IdOf>
+    bool add(std::string_view id, size_t index, const IdOf& idOf) {
+        const uint64_t hash = hashOf(id);
+        for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+            Slot& each = m_slots[slot];
+            if (each.index == kEmpty) {
+                each = Slot{hash, index};
+                return true;
+            }
+            if (each.hash == hash && idOf(each.index) == id) {
+                return false;
+            }
+        }
+    }
+
+    // The entry with that ID; false when there is none.
+    template <class IdOf>
+    bool find(std::string_view id, const IdOf& idOf, size_t& index) const {
+        if (m_slots.empty()) {
+            return false;
+        }
+        const uint64_t hash = hashOf(id);
+        for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+            const Slot& each = m_slots[slot];
+            if (each.index == kEmpty) {
+                return false;
+            }
+            if (each.hash == hash && idOf(each.index) == id) {
+                index = each.index;
+                return true;
+            }
+        }
+    }
+
+  private:
+    static constexpr size_t kEmpty = static_cast<size_t>(-1);
+
+    struct Slot {
+        uint64_t hash;
+        size_t index;
+    };
+
+    static uint64_t hashOf(std::string_view id) { return std::hash<std::string_view>()(id); }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+}  // namespace zrbatchml
