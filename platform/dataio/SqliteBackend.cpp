@@ -49,11 +49,11 @@ constexpr const char* kStepRowsSql =
     "WHERE r.step_id = ?1 ORDER BY r.position";
 
 constexpr const char* kSignaturesSql =
-    "SELECT variable_id, name, validation_rule, uom_basis, drop_down_choices "
+    "SELECT variable_id, name, validation_rule, uom_basis, drop_down_choices, quote(position) "
     "FROM variable_signatures WHERE state_id = ?1 ORDER BY position";
 
 constexpr const char* kInitialValuesSql =
-    "SELECT variable_id, string_value, double_value, uom, long_value "
+    "SELECT variable_id, string_value, double_value, uom, long_value, quote(position) "
     "FROM variable_initial_values WHERE state_id = ?1 ORDER BY position";
 
 constexpr const char* kEquipmentTagSql = "SELECT tag FROM equipment WHERE equipment_id = ?1";
@@ -71,7 +71,7 @@ constexpr const char* kSetExistsSql =
 // One row per member in stored order; a single row with a NULL member for a
 // stored empty set; no row for a set that is not stored.
 constexpr const char* kSetMembersSql =
-    "SELECT m.operation_id FROM scale_invariant_sets AS s "
+    "SELECT m.operation_id, quote(m.position) FROM scale_invariant_sets AS s "
     "LEFT JOIN scale_invariant_members AS m ON m.set_kind = s.set_kind AND m.set_id = s.set_id "
     "WHERE s.set_kind = ?1 AND s.set_id = ?2 ORDER BY m.position";
 
@@ -94,6 +94,11 @@ constexpr const char* kAddMemberSql =
 
 std::string setKind(bool previous) {
     return previous ? "previous" : "current";
+}
+
+// The key of a state's row: its state ID and its position as SQL quotes it.
+std::string stateKey(long stateID, const Statement& query, int quotedPosition) {
+    return "state_id " + std::to_string(stateID) + ", position " + query.text(quotedPosition);
 }
 
 // Hands the failure to the caller's watches; false, for returning at once.
@@ -345,6 +350,11 @@ class ModelStoreBackend final : public Backend {
         std::vector<CDataExchangeVariableSignature> found;
         int code = query.step();
         for (; code == SQLITE_ROW; code = query.step()) {
+            const std::string fault = idFault(query, 0, "variable_id");
+            if (!fault.empty()) {
+                return noteFailure(
+                    damagedRowOf("variable_signatures", stateKey(stateID, query, 5), fault));
+            }
             found.emplace_back(static_cast<long>(query.integer(0)), CString(query.text(1)),
                                static_cast<long>(query.integer(2)), CString(query.text(3)),
                                CString(query.text(4)));
@@ -370,6 +380,12 @@ class ModelStoreBackend final : public Backend {
         std::vector<CDataExchangeVariableValues> found;
         int code = query.step();
         for (; code == SQLITE_ROW; code = query.step()) {
+            std::string fault = idFault(query, 0, "variable_id");
+            fault = fault.empty() ? idFault(query, 4, "long_value") : fault;
+            if (!fault.empty()) {
+                return noteFailure(
+                    damagedRowOf("variable_initial_values", stateKey(stateID, query, 5), fault));
+            }
             const double number = query.isNull(2) ? UNDEFINED_DOUBLE : query.real(2);
             found.emplace_back(static_cast<long>(query.integer(0)), CString(query.text(1)), number,
                                CString(query.text(3)), static_cast<long>(query.integer(4)));
@@ -411,9 +427,18 @@ class ModelStoreBackend final : public Backend {
         int code = query.step();
         for (; code == SQLITE_ROW; code = query.step()) {
             stored = true;
-            if (!query.isNull(0)) {
-                members.push_back(static_cast<long>(query.integer(0)));
+            if (query.isNull(0)) {
+                continue;  // the row of a stored set without members
             }
+            const std::string fault = idFault(query, 0, "operation_id");
+            if (!fault.empty()) {
+                return noteFailure(damagedRowOf("scale_invariant_members",
+                                                "set_kind '" + setKind(previous) + "', set_id " +
+                                                    std::to_string(setID) + ", position " +
+                                                    query.text(1),
+                                                fault));
+            }
+            members.push_back(static_cast<long>(query.integer(0)));
         }
         if (!finished(*model->connection, code) || !stored) {
             return false;
@@ -732,7 +757,8 @@ class ModelStoreBackend final : public Backend {
         }
         bool any = false;
         for (const StoredRecipeRow& row : rows->rows()) {
-            any = any || (!row.hidden && row.id == id && rows->typeOf(row).CompareNoCase(type) == 0);
+            any =
+                any || (!row.hidden && row.id == id && rows->typeOf(row).CompareNoCase(type) == 0);
         }
         found = any;
         return true;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "dataio/ModelSchema.h"
@@ -62,10 +63,24 @@ ReadStatus checkSchemaVersion(sqlite::Connection& connection) {
     return {};
 }
 
+std::string idFault(const sqlite::Statement& query, int column, const char* name) {
+    if (query.type(column) != SQLITE_INTEGER) {
+        return std::string(name) + " is not an integer";
+    }
+    const std::int64_t value = query.integer(column);
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return std::string(name) + " is outside 32 bits";
+    }
+    return std::string();
+}
+
+ReadStatus damagedRowOf(const char* table, const std::string& key, const std::string& fault) {
+    return {Kind::kDamaged, "the row (" + key + ") of table " + table + " is damaged: " + fault};
+}
+
 ReadStatus damagedRow(const std::string& stepID, const std::string& position,
                       const std::string& fault) {
-    return {Kind::kDamaged, "the row (step_id " + stepID + ", position " + position +
-                                ") of table text_recipe_rows is damaged: " + fault};
+    return damagedRowOf("text_recipe_rows", "step_id " + stepID + ", position " + position, fault);
 }
 
 ReadStatus findDamagedRow(sqlite::Connection& connection) {

@@ -25,6 +25,15 @@ bool hasWriteBit(const struct stat& info);
 // store made before versions were recorded, up to kModelSchemaVersion).
 ReadStatus checkSchemaVersion(sqlite::Connection& connection);
 
+// The fault of a column that must hold a whole number within 32 bits (an
+// ID), as "NAME is not an integer" or "NAME is outside 32 bits"; empty when
+// it holds one.
+std::string idFault(const sqlite::Statement& query, int column, const char* name);
+
+// A row of `table` that holds what no sound store holds, named by its key
+// ("state_id 5, position 1") and what is wrong with it.
+ReadStatus damagedRowOf(const char* table, const std::string& key, const std::string& fault);
+
 // A row of text_recipe_rows that holds what no sound store holds, named by
 // its key as SQL quotes it ("3", "NULL", "'x'") and what is wrong with it.
 ReadStatus damagedRow(const std::string& stepID, const std::string& position,

@@ -735,6 +735,56 @@ TEST(DamagedStore, ANewerSchemaIsRefusedByEveryRead) {
               "up to 1");
 }
 
+TEST(DamagedStore, VariableAndOperationIDsOutside32BitsAreNamedNeverCoerced) {
+    struct Case {
+        const char* sql;
+        const char* expected;
+        int recordsBefore;  // what the reads before the damaged one gave
+    };
+    const Case cases[] = {
+        {"INSERT INTO variable_signatures (state_id, position, variable_id) VALUES (1, 2, "
+         "4294967306)",
+         "the row (state_id 1, position 2) of table variable_signatures is damaged: variable_id "
+         "is outside 32 bits",
+         0},
+        {"INSERT INTO variable_signatures (state_id, position, variable_id) VALUES (1, 3, 'v')",
+         "the row (state_id 1, position 3) of table variable_signatures is damaged: variable_id "
+         "is not an integer",
+         0},
+        {"INSERT INTO variable_initial_values (state_id, position, variable_id, long_value) "
+         "VALUES (1, 2, 11, 9999999999)",
+         "the row (state_id 1, position 2) of table variable_initial_values is damaged: "
+         "long_value is outside 32 bits",
+         1},
+        {"INSERT INTO scale_invariant_members VALUES ('current', 1, 2, 2.5, '')",
+         "the row (set_kind 'current', set_id 1, position 2) of table scale_invariant_members is "
+         "damaged: operation_id is not an integer",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ModelFixture model;
+        model.exec(
+            "INSERT INTO variable_signatures (state_id, position, variable_id) VALUES (1, 1, 11);"
+            "INSERT INTO variable_initial_values (state_id, position, variable_id) VALUES (1, 1, "
+            "11);"
+            "INSERT INTO scale_invariant_sets VALUES ('current', 1);"
+            "INSERT INTO scale_invariant_members VALUES ('current', 1, 1, 7, '');");
+        model.exec(c.sql);
+        const zrdataio::ReadFailureWatch watch;
+        Array<CDataExchangeVariableSignature> signatures;
+        Array<CDataExchangeVariableValues> values;
+        Array<long> members;
+        const bool read =
+            CInterfaceVariableData().getAllVariableDataForState(1, signatures) &&
+            CInterfaceVariableData().getAllVariableInitialValuesForState(1, values) &&
+            CInterfaceScaleInvariantOperation().getScaleInvariantOperationSet(1, members);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(watch.status().message(), c.expected);
+        EXPECT_EQ(signatures.getSize() + values.getSize() + members.getSize(), c.recordsBefore);
+    }
+}
+
 TEST(DamagedStore, AnEquipmentIDBeyond32BitsIsRefusedNotCut) {
     ModelFixture model;
     model.exec(
