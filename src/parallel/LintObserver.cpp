@@ -137,6 +137,8 @@ void LintObserver::addDuplicateFindings(std::vector<CRowFinding>& out) const {
     }
     std::sort(byID.begin(), byID.end());
     const std::string item = itemName(m_blockLevel.itemKind);
+    const std::string hint =
+        "give each " + item + " an ID of its own: the block queries cannot tell the two apart";
     size_t first = 0;
     for (size_t i = 1; i < byID.size(); ++i) {
         const long id = byID[i].first;
@@ -148,10 +150,12 @@ void LintObserver::addDuplicateFindings(std::vector<CRowFinding>& out) const {
         }
         const int row = byID[i].second;
         CRowFinding warning = finding(row, row, "duplicate-id", CRowFinding::Severity::Warning);
-        warning.message = item + " ID " + std::to_string(id) + " is already used by the " + item +
-                          " at row " + rowNumber(byID[first].second);
-        warning.hint =
-            "give each " + item + " an ID of its own: the block queries cannot tell the two apart";
+        std::string message = item;
+        message += " ID " + std::to_string(id) + " is already used by the ";
+        message += item;
+        message += " at row " + rowNumber(byID[first].second);
+        warning.message = message;
+        warning.hint = hint;
         out.push_back(warning);
     }
 }
