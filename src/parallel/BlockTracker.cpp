@@ -60,7 +60,8 @@ void BlockTracker::seriesClosed(int itemIndex) {
 
 int BlockTracker::nextVisibleRow(int index) const {
     const PassRecord& pass = m_passes.back();
-    for (int next = index + 1; next < pass.rowCount; ++next) {
+    const int end = pass.rowCount < pass.rows->size() ? pass.rowCount : pass.rows->size();
+    for (int next = index + 1; next < end; ++next) {
         if (pass.rows->kindAt(next) != RowKind::Hidden) {
             return next;
         }

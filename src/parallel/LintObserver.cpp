@@ -41,7 +41,11 @@ RowKind LintObserver::kindAt(int index) const {
 
 void LintObserver::ruleApplied(const RuleApplied& applied) {
     BlockTracker::ruleApplied(applied);
-    const RowKind kind = currentPass().rows->kindAt(applied.index);
+    // A nested pass's own read may hold fewer rows, if the recipe changed
+    // between the reads; the pass reports what it reaches past, lint only
+    // looks at the rows there are.
+    const RecipeRows& rows = *currentPass().rows;
+    const RowKind kind = applied.index < rows.size() ? rows.kindAt(applied.index) : RowKind::Other;
     countPlainly(applied, kind);
     if (kind == m_blockLevel.itemKind) {
         m_itemRows.push_back(applied.index);
