@@ -301,33 +301,45 @@ nlohmann::json stepJson(long stepID, const StepChanges& changes, const StepView&
 
 std::vector<long> stepsOf(const std::vector<std::string>& words) {
     std::vector<long> steps;
+    steps.reserve(words.size());
     for (const std::string& word : words) {
         steps.push_back(parseLong(word, "STEP"));
     }
     return steps;
 }
 
-int runDiff(const GlobalOptions& options, const DiffArguments& arguments) {
-    GlobalOptions fromOptions = options;
-    GlobalOptions toOptions = options;
+// The two models and the steps to compare, from the words and --against.
+struct Comparison {
+    GlobalOptions from;
+    GlobalOptions to;
+    std::vector<long> steps;  // empty for every step of either
+};
+
+Comparison comparisonOf(const GlobalOptions& options, const DiffArguments& arguments) {
+    Comparison comparison{options, options, {}};
     std::vector<std::string> stepWords = arguments.words;
     if (!arguments.against.empty()) {
-        fromOptions.modelPath = arguments.against;
+        comparison.from.modelPath = arguments.against;
     } else {
         if (arguments.words.size() < 2) {
             throw ToolError("give MODEL_A MODEL_B [STEP...], or --against MODEL [STEP...]");
         }
-        fromOptions.modelPath = arguments.words[0];
-        toOptions.modelPath = arguments.words[1];
+        comparison.from.modelPath = arguments.words[0];
+        comparison.to.modelPath = arguments.words[1];
         stepWords.erase(stepWords.begin(), stepWords.begin() + 2);
     }
-    const std::vector<long> wanted = stepsOf(stepWords);
-    const Side from = readSide(fromOptions, wanted, {});
+    comparison.steps = stepsOf(stepWords);
+    return comparison;
+}
+
+int runDiff(const GlobalOptions& options, const DiffArguments& arguments) {
+    const Comparison comparison = comparisonOf(options, arguments);
+    const Side from = readSide(comparison.from, comparison.steps, {});
     std::set<long> fromSteps;
     for (const auto& entry : from.steps) {
         fromSteps.insert(entry.first);
     }
-    const Side to = readSide(toOptions, wanted, fromSteps);
+    const Side to = readSide(comparison.to, comparison.steps, fromSteps);
 
     nlohmann::json document = jsonDocument();
     document["from"] = from.model.label;
@@ -346,12 +358,11 @@ int runDiff(const GlobalOptions& options, const DiffArguments& arguments) {
             printStep(stepID, changes, fromView, toView, from, to);
         }
     }
-    const std::size_t compared = to.steps.size();
     document["same"] = differing == 0;
     if (options.json) {
         printJson(std::cout, document);
     } else {
-        std::cout << "steps that differ: " << differing << " of " << compared << "\n";
+        std::cout << "steps that differ: " << differing << " of " << to.steps.size() << "\n";
     }
     return differing == 0 ? kExitSuccess : kExitNegative;
 }

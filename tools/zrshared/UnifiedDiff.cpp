@@ -6,67 +6,84 @@ namespace zrtool {
 
 namespace {
 
-// Every line of both texts in order: kept, removed or added.
-std::vector<DiffLine> editScript(const std::vector<std::string>& from,
-                                 const std::vector<std::string>& to, long long maxCells) {
-    const int fromSize = static_cast<int>(from.size());
-    const int toSize = static_cast<int>(to.size());
-    int head = 0;
-    while (head < fromSize && head < toSize && from[static_cast<size_t>(head)] ==
-                                                   to[static_cast<size_t>(head)]) {
+using Lines = std::vector<std::string>;
+
+DiffLine lineOf(char op, size_t index) {
+    return {op, static_cast<int>(index)};
+}
+
+// The part of both texts between their common first and last lines.
+struct Middle {
+    size_t head;  // lines common to both at the start
+    size_t rows;  // lines of `from` in the middle
+    size_t columns;  // lines of `to` in the middle
+};
+
+Middle middleOf(const Lines& from, const Lines& to) {
+    size_t head = 0;
+    while (head < from.size() && head < to.size() && from[head] == to[head]) {
         ++head;
     }
-    int tail = 0;
-    while (tail < fromSize - head && tail < toSize - head &&
-           from[static_cast<size_t>(fromSize - 1 - tail)] ==
-               to[static_cast<size_t>(toSize - 1 - tail)]) {
+    size_t tail = 0;
+    while (tail < from.size() - head && tail < to.size() - head &&
+           from[from.size() - 1 - tail] == to[to.size() - 1 - tail]) {
         ++tail;
     }
-    const int rows = fromSize - head - tail;
-    const int columns = toSize - head - tail;
+    return {head, from.size() - head - tail, to.size() - head - tail};
+}
+
+// The middle as a longest common subsequence: kept lines, and between them
+// the removed lines before the added ones.
+void appendCommonSubsequence(const Lines& from, const Lines& to, const Middle& middle,
+                             std::vector<DiffLine>& script) {
+    // common[i][j]: the longest common subsequence of the middles from line
+    // i of `from` and line j of `to` on.
+    const size_t width = middle.columns + 1;
+    std::vector<int> common((middle.rows + 1) * width, 0);
+    auto at = [&](size_t i, size_t j) -> int& { return common[i * width + j]; };
+    auto same = [&](size_t i, size_t j) { return from[middle.head + i] == to[middle.head + j]; };
+    for (size_t i = middle.rows; i-- > 0;) {
+        for (size_t j = middle.columns; j-- > 0;) {
+            at(i, j) = same(i, j) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+        }
+    }
+    size_t i = 0;
+    size_t j = 0;
+    while (i < middle.rows || j < middle.columns) {
+        if (i < middle.rows && j < middle.columns && same(i, j)) {
+            script.push_back(lineOf(' ', middle.head + j));
+            ++i;
+            ++j;
+        } else if (i < middle.rows && (j == middle.columns || at(i + 1, j) >= at(i, j + 1))) {
+            script.push_back(lineOf('-', middle.head + i++));
+        } else {
+            script.push_back(lineOf('+', middle.head + j++));
+        }
+    }
+}
+
+// Every line of both texts in order: kept, removed or added.
+std::vector<DiffLine> editScript(const Lines& from, const Lines& to, long long maxCells) {
+    const Middle middle = middleOf(from, to);
     std::vector<DiffLine> script;
-    for (int i = 0; i < head; ++i) {
-        script.push_back({' ', i});
+    script.reserve(from.size() + to.size());
+    for (size_t i = 0; i < middle.head; ++i) {
+        script.push_back(lineOf(' ', i));
     }
-    if (static_cast<long long>(rows) * columns <= maxCells) {
-        // common[i][j]: the longest common subsequence of the middle parts
-        // from line i of `from` and line j of `to` on.
-        const size_t width = static_cast<size_t>(columns) + 1;
-        std::vector<int> common((static_cast<size_t>(rows) + 1) * width, 0);
-        auto at = [&](int i, int j) -> int& {
-            return common[static_cast<size_t>(i) * width + static_cast<size_t>(j)];
-        };
-        for (int i = rows - 1; i >= 0; --i) {
-            for (int j = columns - 1; j >= 0; --j) {
-                at(i, j) = from[static_cast<size_t>(head + i)] == to[static_cast<size_t>(head + j)]
-                               ? at(i + 1, j + 1) + 1
-                               : std::max(at(i + 1, j), at(i, j + 1));
-            }
-        }
-        int i = 0;
-        int j = 0;
-        while (i < rows || j < columns) {
-            if (i < rows && j < columns &&
-                from[static_cast<size_t>(head + i)] == to[static_cast<size_t>(head + j)]) {
-                script.push_back({' ', head + j});
-                ++i;
-                ++j;
-            } else if (i < rows && (j == columns || at(i + 1, j) >= at(i, j + 1))) {
-                script.push_back({'-', head + i++});  // removed lines come first
-            } else {
-                script.push_back({'+', head + j++});
-            }
-        }
+    const bool small = static_cast<long double>(middle.rows) * static_cast<long double>(middle.columns) <=
+                       static_cast<long double>(maxCells);
+    if (small) {
+        appendCommonSubsequence(from, to, middle, script);
     } else {
-        for (int i = 0; i < rows; ++i) {
-            script.push_back({'-', head + i});
+        for (size_t i = 0; i < middle.rows; ++i) {
+            script.push_back(lineOf('-', middle.head + i));
         }
-        for (int j = 0; j < columns; ++j) {
-            script.push_back({'+', head + j});
+        for (size_t j = 0; j < middle.columns; ++j) {
+            script.push_back(lineOf('+', middle.head + j));
         }
     }
-    for (int i = 0; i < tail; ++i) {
-        script.push_back({' ', toSize - tail + i});
+    for (size_t j = middle.head + middle.columns; j < to.size(); ++j) {
+        script.push_back(lineOf(' ', j));
     }
     return script;
 }
@@ -79,6 +96,7 @@ struct Place {
 
 std::vector<Place> placesOf(const std::vector<DiffLine>& script) {
     std::vector<Place> places;
+    places.reserve(script.size());
     Place next{0, 0};
     for (const DiffLine& line : script) {
         places.push_back(next);
