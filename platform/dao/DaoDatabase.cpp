@@ -10,6 +10,7 @@
 
 #include "dao/DaoRecordset.h"
 #include "dao/InMemoryDatabases.h"
+#include "dao/KeptConnections.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/PasswordVerifier.h"
 #include "files/FileSafety.h"
@@ -64,11 +65,6 @@ void passwordFromConnect(const std::string& connect, const std::string& name,
         }
     }
     password.clear();
-}
-
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
 // A plain path as SQLite must see it so that it is never read as a URI.
@@ -166,10 +162,11 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
     // around each call.
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     std::string fileName;
+    struct stat info {};
     if (zrdao::detail::isInMemoryDatabase(path)) {
         flags |= SQLITE_OPEN_URI;
         fileName = path;
-    } else if (fileExists(path)) {
+    } else if (!path.empty() && ::stat(path.c_str(), &info) == 0) {
         fileName = plainFileName(path);
         // A file whose mode has no write permission bit is read only, whoever
         // runs: root would otherwise write it (the name index below).
@@ -181,40 +178,58 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
                              CString("Could not find file '" + path + "'."));
     }
 
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(fileName.c_str(), &db, flags, nullptr);
-    try {
+    // An exclusive connection locks the file for its life: it is never kept.
+    std::unique_ptr<zrdao::detail::KeptConnection> connection;
+    if (!exclusive) {
+        connection = zrdao::detail::takeKeptConnection(path, readOnly != FALSE, info.st_dev,
+                                                       info.st_ino);
+    }
+    if (!connection) {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(fileName.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
-            throwEngineError(db, path, rc);
+            try {
+                throwEngineError(db, path, rc);
+            } catch (CDaoException*) {
+                sqlite3_close_v2(db);
+                throw;
+            }
         }
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         if (exclusive) {
             sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
         }
-        const std::string verifier = readVerifier(db, path);
-        if (!verifier.empty() && !zrdao::detail::verifierWithinLimits(verifier)) {
-            AfxThrowDaoException(
-                ZRDAO_ERR_UNRECOGNIZED_FORMAT,
-                CString("The password verifier of '" + path +
-                        "' is damaged or asks for more work than allowed (at most " +
-                        std::to_string(zrdao::detail::kMostVerifierMemoryKiB / 1024) + " MiB and " +
-                        std::to_string(zrdao::detail::kMostVerifierPasses) + " passes)."));
-        }
-        if (!verifier.empty()) {
-            SecretText password;
-            passwordFromConnect(connect != nullptr ? connect : "", path, password.text);
-            if (!zrdao::detail::verifyPassword(verifier, password.text)) {
-                AfxThrowDaoException(ZRDAO_ERR_INVALID_PASSWORD, "Not a valid password.");
-            }
-        }
-        if (!readOnly) {
-            addNameIndex(db);
-        }
-    } catch (CDaoException*) {
-        sqlite3_close_v2(db);
-        throw;
+        connection = std::make_unique<zrdao::detail::KeptConnection>(
+            db, path, readOnly != FALSE, info.st_dev, info.st_ino);
     }
-    m_pHandle = db;
+    sqlite3* db = connection->handle();
+    // The verifier and the layout are read again only when someone may have
+    // changed them since the connection last read them.
+    const bool checkAgain = !connection->unchangedSinceCheck();
+    if (checkAgain) {
+        connection->markChecked(readVerifier(db, path));
+    }
+    const std::string& verifier = connection->verifier();
+    if (!verifier.empty() && !zrdao::detail::verifierWithinLimits(verifier)) {
+        AfxThrowDaoException(
+            ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+            CString("The password verifier of '" + path +
+                    "' is damaged or asks for more work than allowed (at most " +
+                    std::to_string(zrdao::detail::kMostVerifierMemoryKiB / 1024) + " MiB and " +
+                    std::to_string(zrdao::detail::kMostVerifierPasses) + " passes)."));
+    }
+    if (!verifier.empty()) {
+        SecretText password;
+        passwordFromConnect(connect != nullptr ? connect : "", path, password.text);
+        if (!zrdao::detail::verifyPassword(verifier, password.text)) {
+            AfxThrowDaoException(ZRDAO_ERR_INVALID_PASSWORD, "Not a valid password.");
+        }
+    }
+    if (checkAgain && !readOnly) {
+        addNameIndex(db);
+    }
+    m_connection = std::move(connection);
+    m_exclusive = exclusive != FALSE;
     ++openedCount();
 }
 
@@ -225,10 +240,15 @@ void CDaoDatabase::Close() {
         recordset->Close();
     }
     m_openRecordsets.clear();
-    if (m_pHandle != nullptr) {
-        sqlite3_close_v2(m_pHandle);
-        m_pHandle = nullptr;
+    if (m_connection && !m_exclusive) {
+        zrdao::detail::keepConnection(std::move(m_connection));
     }
+    m_connection.reset();
+    m_exclusive = false;
+}
+
+sqlite3* CDaoDatabase::handle() const {
+    return m_connection ? m_connection->handle() : nullptr;
 }
 
 long CDaoDatabase::connectionsOpened() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "dao/DaoException.h"
@@ -9,12 +10,17 @@
 
 struct sqlite3;
 class CDaoRecordset;
+namespace zrdao::detail {
+class KeptConnection;
+}
 class CDaoWorkspace;
 
 // A connection to a database: an SQLite file, or an in-memory database made
 // by zrdao::useInMemoryMaterials. Opening never creates a file; opening for
 // writing adds the name index of the materials layout to a database made
-// before it had one, and writes nothing else. A database that carries a password verifier opens only with
+// before it had one, and writes nothing else. A closed connection is kept
+// for the next Open of the same file, which checks again only what another
+// connection may have changed since. A database that carries a password verifier opens only with
 // its password, given in the connect string.
 class ZRDAO_API CDaoDatabase {
   public:
@@ -41,7 +47,7 @@ class ZRDAO_API CDaoDatabase {
     // is closed.
     virtual void Close();
 
-    BOOL IsOpen() const { return m_pHandle != nullptr ? TRUE : FALSE; }
+    BOOL IsOpen() const { return m_connection != nullptr ? TRUE : FALSE; }
 
     // The name the connection was last opened on.
     CString GetName() const { return m_strName; }
@@ -53,11 +59,13 @@ class ZRDAO_API CDaoDatabase {
   private:
     friend class CDaoRecordset;
 
-    sqlite3* handle() const { return m_pHandle; }
+    sqlite3* handle() const;
+    zrdao::detail::KeptConnection& connection() const { return *m_connection; }
     void attach(CDaoRecordset* recordset);
     void detach(CDaoRecordset* recordset);
 
-    sqlite3* m_pHandle = nullptr;
+    std::unique_ptr<zrdao::detail::KeptConnection> m_connection;
+    bool m_exclusive = false;
     CString m_strName;
     std::vector<CDaoRecordset*> m_openRecordsets;
 };

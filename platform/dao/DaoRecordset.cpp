@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dao/KeptConnections.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/TextMatching.h"
 
@@ -132,6 +133,29 @@ sqlite3_stmt* prepareStoredQuery(sqlite3* db, const std::string& name, const std
     return statement;
 }
 
+// The stored query `name` of the connection, prepared, and its text in
+// `text`: the statement kept from an earlier use when nothing may have
+// changed it since the connection was last checked, or when the text read
+// now is the one it was prepared from. Throws as storedQueryText and
+// prepareStoredQuery do.
+sqlite3_stmt* storedStatement(zrdao::detail::KeptConnection& connection, const std::string& name,
+                              std::string& text) {
+    zrdao::detail::KeptConnection::StoredQuery& kept = connection.storedQuery(name);
+    if (kept.statement != nullptr && kept.checkedAt == connection.checkCount()) {
+        text = kept.text;
+        return kept.statement;
+    }
+    text = storedQueryText(connection.handle(), name);
+    if (kept.statement == nullptr || kept.text != text) {
+        sqlite3_finalize(kept.statement);
+        kept.statement = nullptr;
+        kept.statement = prepareStoredQuery(connection.handle(), name, text);
+        kept.text = text;
+    }
+    kept.checkedAt = connection.checkCount();
+    return kept.statement;
+}
+
 void readCell(sqlite3_stmt* statement, const Binding& binding, Cell& cell) {
     const int column = binding.column;
     cell.isNull = sqlite3_column_type(statement, column) == SQLITE_NULL;
@@ -194,10 +218,14 @@ struct CDaoRecordset::Match {
 };
 
 struct CDaoRecordset::Rows {
+    // The statements belong to the connection, which keeps them prepared.
     ~Rows() {
-        sqlite3_finalize(statement);
-        sqlite3_finalize(finder);
-        sqlite3_finalize(nonTextNames);
+        for (sqlite3_stmt* kept : {statement, finder, nonTextNames}) {
+            if (kept != nullptr) {
+                sqlite3_reset(kept);
+                sqlite3_clear_bindings(kept);
+            }
+        }
     }
 
     sqlite3_stmt* statement = nullptr;
@@ -315,11 +343,9 @@ void CDaoRecordset::openOn(const CString& queryText, const Match* match) {
                              "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
                              "'SELECT', or 'UPDATE'.");
     }
-    sqlite3* db = m_pDatabase->handle();
     Rows& rows = *m_rows;
     rows.queryName = name;
-    rows.queryText = storedQueryText(db, name);
-    rows.statement = prepareStoredQuery(db, name, rows.queryText);
+    rows.statement = storedStatement(m_pDatabase->connection(), name, rows.queryText);
 
     CDaoFieldExchange exchange(this);
     DoFieldExchange(&exchange);
@@ -424,11 +450,12 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
     if (!rows.finderTried) {
         rows.finderTried = true;
         const std::string sql = zrdao::detail::nameFinderSql(rows.queryName, rows.queryText);
-        if (sql.empty() ||
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &rows.finder, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, zrdao::detail::kNonTextNameSql, -1, &rows.nonTextNames,
-                               nullptr) != SQLITE_OK) {
-            sqlite3_finalize(rows.finder);
+        zrdao::detail::KeptConnection& connection = m_pDatabase->connection();
+        if (!sql.empty()) {
+            rows.finder = connection.statement(sql);
+            rows.nonTextNames = connection.statement(zrdao::detail::kNonTextNameSql);
+        }
+        if (rows.nonTextNames == nullptr) {
             rows.finder = nullptr;
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "catalogue/CatalogueFixture.h"
 #include "dao/DaoDatabase.h"
+#include "dao/MaterialsStore.h"
 #include "foundation/UndefinedValues.h"
 #include "support/ModelFixture.h"
 
@@ -153,6 +155,65 @@ TEST_F(MaterialTags, AChangeByAnotherConnectionShowsInTheNextLookup) {
     EXPECT_EQ(GetMaterialIDFromTag("aqua"), 101);
     materials.exec("INSERT INTO Materials (MaterialName, MaterialID) VALUES ('Water', 108)");
     EXPECT_EQ(GetMaterialIDFromTag("WATER"), 108);
+}
+
+// The lookups keep their connection and statements across the close of
+// every lookup; whatever another connection changes in between, or a file
+// put in the database's place, shows in the next lookup.
+TEST_F(MaterialTags, EveryLookupSeesTheDatabaseAsItIsNow) {
+    const struct {
+        const char* name;
+        // Changes the database at `path` behind the lookups' back.
+        void (*change)(const zrtest::MaterialsFixture& materials);
+        const char* tag;  // of material 101 afterwards
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"a material renamed",
+         [](const zrtest::MaterialsFixture& m) {
+             m.exec("UPDATE Materials SET MaterialName = 'Aqua' WHERE MaterialID = 101");
+         },
+         "Aqua", {}},
+        {"the stored query changed",
+         [](const zrtest::MaterialsFixture& m) {
+             m.exec("UPDATE StoredQueries SET QueryText = replace(QueryText, "
+                    "'SELECT Alias,', 'SELECT upper(MaterialName) AS MaterialName, Alias,') "
+                    "WHERE Name = 'QryMaterialCommonSet'");
+             m.exec("UPDATE StoredQueries SET QueryText = replace(QueryText, "
+                    "', MaterialName, MaterialTypeID', ', MaterialTypeID') "
+                    "WHERE Name = 'QryMaterialCommonSet'");
+         },
+         "WATER", {}},
+        {"a password set",
+         [](const zrtest::MaterialsFixture& m) {
+             std::string error;
+             EXPECT_TRUE(zrdao::setMaterialsPassword(m.path(), "Changed-1", &error)) << error;
+         },
+         "", {"Not a valid password.", "Can't open the Material table!"}},
+        {"another file renamed into its place",
+         [](const zrtest::MaterialsFixture& m) {
+             zrtest::MaterialsFixture other;
+             other.addMaterial("Heavy Water", "101");
+             ASSERT_EQ(std::rename(other.path().c_str(), m.path().c_str()), 0);
+         },
+         "Heavy Water", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zrtest::MaterialsFixture database;
+        database.addMaterial("Water", "101");
+        zrdbconnection::setMaterialsDBPath(database.path().c_str());
+        CString tag;
+        ASSERT_TRUE(GetMaterialTag(101, tag));
+        ASSERT_STREQ(tag, "Water");
+        ASSERT_EQ(GetMaterialIDFromTag("water"), 101);
+        GetMaterialTag(101, tag);
+        c.change(database);
+        boxes.clear();
+        EXPECT_EQ(GetMaterialTag(101, tag), c.boxes.empty());
+        EXPECT_STREQ(tag, c.tag);
+        EXPECT_EQ(boxes.texts(), c.boxes);
+        CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+    }
 }
 
 // A database made before the name index gets it at its first open for

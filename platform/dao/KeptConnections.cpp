@@ -1,0 +1,93 @@
+#include "dao/KeptConnections.h"
+
+#include <utility>
+#include <vector>
+
+namespace zrdao::detail {
+
+namespace {
+
+// How many closed connections are kept at once.
+constexpr size_t kMaxKept = 4;
+
+// Never destroyed: connections may be closed and kept during the process's
+// static destruction.
+std::vector<std::unique_ptr<KeptConnection>>& kept() {
+    static auto* connections = new std::vector<std::unique_ptr<KeptConnection>>();
+    return *connections;
+}
+
+}  // namespace
+
+KeptConnection::KeptConnection(sqlite3* db, std::string name, bool readOnly, dev_t device,
+                               ino_t inode)
+    : m_db(db), m_name(std::move(name)), m_readOnly(readOnly), m_device(device), m_inode(inode) {}
+
+KeptConnection::~KeptConnection() {
+    for (auto& entry : m_statements) {
+        sqlite3_finalize(entry.second);
+    }
+    for (auto& entry : m_storedQueries) {
+        sqlite3_finalize(entry.second.statement);
+    }
+    sqlite3_close_v2(m_db);
+}
+
+bool KeptConnection::unchangedSinceCheck() {
+    if (m_checks == 0) {
+        return false;
+    }
+    sqlite3_stmt* query = statement("PRAGMA data_version");
+    const bool read = query != nullptr && sqlite3_step(query) == SQLITE_ROW;
+    const std::int64_t version = read ? sqlite3_column_int64(query, 0) : -1;
+    if (query != nullptr) {
+        sqlite3_reset(query);
+    }
+    return read && version == m_dataVersion;
+}
+
+void KeptConnection::markChecked(std::string verifier) {
+    sqlite3_stmt* query = statement("PRAGMA data_version");
+    const bool read = query != nullptr && sqlite3_step(query) == SQLITE_ROW;
+    m_dataVersion = read ? sqlite3_column_int64(query, 0) : -1;
+    if (query != nullptr) {
+        sqlite3_reset(query);
+    }
+    m_verifier = std::move(verifier);
+    ++m_checks;
+}
+
+sqlite3_stmt* KeptConnection::statement(const std::string& sql) {
+    sqlite3_stmt*& kept = m_statements[sql];
+    if (kept == nullptr &&
+        sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr) !=
+            SQLITE_OK) {
+        sqlite3_finalize(kept);
+        kept = nullptr;
+    }
+    return kept;
+}
+
+std::unique_ptr<KeptConnection> takeKeptConnection(const std::string& name, bool readOnly,
+                                                   dev_t device, ino_t inode) {
+    std::vector<std::unique_ptr<KeptConnection>>& connections = kept();
+    for (auto it = connections.begin(); it != connections.end(); ++it) {
+        if ((*it)->name() == name && (*it)->readOnly() == readOnly) {
+            std::unique_ptr<KeptConnection> found = std::move(*it);
+            connections.erase(it);
+            // Another file at the path now: the kept one is of no use.
+            return found->sameFile(device, inode) ? std::move(found) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void keepConnection(std::unique_ptr<KeptConnection> connection) {
+    std::vector<std::unique_ptr<KeptConnection>>& connections = kept();
+    if (connections.size() >= kMaxKept) {
+        connections.erase(connections.begin());
+    }
+    connections.push_back(std::move(connection));
+}
+
+}  // namespace zrdao::detail
