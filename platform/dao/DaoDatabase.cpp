@@ -182,7 +182,7 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
     std::unique_ptr<zrdao::detail::KeptConnection> connection;
     if (!exclusive) {
         connection = zrdao::detail::takeKeptConnection(path, readOnly != FALSE, info.st_dev,
-                                                       info.st_ino);
+                                                       info.st_ino, info.st_mode);
     }
     if (!connection) {
         sqlite3* db = nullptr;
@@ -200,7 +200,7 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
             sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
         }
         connection = std::make_unique<zrdao::detail::KeptConnection>(
-            db, path, readOnly != FALSE, info.st_dev, info.st_ino);
+            db, path, readOnly != FALSE, info.st_dev, info.st_ino, info.st_mode);
     }
     sqlite3* db = connection->handle();
     // The verifier and the layout are read again only when someone may have

@@ -20,8 +20,13 @@ std::vector<std::unique_ptr<KeptConnection>>& kept() {
 }  // namespace
 
 KeptConnection::KeptConnection(sqlite3* db, std::string name, bool readOnly, dev_t device,
-                               ino_t inode)
-    : m_db(db), m_name(std::move(name)), m_readOnly(readOnly), m_device(device), m_inode(inode) {}
+                               ino_t inode, mode_t mode)
+    : m_db(db),
+      m_name(std::move(name)),
+      m_readOnly(readOnly),
+      m_device(device),
+      m_inode(inode),
+      m_mode(mode) {}
 
 KeptConnection::~KeptConnection() {
     for (auto& entry : m_statements) {
@@ -69,14 +74,15 @@ sqlite3_stmt* KeptConnection::statement(const std::string& sql) {
 }
 
 std::unique_ptr<KeptConnection> takeKeptConnection(const std::string& name, bool readOnly,
-                                                   dev_t device, ino_t inode) {
+                                                   dev_t device, ino_t inode, mode_t mode) {
     std::vector<std::unique_ptr<KeptConnection>>& connections = kept();
     for (auto it = connections.begin(); it != connections.end(); ++it) {
         if ((*it)->name() == name && (*it)->readOnly() == readOnly) {
             std::unique_ptr<KeptConnection> found = std::move(*it);
             connections.erase(it);
-            // Another file at the path now: the kept one is of no use.
-            return found->sameFile(device, inode) ? std::move(found) : nullptr;
+            // Another file at the path now, or other permissions: the kept
+            // one is of no use.
+            return found->sameFile(device, inode, mode) ? std::move(found) : nullptr;
         }
     }
     return nullptr;

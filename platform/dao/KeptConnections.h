@@ -20,7 +20,10 @@ namespace zrdao::detail {
 // One SQLite connection with what it keeps between uses.
 class KeptConnection {
   public:
-    KeptConnection(sqlite3* db, std::string name, bool readOnly, dev_t device, ino_t inode);
+    // `mode` is the file's mode when the connection was opened: a
+    // connection opened while the file could not be written stays read-only.
+    KeptConnection(sqlite3* db, std::string name, bool readOnly, dev_t device, ino_t inode,
+                   mode_t mode);
     ~KeptConnection();
     KeptConnection(const KeptConnection&) = delete;
     KeptConnection& operator=(const KeptConnection&) = delete;
@@ -28,8 +31,8 @@ class KeptConnection {
     sqlite3* handle() const { return m_db; }
     const std::string& name() const { return m_name; }
     bool readOnly() const { return m_readOnly; }
-    bool sameFile(dev_t device, ino_t inode) const {
-        return m_device == device && m_inode == inode;
+    bool sameFile(dev_t device, ino_t inode, mode_t mode) const {
+        return m_device == device && m_inode == inode && m_mode == mode;
     }
 
     // Whether nobody has committed since the last call of markChecked;
@@ -65,6 +68,7 @@ class KeptConnection {
     bool m_readOnly;
     dev_t m_device;
     ino_t m_inode;
+    mode_t m_mode;
     std::int64_t m_dataVersion = -1;
     std::uint64_t m_checks = 0;
     std::string m_verifier;
@@ -73,9 +77,10 @@ class KeptConnection {
 };
 
 // Takes a kept connection to the file `name` opened with `readOnly` whose
-// file is still the one at (device, inode); null when none is kept.
+// file is still the one at (device, inode) with the same mode; null when none
+// is kept.
 std::unique_ptr<KeptConnection> takeKeptConnection(const std::string& name, bool readOnly,
-                                                   dev_t device, ino_t inode);
+                                                   dev_t device, ino_t inode, mode_t mode);
 
 // Keeps a connection for a later take; the oldest of too many is closed.
 void keepConnection(std::unique_ptr<KeptConnection> connection);
