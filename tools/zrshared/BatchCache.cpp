@@ -8,6 +8,9 @@ namespace {
 // built again as needed.
 constexpr size_t kMaxAnswers = 100000;
 constexpr size_t kMaxStructures = 256;
+// How often a question is answered again when commits keep landing while it
+// is answered; the last answer is given as it stands.
+constexpr int kMostAttempts = 4;
 
 }  // namespace
 
@@ -47,28 +50,42 @@ std::string BatchCache::answer(const std::string& key, const std::function<std::
     if (found != m_answers.end()) {
         return found->second;
     }
-    std::string fresh;
-    try {
-        fresh = answer();
-    } catch (...) {
-        // What the question built before it failed is not to be trusted.
+    for (int attempt = 0;; ++attempt) {
+        std::string fresh;
+        try {
+            fresh = answer();
+        } catch (...) {
+            // What the question built before it failed is not to be trusted.
+            dropAll();
+            throw;
+        }
+        // A read that failed (a store locked past the busy timeout, say)
+        // leaves the version unreadable after it: nothing is kept.
+        zrdataio::StoreVersion after;
+        if (!m_watch.read(after)) {
+            dropAll();
+            m_keeping = false;
+            return fresh;
+        }
+        if (after == m_version) {
+            // Nobody committed while the question was answered: every read
+            // it made saw the same store, and so did what it kept.
+            if (m_answers.size() >= kMaxAnswers) {
+                m_answers.clear();
+            }
+            m_answers.emplace(key, fresh);
+            return fresh;
+        }
+        // A commit landed while the question was answered, so its reads
+        // may have seen the store before and after it: answer again from
+        // the store as it is now.
         dropAll();
-        throw;
+        m_version = after;
+        if (attempt + 1 >= kMostAttempts) {
+            m_keeping = false;
+            return fresh;
+        }
     }
-    // A read that failed (a store locked past the busy timeout, say) leaves
-    // no trace in the answer; the version cannot be read then either, or it
-    // moved: what this question built is not kept.
-    zrdataio::StoreVersion after;
-    if (!m_watch.read(after) || after != m_version) {
-        dropAll();
-        m_keeping = false;
-        return fresh;
-    }
-    if (m_answers.size() >= kMaxAnswers) {
-        m_answers.clear();
-    }
-    m_answers.emplace(key, fresh);
-    return fresh;
 }
 
 void BatchCache::dropAll() {

@@ -40,8 +40,10 @@ class BatchCache {
     // The answer kept for the question `key`, else what `answer` gives. That
     // answer, and the structures built for it, are kept only when the store's
     // version read after it equals the one read before (a read that failed
-    // because the store was locked leaves the version unreadable); an
-    // exception passes through and keeps nothing new.
+    // because the store was locked leaves the version unreadable). When a
+    // commit landed while `answer` ran, so that its reads may have seen the
+    // store both before and after it, the question is answered again, a few
+    // times at most. An exception passes through and keeps nothing new.
     std::string answer(const std::string& key, const std::function<std::string()>& answer);
 
   private:
