@@ -24,6 +24,7 @@
 #include "chart/ChartDiagram.h"
 #include "chart/ChartQueries.h"
 #include "chart/RecipeTree.h"
+#include "chart/RowDepths.h"
 #include "chart/TreeNotation.h"
 
 // Scale-invariant operation sets

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/RecipeTree.h"
+#include "chart/RowDepths.h"
 #include "chart/TreeNotation.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedBackend.h"
@@ -215,6 +216,39 @@ TEST(RecipeTreeTest, WordsEveryDepartureWithItsSeverity) {
         EXPECT_STREQ(CRowFinding::severityName(departure.severity), c.severity);
         EXPECT_EQ(departure.message.str(), c.message);
         EXPECT_EQ(departure.hint.str(), c.hint);
+    }
+}
+
+TEST(RecipeTreeTest, GivesEachRowTheDepthItStandsAtInTheChart) {
+    const struct {
+        const char* rows;
+        const char* depths;
+    } cases[] = {
+        {"Operation 1, Start Parallel 1, Series, Operation 2, Series, Operation 3, End Parallel",
+         "0 0 1 2 1 2 0"},
+        // An Or block inside a branch, a nested block after an operation.
+        {"Start Parallel 1, Series, Start Or 2, Operation 3, Series, Operation 4, End Or, "
+         "Operation 5, Start Parallel 6, Series, Operation 7, End Parallel, End Parallel",
+         "0 1 2 4 3 4 2 2 2 3 4 2 0"},
+        // Hidden and ignored rows stand where an item would stand.
+        {"Series, Start Parallel 1, Operation 9 (hidden), Operation 2, End Or, End Parallel, "
+         "End Parallel, Operation 3 (hidden)",
+         "0 0 2 2 2 0 0 0"},
+        // An Or block closed by an outer "End Parallel", a block never closed.
+        {"Start Parallel 1, Series, Start Or 2, Operation 3, End Parallel, Start Parallel 4, "
+         "Series, Operation 5",
+         "0 1 2 4 0 0 1 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const std::vector<StoredRow> rows = rowsOf(c.rows);
+        const std::vector<int> depths =
+            zrchart::rowDepths(RecipeTree::fromRows(rows), static_cast<int>(rows.size()));
+        std::string text;
+        for (int depth : depths) {
+            text += (text.empty() ? "" : " ") + std::to_string(depth);
+        }
+        EXPECT_EQ(text, c.depths);
     }
 }
 

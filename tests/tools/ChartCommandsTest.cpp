@@ -193,6 +193,7 @@ TEST_F(ChartDiagram, RendersSvgAndPngInProcess) {
         std::remove(path.c_str());
     }
 
+    m_model.setRows(3, "Operation 1 (hidden)");
     const ToolRun empty = tool({"diagram", "3", "--format", "svg"});
     EXPECT_EQ(empty.status, 0) << empty.err;
     EXPECT_NE(empty.out.find("<svg"), std::string::npos);
@@ -200,6 +201,8 @@ TEST_F(ChartDiagram, RendersSvgAndPngInProcess) {
 
 TEST_F(ChartDiagram, BadFormatsAndFilesAreErrorsThatWriteNothing) {
     zrtest::expectUsageError(tool({"diagram", "4", "--format", "bmp"}), "--format");
+    zrtest::expectUsageError(tool({"diagram", "3"}), "diagram: the model store ");
+    zrtest::expectUsageError(tool({"diagram", "3"}), " holds no step 3");
     zrtest::expectUsageError(tool({"diagram", "4", "--output", m_folder.file("no/such.svg")}),
                              "diagram: cannot write " + m_folder.file("no/such.svg") +
                                  ": No such file or directory");

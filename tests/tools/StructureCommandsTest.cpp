@@ -236,7 +236,8 @@ TEST(DiagramCommand, RendersWithGraphvizAndLeavesHiddenRowsOut) {
     }
     EXPECT_EQ(picture.find("Operation 2"), std::string::npos);
 
-    // An empty step is an empty graph, still valid.
+    // A step without visible rows is an empty graph, still valid.
+    model.setRows(9, "Operation 1 (hidden)");
     const ToolRun empty = runTool({"diagram", "9", "--model", model.path()});
     EXPECT_EQ(empty.status, 0) << empty.err;
     zrtest::writeFile(dot, empty.out);

@@ -24,6 +24,9 @@ void addStructureCommands(CLI::App& app, const GlobalOptions& options, CommandAc
 // diagram
 void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
+// report
+void addReportCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 // ask, one question or a conversation of them
 void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 

@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "GraphvizRender.h"
 #include "ZRSharedClasses.h"
+#include "dataio/ReadStatus.h"
 
 namespace zrtool {
 
@@ -63,8 +64,11 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     if (format == "png" && arguments.output.empty() && isatty(STDOUT_FILENO) != 0) {
         throw ToolError("a PNG picture does not go to a terminal; name a file with --output");
     }
-    useModelFromOptions(options);
+    const ModelChoice model = useModelFromOptions(options);
+    requireStep(model, stepID);
+    const zrdataio::ReadFailureWatch watch;
     std::string content = stepDiagramDot(stepID, arguments.findings);
+    requireSoundReads(watch, model);
     if (format != "dot") {
         std::string picture;
         std::string error;

@@ -74,6 +74,7 @@ int main(int argc, char** argv) try {
     zrtool::addModelCommands(app, options, action);
     zrtool::addStructureCommands(app, options, action);
     zrtool::addDiagramCommand(app, options, action);
+    zrtool::addReportCommand(app, options, action);
     zrtool::addAskCommand(app, options, action);
     zrtool::addValueCommands(app, options, action);
     zrtool::addCatalogueCommands(app, options, action);

@@ -1,0 +1,146 @@
+// End-to-end tests of report: the page's content, its errors, and the page
+// opened in a real headless browser.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "ToolRunner.h"
+#include "ToolTestSupport.h"
+#include "support/ModelFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using zrtest::runTool;
+using zrtest::ToolRun;
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Step 1: an operation after a nested block, which the rules do not record.
+// Step 2: a flat block on which the rules and the chart agree, and a
+// description that must be escaped.
+class ReportCommand : public testing::Test {
+  protected:
+    ReportCommand() {
+        m_model.setRows(1,
+                        "Start Parallel 100, Series, Operation 1, Start Parallel 200, Series, "
+                        "Operation 2, Series, Operation 3, End Parallel, Operation 4, Series, "
+                        "Operation 5, End Parallel");
+        m_model.setRows(2, "Start Parallel 7, Series, Operation 8, Series, Operation 9, "
+                           "End Parallel, Start <b> 3");
+        m_page = m_folder.file("report.html");
+    }
+
+    ToolRun tool(const std::vector<std::string>& words) {
+        std::vector<std::string> args = {"--model", m_model.path()};
+        args.insert(args.end(), words.begin(), words.end());
+        return runTool(args);
+    }
+
+    // The page as a headless browser renders it, and what the browser logs.
+    ToolRun openInBrowser(const std::string& page) {
+        std::vector<std::string> args = {
+            "--headless",         "--disable-gpu",
+            "--disable-quic",     "--no-first-run",
+            "--disable-background-networking", "--disable-component-update",
+            "--disable-sync",     "--user-data-dir=" + m_folder.file("browser"),
+            "--enable-logging=stderr", "--v=0",
+            "--dump-dom",         "file://" + page};
+        if (geteuid() == 0) {
+            args.insert(args.begin(), "--no-sandbox");
+        }
+        return runTool(args, "", {}, "", ZR_CHROMIUM_EXECUTABLE);
+    }
+
+    zrtest::ModelFixture m_model;
+    zrtest::TempDir m_folder;
+    std::string m_page;
+};
+
+TEST_F(ReportCommand, ShowsRowsFindingsChartBlocksAndSeriesOfEachStep) {
+    const ToolRun run = tool({"report", "1", "2", "--output", m_page});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote the report of 2 steps to " + m_page + "\n");
+    const std::string page = zrtest::readFile(m_page);
+    const struct {
+        const char* what;
+        const char* part;
+        size_t count;
+    } parts[] = {
+        {"a section per step", "<section id=\"step-", 2},
+        {"a picture per step, inline", "<svg", 2},
+        {"no script", "<script", 0},
+        {"nothing fetched from elsewhere", "src=", 0},
+        {"no link to elsewhere", "href=\"http", 0},
+        {"the marked row", "<tr class=\"marked\"><td>10</td>", 1},
+        {"rows indented by the chart", "padding-left:2em\">Operation 4<", 1},
+        {"rows indented by the chart", "padding-left:4em\">Operation 2<", 1},
+        {"the finding with its hint", "<td>item-outside-series</td>", 1},
+        {"the chart's departures beside lint's", "<td>chart-implicit-branch</td>", 0},
+        {"the rules' lists at both levels", "<td>{[2], [3]}, {[1], [5]}</td>", 1},
+        {"the chart's blocks", "Parallel 100 {[1, Parallel 200, 4], [5]}", 1},
+        {"the operations where the two differ", "<tr class=\"differs\">", 2},
+        {"the operation the rules drop", "<td>4</td><td>10</td><td>none</td><td>[1, 4]  (differs)</td>",
+         1},
+        {"row text escaped", "Start <b>", 0},
+        {"row text escaped", "0em\">Start &lt;b&gt; 3</td>", 1},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.what);
+        EXPECT_EQ(countOf(page, part.part), part.count);
+    }
+}
+
+TEST_F(ReportCommand, AllStepsOrNamedStepsThatExist) {
+    const ToolRun all = tool({"report", "--all", "--output", m_page});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(countOf(zrtest::readFile(m_page), "<section id=\"step-"), 2u);
+
+    const struct {
+        std::vector<std::string> words;
+        std::string fragment;
+    } errors[] = {
+        {{"report", "--output", m_page}, "report: name the steps, or give --all for every step"},
+        {{"report", "1", "--all", "--output", m_page}, "name the steps, or give --all"},
+        {{"report", "1", "5", "--output", m_page}, "report: the model store "},
+        {{"report", "1", "5", "--output", m_page}, " holds no step 5"},
+        {{"report", "1", "--output", m_folder.file("no/such.html")},
+         "report: cannot write " + m_folder.file("no/such.html")},
+        {{"report", "1"}, "--output"},
+    };
+    for (const auto& error : errors) {
+        SCOPED_TRACE(error.fragment);
+        zrtest::expectUsageError(tool(error.words), error.fragment);
+    }
+}
+
+TEST_F(ReportCommand, OpensInAHeadlessBrowserWithPictureTablesAndNoConsoleError) {
+    if (std::string(ZR_CHROMIUM_EXECUTABLE).empty()) {
+        GTEST_SKIP() << "no chromium to open the page in";
+    }
+    ASSERT_EQ(tool({"report", "1", "2", "--output", m_page}).status, 0);
+    const ToolRun browser = openInBrowser(m_page);
+    ASSERT_EQ(browser.status, 0) << browser.err;
+    const std::string& dom = browser.out;
+    EXPECT_EQ(countOf(dom, "<svg"), 2u) << dom.substr(0, 400);
+    EXPECT_EQ(countOf(dom, "Operation 4</text>"), 1u);
+    for (const char* table : {"rows", "findings", "blocks", "operations"}) {
+        EXPECT_EQ(countOf(dom, std::string("<table class=\"") + table + "\""), 2u) << table;
+    }
+    EXPECT_EQ(countOf(browser.err, ":CONSOLE"), 0u) << browser.err;
+
+    // The browser's log does show a page's console errors.
+    const std::string noisy = m_folder.file("noisy.html");
+    zrtest::writeFile(noisy, "<!DOCTYPE html><p>x</p><script>console.error('seen')</script>");
+    EXPECT_EQ(countOf(openInBrowser(noisy).err, ":CONSOLE"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// report: the steps of a model on one self-contained HTML page.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "ReportPage.h"
+#include "ZRSharedClasses.h"
+#include "dataio/ModelStore.h"
+#include "dataio/ReadStatus.h"
+
+namespace zrtool {
+
+namespace {
+
+struct ReportArguments {
+    std::vector<std::string> steps;
+    bool all = false;
+    std::string output;
+};
+
+std::vector<long> stepsOf(const ReportArguments& arguments, const ModelChoice& model) {
+    std::vector<long> steps;
+    if (arguments.all) {
+        std::vector<zrdataio::StepSummary> summaries;
+        std::string error;
+        if (!zrdataio::listSteps(model.path, summaries, &error)) {
+            throw ToolError("cannot read the model store " + model.label + ": " + error);
+        }
+        for (const zrdataio::StepSummary& summary : summaries) {
+            steps.push_back(summary.stepID);
+        }
+        return steps;
+    }
+    for (const std::string& text : arguments.steps) {
+        steps.push_back(parseLong(text, "STEP"));
+    }
+    return steps;
+}
+
+int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
+    if (arguments.all == !arguments.steps.empty()) {
+        throw ToolError("name the steps, or give --all for every step of the model");
+    }
+    const ModelChoice model = useModelFromOptions(options);
+    const std::vector<long> steps = stepsOf(arguments, model);
+    ReportPage page("Steps of " + model.label);
+    const zrdataio::ReadFailureWatch watch;
+    for (long step : steps) {
+        if (!arguments.all) {
+            requireStep(model, step);
+        }
+        page.addStep(step);
+    }
+    requireSoundReads(watch, model);
+    std::ofstream file(arguments.output, std::ios::binary | std::ios::trunc);
+    file << page.html();
+    file.close();
+    if (!file) {
+        throw ToolError("cannot write " + arguments.output + ": " + std::strerror(errno));
+    }
+    notes() << "wrote the report of " << steps.size() << (steps.size() == 1 ? " step" : " steps")
+            << " to " << arguments.output << "\n";
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void addReportCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
+    auto arguments = std::make_shared<ReportArguments>();
+    CLI::App* command = app.add_subcommand(
+        "report",
+        "One self-contained HTML page of steps: rows with lint's marks, findings, the chart, "
+        "and the rules' blocks and series beside the chart's");
+    command->add_option("STEP", arguments->steps, "Step IDs");
+    command->add_flag("--all", arguments->all, "Every step of the model");
+    command->add_option("--output", arguments->output, "The HTML file to write")->required();
+    command->callback([&action, &options, arguments] {
+        action = [&options, arguments] { return runReport(options, *arguments); };
+    });
+}
+
+}  // namespace zrtool

@@ -1,0 +1,250 @@
+#include "ReportPage.h"
+
+#include <map>
+#include <vector>
+
+#include "ChartAnswers.h"
+#include "GraphvizRender.h"
+#include "RecipeNotation.h"
+#include "ToolContext.h"
+#include "ZRSharedClasses.h"
+
+namespace zrtool {
+
+namespace {
+
+using zrchart::ChartNode;
+using zrchart::NodeKind;
+using zrchart::RecipeTree;
+
+std::string escapedHtml(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        switch (ch) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += ch;
+        }
+    }
+    return out;
+}
+
+std::string cell(const std::string& text, const std::string& attributes = "") {
+    return "<td" + attributes + ">" + escapedHtml(text) + "</td>";
+}
+
+std::string idsText(const std::vector<long>& ids) {
+    std::string text = "[";
+    for (size_t i = 0; i < ids.size(); ++i) {
+        text += (i > 0 ? ", " : "") + std::to_string(ids[i]);
+    }
+    return text + "]";
+}
+
+// Everything the section of one step shows, read once.
+struct StepView {
+    long stepID;
+    Array<CDataExchangeTextRecipe> rows;
+    RecipeTree tree;
+    Array<CRowFinding> findings;
+    CSharedParallelBlockStructure rules;
+
+    explicit StepView(long step) : stepID(step), rules(step) {
+        rules.buildUpParallelBlockList(step);
+        CSharedTextRecipeFunctions::readTextRecipeData(step, -1, "all", rows);
+        tree = RecipeTree::fromRows(rows);
+        if (!CStepLint::lintStep(step, CRowFinding::Level::Both, findings)) {
+            throw ToolError("cannot read the rows of step " + std::to_string(step));
+        }
+    }
+};
+
+std::string rowsTable(const StepView& view) {
+    std::map<int, std::string> marks;
+    for (int i = 0; i < view.findings.getSize(); ++i) {
+        const CRowFinding& finding = view.findings[i];
+        std::string& mark = marks[finding.row];
+        mark += (mark.empty() ? "" : ", ") + std::string(CRowFinding::severityName(finding.severity)) +
+                " " + finding.code.str();
+    }
+    const std::vector<int> depths = zrchart::rowDepths(view.tree, view.rows.getSize());
+    std::string html = "<table class=\"rows\"><tr><th>#</th><th>Row</th><th>Lint</th></tr>\n";
+    for (int i = 0; i < view.rows.getSize(); ++i) {
+        const CDataExchangeTextRecipe& row = view.rows[i];
+        const auto mark = marks.find(i + 1);
+        const bool marked = mark != marks.end();
+        const std::string indent =
+            " style=\"padding-left:" + std::to_string(depths[static_cast<size_t>(i)]) + "em\"";
+        html += std::string("<tr") + (marked ? " class=\"marked\"" : "") + ">" +
+                cell(std::to_string(i + 1)) +
+                cell(formatRow(row.getType().str(), row.getID(), row.isHidden()), indent) +
+                cell(marked ? mark->second : "") + "</tr>\n";
+    }
+    return html + "</table>\n";
+}
+
+std::string findingsTable(const StepView& view) {
+    std::string html =
+        "<table class=\"findings\"><tr><th>Row</th><th>Severity</th><th>Code</th>"
+        "<th>Level</th><th>What the rules did</th><th>What to write instead</th></tr>\n";
+    auto addRow = [&html](const CRowFinding& finding) {
+        const std::string rows = finding.endRow != finding.row
+                                     ? std::to_string(finding.row) + "–" +
+                                           std::to_string(finding.endRow)
+                                     : std::to_string(finding.row);
+        html += "<tr>" + cell(rows) + cell(CRowFinding::severityName(finding.severity)) +
+                cell(finding.code.str()) + cell(CRowFinding::levelName(finding.level)) +
+                cell(finding.message.str()) + cell(finding.hint.str()) + "</tr>\n";
+    };
+    for (int i = 0; i < view.findings.getSize(); ++i) {
+        addRow(view.findings[i]);
+    }
+    for (const CRowFinding& departure : view.tree.departures()) {
+        addRow(departure);
+    }
+    return html + "</table>\n";
+}
+
+// The label of a node in a branch's list: "1" for an operation.
+std::string memberText(const ChartNode& node) {
+    switch (node.kind) {
+        case NodeKind::Operation:
+            return std::to_string(node.id);
+        case NodeKind::UnitProcedure:
+            return "Unit Procedure " + std::to_string(node.id);
+        case NodeKind::ParallelBlock:
+            return "Parallel " + std::to_string(node.id);
+        case NodeKind::OrBlock:
+            return "Or " + std::to_string(node.id);
+        default:
+            return "\"" + node.type + "\"";
+    }
+}
+
+std::string branchText(const RecipeTree& tree, int branch) {
+    std::string text = "[";
+    for (int at = tree.node(branch).firstChild; at >= 0; at = tree.node(at).nextSibling) {
+        text += (text.size() > 1 ? ", " : "") + memberText(tree.node(at));
+    }
+    return text + "]";
+}
+
+std::string chartBlocksText(const RecipeTree& tree) {
+    std::string text;
+    for (int at = RecipeTree::kStep; at >= 0; at = tree.nextInOrder(at)) {
+        const ChartNode& node = tree.node(at);
+        if (!zrchart::isBlock(node.kind)) {
+            continue;
+        }
+        text += (text.empty() ? "" : "\n") + memberText(node) + " {";
+        for (int branch = node.firstChild; branch >= 0; branch = tree.node(branch).nextSibling) {
+            text += (branch != node.firstChild ? ", " : "") + branchText(tree, branch);
+        }
+        text += "}";
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string blocksTable(const StepView& view) {
+    return "<table class=\"blocks\"><tr><th>The rules: operation level</th>"
+           "<th>The rules: unit-procedure level</th><th>The chart</th></tr>\n<tr>" +
+           cell(formatBlockList(view.rules.m_parallelBlockList)) +
+           cell(formatBlockList(view.rules.m_upParallelBlockList)) +
+           cell(chartBlocksText(view.tree), " class=\"chart\"") + "</tr></table>\n";
+}
+
+// The operations of the branch holding the item, as the chart has them:
+// "none" for an item that the step holds directly.
+std::string chartBranchOf(const RecipeTree& tree, int item) {
+    const int branch = tree.node(item).parent;
+    if (branch == RecipeTree::kStep) {
+        return "none";
+    }
+    std::vector<long> ids;
+    for (int at = tree.node(branch).firstChild; at >= 0; at = tree.node(at).nextSibling) {
+        if (tree.node(at).kind == NodeKind::Operation) {
+            ids.push_back(tree.node(at).id);
+        }
+    }
+    return idsText(ids);
+}
+
+std::string operationsTable(StepView& view) {
+    std::string html =
+        "<table class=\"operations\"><tr><th>Operation</th><th>Row</th>"
+        "<th>The rules' series</th><th>The chart's branch</th></tr>\n";
+    for (int at = RecipeTree::kStep; at >= 0; at = view.tree.nextInOrder(at)) {
+        const ChartNode& node = view.tree.node(at);
+        if (node.kind != NodeKind::Operation) {
+            continue;
+        }
+        Array<long> series;
+        int position = 0;
+        const std::string rules =
+            view.rules.getSeries(node.id, series, position) ? formatSeries(series) : "none";
+        const std::string chart = chartBranchOf(view.tree, at);
+        const bool differ = rules != chart;
+        html += std::string("<tr") + (differ ? " class=\"differs\"" : "") + ">" +
+                cell(std::to_string(node.id)) + cell(std::to_string(node.row)) + cell(rules) +
+                cell(chart + (differ ? "  (differs)" : "")) + "</tr>\n";
+    }
+    return html + "</table>\n";
+}
+
+// The SVG element alone, without the XML prologue and document type.
+std::string inlineSvg(const std::string& svg) {
+    const size_t start = svg.find("<svg");
+    return start == std::string::npos ? svg : svg.substr(start);
+}
+
+}  // namespace
+
+ReportPage::ReportPage(const std::string& title) : m_title(title) {}
+
+void ReportPage::addStep(long stepID) {
+    StepView view(stepID);
+    zrchart::DiagramOptions options;
+    options.title = "step " + std::to_string(stepID);
+    std::string svg;
+    std::string error;
+    if (!renderGraph(zrchart::diagramDot(view.tree, view.findings, options), "svg", svg, error)) {
+        throw ToolError("cannot draw step " + std::to_string(stepID) + ": " + error);
+    }
+    const std::string id = std::to_string(stepID);
+    m_sections += "<section id=\"step-" + id + "\">\n<h2>Step " + id + "</h2>\n" +
+                  "<div class=\"side\">\n<div><h3>Rows</h3>\n" + rowsTable(view) +
+                  "</div>\n<div class=\"picture\"><h3>Chart</h3>\n" + inlineSvg(svg) +
+                  "</div>\n</div>\n<h3>Findings</h3>\n" + findingsTable(view) +
+                  "<h3>Blocks</h3>\n" + blocksTable(view) + "<h3>Operations</h3>\n" +
+                  operationsTable(view) + "</section>\n";
+}
+
+std::string ReportPage::html() const {
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+           "style-src 'unsafe-inline'; img-src data:\">\n<title>" +
+           escapedHtml(m_title) +
+           "</title>\n<style>\n"
+           "body { font-family: Helvetica, Arial, sans-serif; margin: 2em; }\n"
+           "table { border-collapse: collapse; margin-bottom: 1em; }\n"
+           "th, td { border: 1px solid #bbb; padding: 0.2em 0.6em; text-align: left; "
+           "vertical-align: top; }\n"
+           "td.chart { white-space: pre; }\n"
+           "tr.marked td, tr.differs td { background: #fde8c8; }\n"
+           ".side { display: flex; gap: 2em; align-items: flex-start; }\n"
+           "</style>\n</head>\n<body>\n<h1>" +
+           escapedHtml(m_title) + "</h1>\n" + m_sections + "</body>\n</html>\n";
+}
+
+}  // namespace zrtool

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// The report page of steps: one self-contained HTML page, with no script and
+// nothing fetched from elsewhere, that shows each step's rows with lint's
+// marks, the findings with their hints, the chart as an inline SVG picture,
+// the rules' block lists beside the chart's blocks, and for each operation
+// the rules' series beside the chart's branch.
+namespace zrtool {
+
+class ReportPage {
+  public:
+    // A page with this title and no step yet.
+    explicit ReportPage(const std::string& title);
+
+    // Adds the section of a step of the model in use; throws ToolError when
+    // its rows cannot be read or its chart cannot be drawn.
+    void addStep(long stepID);
+
+    // The whole page.
+    std::string html() const;
+
+  private:
+    std::string m_title;
+    std::string m_sections;
+};
+
+}  // namespace zrtool
