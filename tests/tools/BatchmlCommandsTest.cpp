@@ -55,6 +55,12 @@ TEST(BatchmlCommands, ImportsTheRecipeViewAndPrintsTheMap) {
                              0),
               0u)
         << rows.out;
+    // Step and element descriptions went into the rows' descriptions.
+    const ToolRun diagram = runTool({"--model", model, "diagram", "3"});
+    for (const char* label : {"Unit Procedure 1\\nCharge the reactor", "Operation 3\\nAdd water",
+                              "Operation 9\\nHold 30 min"}) {
+        EXPECT_NE(diagram.out.find(label), std::string::npos) << label;
+    }
 }
 
 TEST(BatchmlCommands, ARefusedImportWritesNothing) {

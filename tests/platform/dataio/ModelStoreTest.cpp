@@ -175,6 +175,51 @@ TEST(ModelStoreTest, RefusedReplaceKeepsTheOldRows) {
     EXPECT_EQ(readStep(1), "Operation 1, Operation 2");
 }
 
+// "Operation 1=Fill" for each row of the step that has a description.
+std::string descriptionsOf(long stepID) {
+    CInterfaceTextRecipe recipe;
+    Array<CDataExchangeTextRecipe> rows;
+    recipe.getAllRecipeData(stepID, -1, "all", rows);
+    std::string text;
+    for (int i = 0; i < rows.getSize(); ++i) {
+        if (!rows[i].getDescription().str().empty()) {
+            text += (text.empty() ? "" : ", ") + rows[i].getType().str() + " " +
+                    std::to_string(rows[i].getID()) + "=" + rows[i].getDescription().str();
+        }
+    }
+    return text;
+}
+
+TEST(ModelStoreTest, RowsAndDescriptionsAreReplacedTogetherOrNotAtAll) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) VALUES "
+        "(1, 'Operation', 1, 'old'), (1, 'Operation', 9, 'stale'), (2, 'Operation', 1, 'other step')");
+    model.setRows(1, "Operation 1, Operation 9");
+    model.setRows(2, "Operation 1");
+    std::string error;
+    ASSERT_TRUE(zrdataio::replaceStepRowsAndDescriptions(
+        model.path(), 1, rowsFromNotation("Start Or 5, Operation 1, Series 2, Operation 2, End Or"),
+        {{"operation", 1, "Fill"}, {"Start Or", 5, "pH < 7"}, {"Series", 2, "pH >= 7"},
+         {"Operation", 1, "Fill again"}},
+        &error))
+        << error;
+    // The step's old details are gone, a second description for one row
+    // replaced the first, and another step keeps its own.
+    EXPECT_EQ(descriptionsOf(1), "Start Or 5=pH < 7, Operation 1=Fill again, Series 2=pH >= 7");
+    EXPECT_EQ(descriptionsOf(2), "Operation 1=other step");
+
+    model.exec(
+        "CREATE TRIGGER refuse_row BEFORE INSERT ON text_recipe_rows WHEN NEW.row_id = 666 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(zrdataio::replaceStepRowsAndDescriptions(
+        model.path(), 1, rowsFromNotation("Operation 666"), {{"Operation", 666, "new"}}, &error));
+    EXPECT_NE(error.find("refused"), std::string::npos) << error;
+    EXPECT_EQ(readStep(1), "Start Or 5, Operation 1, Series 2, Operation 2, End Or");
+    EXPECT_EQ(descriptionsOf(1), "Start Or 5=pH < 7, Operation 1=Fill again, Series 2=pH >= 7");
+}
+
 TEST(ModelStoreTest, StoreFunctionsNeverCreateAMissingFile) {
     TempDir folder;
     const std::string missing = folder.file("missing.zrmodel");
