@@ -107,40 +107,53 @@ Status ChartGraph::build(const ProcedureChart& chart) {
     m_chart = &chart;
     m_steps = chart.steps.size();
     m_transitions = chart.transitions.size();
-    const size_t first = m_steps + m_transitions;
-    const size_t total = first + chart.links.size();
-    Status status = indexIDs(chart);
-    // Resolves every end first, counting each vertex's edges, then lays the
-    // edges out in one array per direction.
     std::vector<size_t> ends;
-    std::vector<size_t> outs(total, 0);
-    std::vector<size_t> ins(total, 0);
-    for (size_t i = 0; status.ok() && i < chart.links.size(); ++i) {
+    Status status = indexIDs(chart);
+    if (status.ok()) {
+        status = resolveEnds(chart, ends);
+    }
+    if (status.ok()) {
+        layOutEdges(chart, ends);
+    }
+    return status;
+}
+
+// Resolves every end of every link, in order, and counts each vertex's edges.
+Status ChartGraph::resolveEnds(const ProcedureChart& chart, std::vector<size_t>& ends) {
+    const size_t first = m_steps + m_transitions;
+    m_outCount.assign(first + chart.links.size(), 0);
+    m_inCount.assign(first + chart.links.size(), 0);
+    for (size_t i = 0; i < chart.links.size(); ++i) {
         const ChartLink& link = chart.links[i];
         const size_t self = first + i;
-        for (size_t e = 0; status.ok() && e < link.from.size() + link.to.size(); ++e) {
+        for (size_t e = 0; e < link.from.size() + link.to.size(); ++e) {
             const bool from = e < link.from.size();
             const LinkEnd& end = from ? link.from[e] : link.to[e - link.from.size()];
             size_t other = 0;
-            status = resolve(chart, link, end, from, other);
+            Status status = resolve(chart, link, end, from, other);
             if (status.ok() && other == self) {
                 status = Status::failure("link " + quoted(link.id) + " leads to itself");
             }
-            if (status.ok()) {
-                ends.push_back(other);
-                ++(from ? outs[other] : ins[other]);
-                ++(from ? ins[self] : outs[self]);
+            if (!status.ok()) {
+                return status;
             }
+            ends.push_back(other);
+            ++(from ? m_outCount[other] : m_inCount[other]);
+            ++(from ? m_inCount[self] : m_outCount[self]);
         }
     }
-    if (!status.ok()) {
-        return status;
-    }
+    return Status();
+}
+
+// Gives each vertex its range of the edge arrays, as counted, and fills them.
+void ChartGraph::layOutEdges(const ProcedureChart& chart, const std::vector<size_t>& ends) {
+    const size_t first = m_steps + m_transitions;
+    const size_t total = m_outCount.size();
     m_outStart.assign(total + 1, 0);
     m_inStart.assign(total + 1, 0);
     for (size_t v = 0; v < total; ++v) {
-        m_outStart[v + 1] = m_outStart[v] + outs[v];
-        m_inStart[v + 1] = m_inStart[v] + ins[v];
+        m_outStart[v + 1] = m_outStart[v] + m_outCount[v];
+        m_inStart[v + 1] = m_inStart[v] + m_inCount[v];
     }
     m_outEdges.assign(m_outStart[total], 0);
     m_inEdges.assign(m_inStart[total], 0);
@@ -148,22 +161,20 @@ Status ChartGraph::build(const ProcedureChart& chart) {
     m_inCount.assign(total, 0);
     size_t next = 0;
     for (size_t i = 0; i < chart.links.size(); ++i) {
-        const ChartLink& link = chart.links[i];
-        for (size_t e = 0; e < link.from.size() + link.to.size(); ++e) {
-            const bool from = e < link.from.size();
-            const size_t other = ends[next++];
-            if (from) {
-                addEdge(other, first + i);
+        const size_t fromCount = chart.links[i].from.size();
+        const size_t endCount = fromCount + chart.links[i].to.size();
+        for (size_t e = 0; e < endCount; ++e, ++next) {
+            if (e < fromCount) {
+                addEdge(ends[next], first + i);
             } else {
-                addEdge(first + i, other);
+                addEdge(first + i, ends[next]);
             }
         }
     }
-    return status;
 }
 
 void ChartGraph::addEdge(size_t tail, size_t head) {
-    const size_t* begin = &m_outEdges[m_outStart[tail]];
+    const size_t* begin = m_outEdges.data() + m_outStart[tail];
     // An end named twice is one edge.
     if (std::find(begin, begin + m_outCount[tail], head) != begin + m_outCount[tail]) {
         return;

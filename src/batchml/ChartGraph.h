@@ -45,8 +45,8 @@ class ChartGraph {
     // "step \"S1\"", "transition \"T2\"", "link \"L3\"".
     std::string nameOf(size_t vertex) const;
 
-    Edges out(size_t vertex) const { return {&m_outEdges[m_outStart[vertex]], m_outCount[vertex]}; }
-    Edges in(size_t vertex) const { return {&m_inEdges[m_inStart[vertex]], m_inCount[vertex]}; }
+    Edges out(size_t vertex) const { return {m_outEdges.data() + m_outStart[vertex], m_outCount[vertex]}; }
+    Edges in(size_t vertex) const { return {m_inEdges.data() + m_inStart[vertex], m_inCount[vertex]}; }
     bool linked(size_t vertex) const { return m_outCount[vertex] != 0 || m_inCount[vertex] != 0; }
 
     // Takes the edge out; nothing happens when there is none.
@@ -69,6 +69,8 @@ class ChartGraph {
     std::vector<size_t> m_outStart, m_outCount, m_outEdges;
     std::vector<size_t> m_inStart, m_inCount, m_inEdges;
 
+    Status resolveEnds(const ProcedureChart& chart, std::vector<size_t>& ends);
+    void layOutEdges(const ProcedureChart& chart, const std::vector<size_t>& ends);
     void addEdge(size_t tail, size_t head);
     static bool eraseFrom(std::vector<size_t>& edges, size_t start, size_t& count, size_t vertex);
     // The vertices of each kind by ID.
