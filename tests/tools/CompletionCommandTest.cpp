@@ -88,6 +88,9 @@ TEST_F(CompletionCommand, BashCompletesCommandsOptionsQuestionsAndStepIDs) {
         {{"help", "bl"}, "blocks"},
         {{"help", "materials", "s"}, "set-password"},
         {{"--model", ""}, "<files>"},
+        // bash splits "--model=PATH" at the "=".
+        {{"--model", "=", model, "rows", ""}, "3 17"},
+        {{"--model", "="}, "<files>"},
         {{"import", ""}, "<files>"},
         {{"number", "--width", ""}, ""},
         {{"where", "--model", model, "3", ""}, ""},

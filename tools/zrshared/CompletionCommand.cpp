@@ -163,6 +163,8 @@ _zrshared_read_words() {
     local word count=${#_zrshared_words[@]} i
     for ((i = 1; i < count - 1; i++)); do
         word=${_zrshared_words[$i]}
+        # bash splits "--model=PATH" into three words at the "=".
+        [[ $word == = ]] && continue
         if [[ -n $_zrshared_pending ]]; then
             [[ $_zrshared_pending == --model ]] && _zrshared_model=$word
             _zrshared_pending=""
@@ -254,6 +256,7 @@ _zrshared() {
     local -a _zrshared_given
     _zrshared_read_words
     local cur=${COMP_WORDS[COMP_CWORD]} expect
+    [[ $cur == = ]] && cur=""
     expect=$(_zrshared_expect)
     COMPREPLY=()
     case $expect in
