@@ -25,6 +25,7 @@
 #include "chart/ChartQueries.h"
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"
+#include "chart/RowTypes.h"
 #include "chart/TreeNotation.h"
 
 // Scale-invariant operation sets

@@ -6,6 +6,7 @@
 
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"
+#include "chart/RowTypes.h"
 #include "chart/TreeNotation.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedBackend.h"
@@ -250,6 +251,24 @@ TEST(RecipeTreeTest, GivesEachRowTheDepthItStandsAtInTheChart) {
         }
         EXPECT_EQ(text, c.depths);
     }
+}
+
+TEST(RecipeTreeTest, NamesRowTypesAsTheBuildersCompareThem) {
+    const struct {
+        const char* type;
+        const char* named;
+    } cases[] = {
+        {"start PARALLEL", "Start Parallel"}, {"Unit Procedure", "Unit Procedure"},
+        {"end or", "End Or"},                 {"Start Paralel", ""},
+        {"Operation ", ""},                   {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(zrchart::rowTypeNamed(c.type), c.named);
+    }
+    EXPECT_EQ(zrchart::rowTypeNames(),
+              (std::vector<std::string>{"Unit Procedure", "Operation", "Start Parallel", "Series",
+                                        "End Parallel", "Start Or", "End Or"}));
 }
 
 TEST(RecipeTreeTest, BuildsFromCodeAndWritesRows) {

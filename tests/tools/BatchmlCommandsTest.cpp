@@ -51,7 +51,7 @@ TEST(BatchmlCommands, ImportsTheRecipeViewAndPrintsTheMap) {
               "lint: 8 errors, 0 warnings, 0 notes (zrshared --model " + model + " lint 3 lists them)\n");
     const ToolRun rows = runTool({"--model", model, "rows", "3"});
     EXPECT_EQ(rows.out.rfind("Start Parallel 1001\n  Series\n    Unit Procedure 1\n    Operation 2\n"
-                             "  Start Or 1002\n",
+                             "    Start Or 1002\n        Operation 3\n      Series 1\n",
                              0),
               0u)
         << rows.out;

@@ -111,8 +111,8 @@ TEST_F(LintCommandTest, RowsShowPositionsAndTheFindingsThatNameThem) {
               "1 Start Parallel 90\n"
               "2   Series\n"
               "3     Operation 1\n"
-              "4   Start Or\n"
-              "5     Operation 2\n"
+              "4     Start Or\n"
+              "5         Operation 2\n"
               "6 End Parallel\n"
               "7 Series (hidden)\n");
     const ToolRun marked = runTool({"rows", "1", "--lint", "--model", m_model.path()});
@@ -121,8 +121,8 @@ TEST_F(LintCommandTest, RowsShowPositionsAndTheFindingsThatNameThem) {
               "1   Start Parallel 90\n"
               "2     Series\n"
               "3 E     Operation 1  [item-lost-with-series]\n"
-              "4     Start Or\n"
-              "5       Operation 2\n"
+              "4       Start Or\n"
+              "5           Operation 2\n"
               "6   End Parallel\n"
               "7 N Series (hidden)  [hidden-structure-row]\n");
     const ToolRun plain = runTool({"rows", "1", "--model", m_model.path()});

@@ -72,10 +72,11 @@ StepView readStepView(long stepID, const ModelChoice& model) {
     StepView view;
     Array<CDataExchangeTextRecipe> rows;
     CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
-    RowIndenter indenter;
-    for (const CDataExchangeTextRecipe& row : rows) {
+    const RowIndenter indenter(rows);
+    for (int i = 0; i < rows.getSize(); ++i) {
+        const CDataExchangeTextRecipe& row = rows[i];
         const std::string type = row.getType().str();
-        const int depth = indenter.depthOf(type, row.isHidden());
+        const int depth = indenter.depthAt(i);
         view.rows.push_back(std::string(static_cast<std::size_t>(2 * depth), ' ') +
                             formatRow(type, row.getID(), row.isHidden()));
     }

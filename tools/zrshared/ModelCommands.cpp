@@ -192,7 +192,7 @@ nlohmann::json rowsJson(long stepID, const Array<CDataExchangeTextRecipe>& rows,
     nlohmann::json document = jsonDocument();
     document["step"] = stepID;
     document["rows"] = nlohmann::json::array();
-    RowIndenter indenter;
+    const RowIndenter indenter(rows);
     for (int i = 0; i < rows.getSize(); ++i) {
         const CDataExchangeTextRecipe& row = rows[i];
         const std::string type = row.getType().str();
@@ -200,7 +200,7 @@ nlohmann::json rowsJson(long stepID, const Array<CDataExchangeTextRecipe>& rows,
         document["rows"].push_back({{"type", type},
                                     {"id", id},
                                     {"hidden", row.isHidden()},
-                                    {"depth", indenter.depthOf(type, row.isHidden())}});
+                                    {"depth", indenter.depthAt(i)}});
         if (descriptions) {
             document["rows"].back()["description"] = row.getDescription().str();
         }
@@ -289,11 +289,11 @@ int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
     }
     const bool numbered = arguments.numbers || arguments.lint;
     const RowMarks marks(rows.getSize(), findings, arguments.lint);
-    RowIndenter indenter;
+    const RowIndenter indenter(rows);
     for (int i = 0; i < rows.getSize(); ++i) {
         const CDataExchangeTextRecipe& row = rows[i];
         const std::string type = row.getType().str();
-        const int depth = indenter.depthOf(type, row.isHidden());
+        const int depth = indenter.depthAt(i);
         std::cout << (numbered ? marks.before(i) : std::string())
                   << std::string(static_cast<std::size_t>(2 * depth), ' ')
                   << formatRow(type, row.getID(), row.isHidden())

@@ -11,6 +11,9 @@
 #include "QuotedText.h"
 
 #include "Suggestions.h"
+#include "chart/RecipeTree.h"
+#include "chart/RowDepths.h"
+#include "chart/RowTypes.h"
 
 namespace zrtool {
 
@@ -88,10 +91,7 @@ std::string joined(const Array<T>& items, Format format) {
 }  // namespace
 
 const std::vector<std::string>& rowTypeNames() {
-    static const std::vector<std::string> names = {
-        "Unit Procedure", "Operation", "Start Parallel", "Series",
-        "End Parallel",   "Start Or",  "End Or"};
-    return names;
+    return zrchart::rowTypeNames();
 }
 
 bool isRowType(const std::string& type, const char* name) {
@@ -118,12 +118,11 @@ RecipeLine parseRecipeLine(const std::string& line) {
         }
         text = trimmed(text.substr(0, space));
     }
-    for (const std::string& name : rowTypeNames()) {
-        if (isRowType(text, name.c_str())) {
-            parsed.kind = RecipeLine::kRow;
-            parsed.row.type = text;
-            return parsed;
-        }
+    // The whole text counts: a NUL inside it must not end the comparison.
+    if (text.find('\0') == std::string::npos && !zrchart::rowTypeNamed(text).empty()) {
+        parsed.kind = RecipeLine::kRow;
+        parsed.row.type = text;
+        return parsed;
     }
     parsed.reason = startsWithRowType(text)
                         ? quotedText(trimmed(line)) +
@@ -146,30 +145,13 @@ std::string formatRow(const std::string& type, long id, bool hidden) {
     return text;
 }
 
-int RowIndenter::depthOf(const std::string& type, bool hidden) {
-    if (hidden) {
-        return m_itemDepth;
-    }
-    if (isRowType(type, "Start Parallel")) {
-        const int depth = m_itemDepth;
-        m_blockDepths.push_back(depth);
-        m_itemDepth = depth + 1;
-        return depth;
-    }
-    if (m_blockDepths.empty()) {
-        return m_itemDepth;
-    }
-    const int blockDepth = m_blockDepths.back();
-    if (isRowType(type, "End Parallel")) {
-        m_blockDepths.pop_back();
-        m_itemDepth = blockDepth;
-        return blockDepth;
-    }
-    if (isRowType(type, "Series") || isRowType(type, "Start Or") || isRowType(type, "End Or")) {
-        m_itemDepth = blockDepth + 2;
-        return blockDepth + 1;
-    }
-    return m_itemDepth;
+RowIndenter::RowIndenter(const Array<CDataExchangeTextRecipe>& rows)
+    : m_depths(zrchart::rowDepths(zrchart::RecipeTree::fromRows(rows), rows.getSize())) {}
+
+int RowIndenter::depthAt(int index) const {
+    return index >= 0 && index < static_cast<int>(m_depths.size())
+               ? m_depths[static_cast<size_t>(index)]
+               : 0;
 }
 
 std::string formatSeries(const Array<long>& series) {

@@ -5,13 +5,14 @@
 
 #include "dataio/ModelStore.h"
 #include "foundation/Array.h"
+#include "foundation/DataExchangeRecords.h"
 
 // The notation people use for text recipes and parallel blocks: one row a
 // line ("Start Parallel 100", "Operation 2 (hidden)"), a series as "[1, 2]",
 // a block as "{[1], [2]}", a block list as its blocks joined by ", ".
 namespace zrtool {
 
-// The seven row types, as the product writes them.
+// The seven row types, as the product writes them (the library's list).
 const std::vector<std::string>& rowTypeNames();
 
 // Whether `type` equals `name` without regard to case.
@@ -33,17 +34,18 @@ RecipeLine parseRecipeLine(const std::string& line);
 // A row in the notation: type, then the ID unless it is -1, then "(hidden)".
 std::string formatRow(const std::string& type, long id, bool hidden);
 
-// Indents rows by parallel nesting: a "Series" or "Start Or" row one step in
-// from its "Start Parallel", the items of a branch two steps. Hidden rows take
-// no part in the nesting.
+// Indents rows by their depth in the step's chart (zrchart::rowDepths): a
+// "Series" row one step in from its block, what a branch holds two steps.
 class RowIndenter {
   public:
-    // The indentation, in steps, of the next row; call once per row in order.
-    int depthOf(const std::string& type, bool hidden);
+    // Reads the rows into the step's chart once.
+    explicit RowIndenter(const Array<CDataExchangeTextRecipe>& rows);
+
+    // The indentation, in steps, of the row at the index; 0 outside the rows.
+    int depthAt(int index) const;
 
   private:
-    std::vector<int> m_blockDepths;  // depth of each open "Start Parallel" row
-    int m_itemDepth = 0;             // depth of the next item row
+    std::vector<int> m_depths;
 };
 
 std::string formatSeries(const Array<long>& series);
