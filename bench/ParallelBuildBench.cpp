@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,14 +27,17 @@ namespace {
 
 using zrdataio::StoredRow;
 
-void addRow(std::vector<StoredRow>& rows, const char* type, long id = -1) {
-    rows.push_back(StoredRow{type, id, false});
+void addRow(std::vector<StoredRow>& rows, const char* type, long id = -1, bool hidden = false) {
+    rows.push_back(StoredRow{type, id, hidden});
 }
 
 // A step of about `rowCount` rows: `nesting` blocks, each nested right after
 // the first operation of the block around it, then flat blocks of two series
-// and three operations up to the row count.
-std::vector<StoredRow> stepRows(int rowCount, int nesting) {
+// and three operations up to the row count. The operation under the unit
+// procedure of each flat block is visible, so that the unit-procedure level
+// does not record that unit procedure (a lint error in every block), unless
+// `foldUnitProcedures` hides it.
+std::vector<StoredRow> stepRows(int rowCount, int nesting, bool foldUnitProcedures) {
     std::vector<StoredRow> rows;
     long id = 1;
     for (int level = 0; level <= nesting && nesting > 0; ++level) {
@@ -53,7 +57,7 @@ std::vector<StoredRow> stepRows(int rowCount, int nesting) {
         addRow(rows, "Operation", id++);
         addRow(rows, "Series");
         addRow(rows, "Unit Procedure", id++);
-        addRow(rows, "Operation", id++);
+        addRow(rows, "Operation", id++, foldUnitProcedures);
         addRow(rows, "End Parallel");
     }
     while (static_cast<int>(rows.size()) < rowCount) {
@@ -71,15 +75,15 @@ class BenchModel {
     }
 
     // The step of that many rows and that nesting, stored at first need.
-    long step(int rowCount, int nesting) {
-        const auto key = std::make_pair(rowCount, nesting);
+    long step(int rowCount, int nesting, bool foldUnitProcedures = false) {
+        const auto key = std::make_tuple(rowCount, nesting, foldUnitProcedures);
         auto found = m_steps.find(key);
         if (found != m_steps.end()) {
             return found->second;
         }
         const long stepID = static_cast<long>(m_steps.size()) + 1;
         std::string error;
-        if (!zrdataio::replaceStepRows(m_path, stepID, stepRows(rowCount, nesting), &error)) {
+        if (!zrdataio::replaceStepRows(m_path, stepID, stepRows(rowCount, nesting, foldUnitProcedures), &error)) {
             std::fprintf(stderr, "cannot store the rows: %s\n", error.c_str());
             std::abort();
         }
@@ -99,7 +103,7 @@ class BenchModel {
 
     zrtest::TempDir m_folder;
     std::string m_path;
-    std::map<std::pair<int, int>, long> m_steps;
+    std::map<std::tuple<int, int, bool>, long> m_steps;
 };
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -194,10 +198,11 @@ BENCHMARK(BM_BuildWithAndWithoutObserver)
 
 // Times, side by side, lint of both levels and what a caller does to get
 // both lists: the constructor's build and the unit-procedure-level build;
-// args: rows. The benchmark's time is the lint's.
+// args: rows, and whether every flat block gives a finding (1) or the step
+// has none (0). The benchmark's time is the lint's.
 void BM_LintAgainstBuild(benchmark::State& state) {
     const int rowCount = static_cast<int>(state.range(0));
-    const long stepID = BenchModel::instance().step(rowCount, 20);
+    const long stepID = BenchModel::instance().step(rowCount, 20, state.range(1) == 0);
     double lintSeconds = 0;
     double buildSeconds = 0;
     for (auto _ : state) {
@@ -221,9 +226,8 @@ void BM_LintAgainstBuild(benchmark::State& state) {
     state.counters["lint_per_build"] = lintSeconds / buildSeconds;
 }
 BENCHMARK(BM_LintAgainstBuild)
-    ->ArgNames({"rows"})
-    ->Arg(1000)
-    ->Arg(100000)
+    ->ArgNames({"rows", "findings"})
+    ->ArgsProduct({{1000, 100000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -139,7 +139,10 @@ void LintObserver::addDuplicateFindings(std::vector<CRowFinding>& out) const {
     for (const int row : m_itemRows) {
         byID.emplace_back(m_typedRows.idAt(row), row);
     }
-    std::sort(byID.begin(), byID.end());
+    // Recipes mostly number their items upwards: then no sort is needed.
+    if (!std::is_sorted(byID.begin(), byID.end())) {
+        std::sort(byID.begin(), byID.end());
+    }
     const std::string item = itemName(m_blockLevel.itemKind);
     const std::string hint =
         "give each " + item + " an ID of its own: the block queries cannot tell the two apart";
@@ -273,8 +276,9 @@ void LintObserver::noteItemOutsideSeries(const RuleApplied& applied) {
     m_findings.push_back(error);
 }
 
-std::vector<CRowFinding> LintObserver::findings() const {
-    std::vector<CRowFinding> out = m_findings;
+std::vector<CRowFinding> LintObserver::takeFindings() {
+    std::vector<CRowFinding> out = std::move(m_findings);
+    m_findings.clear();
     addDuplicateFindings(out);
     addBlockFindings(out);
     addLostItemFindings(out);
@@ -342,8 +346,10 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
                                           const SeriesRecord& series) const {
     CRowFinding error =
         finding(item.row, item.row, "item-lost-with-series", CRowFinding::Severity::Error);
-    const std::string what = itemName(m_blockLevel.itemKind) + " " +
-                             std::to_string(m_typedRows.idAt(item.row)) + " is not recorded: ";
+    std::string what = itemName(m_blockLevel.itemKind);
+    what += " ";
+    what += std::to_string(m_typedRows.idAt(item.row));
+    what += " is not recorded: ";
     if (series.block >= 0) {
         const BlockRecord& block = blocks()[static_cast<size_t>(series.block)];
         if (block.adds == 0) {
@@ -361,25 +367,42 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
     }
     const ItemRecord& last = items()[static_cast<size_t>(series.firstItem + series.itemCount - 1)];
     const int failing = followingVisibleRow(m_typedRows, last.row);
-    const std::string because = failing < 0
-                                    ? std::string(last.row == m_typedRows.size() - 1
-                                                      ? "no row follows its series"
-                                                      : "only hidden rows follow its series")
-                                    : std::string("the ") + rowTypeName(kindAt(failing)) +
-                                          " at row " + rowNumber(failing) +
-                                          " does not end its series";
-    if (series.replacedAt >= 0) {
-        error.message = what + because +
-                        (series.replacedAt == failing
-                             ? std::string(", and opens a new series in its place")
-                             : ", and the " + std::string(rowTypeName(kindAt(series.replacedAt))) +
-                                   " at row " + rowNumber(series.replacedAt) +
-                                   " opens a new series in its place");
+    // Many items can be lost this way in a long recipe: the message is
+    // written in one piece.
+    std::string message = std::move(what);
+    message.reserve(160);
+    if (failing < 0) {
+        message += last.row == m_typedRows.size() - 1 ? "no row follows its series"
+                                                      : "only hidden rows follow its series";
     } else {
-        error.message = what + because + ", so the series is never added";
+        message += "the ";
+        message += rowTypeName(kindAt(failing));
+        message += " at row ";
+        message += rowNumber(failing);
+        message += " does not end its series";
     }
-    error.hint = seriesEndHint(m_blockLevel, failing < 0 ? RowKind::Hidden : kindAt(failing));
+    if (series.replacedAt >= 0 && series.replacedAt == failing) {
+        message += ", and opens a new series in its place";
+    } else if (series.replacedAt >= 0) {
+        message += ", and the ";
+        message += rowTypeName(kindAt(series.replacedAt));
+        message += " at row ";
+        message += rowNumber(series.replacedAt);
+        message += " opens a new series in its place";
+    } else {
+        message += ", so the series is never added";
+    }
+    error.message = message;
+    error.hint = seriesEndHintFor(failing < 0 ? RowKind::Hidden : kindAt(failing));
     return error;
+}
+
+const CString& LintObserver::seriesEndHintFor(RowKind next) const {
+    CString& hint = m_seriesEndHints[static_cast<size_t>(next)];
+    if (hint.IsEmpty()) {
+        hint = seriesEndHint(m_blockLevel, next);
+    }
+    return hint;
 }
 
 CRowFinding LintObserver::finding(int index, int endIndex, const char* code,

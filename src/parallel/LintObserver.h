@@ -22,8 +22,9 @@ class LintObserver : public BlockTracker {
     void ruleApplied(const RuleApplied& applied) override;
     void passEnded() override;
 
-    // The findings, once the build is over, in no particular order.
-    std::vector<CRowFinding> findings() const;
+    // The findings, once the build is over, in no particular order; the
+    // observer keeps none of them.
+    std::vector<CRowFinding> takeFindings();
 
   private:
     // A block as a reader counts it: its visible "Start Parallel" row, its
@@ -51,6 +52,8 @@ class LintObserver : public BlockTracker {
     void addBlockFindings(std::vector<CRowFinding>& out) const;
     void addLostItemFindings(std::vector<CRowFinding>& out) const;
     CRowFinding lostItemFinding(const ItemRecord& item, const SeriesRecord& series) const;
+    // The hint of `seriesEndHint`, worded once per kind.
+    const CString& seriesEndHintFor(RowKind next) const;
     CRowFinding finding(int index, int endIndex, const char* code,
                         CRowFinding::Severity severity) const;
     RowKind kindAt(int index) const;
@@ -69,6 +72,7 @@ class LintObserver : public BlockTracker {
     // The visible items of this level, in row order.
     std::vector<int> m_itemRows;
     std::vector<CRowFinding> m_findings;
+    mutable CString m_seriesEndHints[static_cast<size_t>(RowKind::Other) + 1];
 };
 
 }  // namespace zrparallel

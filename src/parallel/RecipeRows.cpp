@@ -84,7 +84,7 @@ std::shared_ptr<RecipeRows> RecipeRows::readRows(long stepID, bool keepTypes, bo
         [&result, keepTypes](long id, const CString& type, bool hidden) {
             result->m_rows.push_back(Entry{id, kindOfStoredRow(type, hidden)});
             if (keepTypes) {
-                result->m_types.push_back(type);
+                result->keepTypeOf(type);
             }
         },
         &result->m_token);
@@ -107,12 +107,37 @@ std::shared_ptr<const RecipeRows> RecipeRows::readWithTypes(long stepID, bool& r
     return readRows(stepID, true, &readOK);
 }
 
+namespace {
+
+// The seven names, as the product writes them, by kind.
+const CString& nameOfKind(RowKind kind) {
+    static const CString kNames[] = {"",          "Start Parallel", "End Parallel",
+                                     "Series",    "Start Or",       "End Or",
+                                     "Operation", "Unit Procedure", ""};
+    return kNames[static_cast<size_t>(kind)];
+}
+
+}  // namespace
+
+void RecipeRows::keepTypeOf(const CString& type) {
+    m_typesKept = true;
+    const int index = static_cast<int>(m_rows.size()) - 1;
+    const RowKind kind = m_rows.back().kind;
+    if (kind == RowKind::Hidden || kind == RowKind::Other || type != nameOfKind(kind)) {
+        m_types.emplace_back(index, type);
+    }
+}
+
 const CString& RecipeRows::typeAt(int index) const {
     static const CString kNone;
-    if (index < 0 || static_cast<size_t>(index) >= m_types.size()) {
+    if (!m_typesKept || index < 0 || index >= size()) {
         return kNone;
     }
-    return m_types[static_cast<size_t>(index)];
+    const auto kept = std::lower_bound(
+        m_types.begin(), m_types.end(), index,
+        [](const std::pair<int, CString>& entry, int row) { return entry.first < row; });
+    return kept != m_types.end() && kept->first == index ? kept->second
+                                                         : nameOfKind(m_rows[static_cast<size_t>(index)].kind);
 }
 
 std::shared_ptr<const RecipeRows> RecipeRows::readAgain(

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dataio/DataExchangeRecords.h"
@@ -92,12 +93,18 @@ class RecipeRows {
     static std::shared_ptr<RecipeRows> readRows(long stepID, bool keepTypes, bool* readOK);
 
     static RowKind kindOutside(int index);
+    // Keeps the stored type of the row just added, when its kind does not
+    // give it.
+    void keepTypeOf(const CString& type);
 
     std::vector<Entry> m_rows;
     // The data library's token for the rows read; 0 when it gave none.
     std::uint64_t m_token = 0;
-    // Kept by `readWithTypes` only.
-    std::vector<CString> m_types;
+    // Kept by `readWithTypes` only: the stored type of each row whose kind
+    // does not give it (a hidden row, a type of none of the names, a name in
+    // letters of another case), by position, in row order.
+    std::vector<std::pair<int, CString>> m_types;
+    bool m_typesKept = false;
 };
 
 }  // namespace zrparallel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -24,17 +25,28 @@ std::vector<CRowFinding> levelFindings(long stepID, const std::shared_ptr<const 
     if (level == CRowFinding::Level::Operation) {
         zrparallel::LintObserver observer(*rows, level, zrparallel::kOperationLevel);
         zrparallel::buildOperationBlocks(stepID, rows, list, &observer);
-        return observer.findings();
+        return observer.takeFindings();
     }
     zrparallel::LintObserver observer(*rows, level, zrparallel::kUnitProcedureLevel);
     zrparallel::buildUnitProcedureBlocks(rows, list, &observer);
-    return observer.findings();
+    return observer.takeFindings();
 }
 
-auto orderOf(const CRowFinding& finding) {
-    return std::make_tuple(finding.row, finding.endRow, static_cast<int>(finding.severity),
-                           finding.code.str(), finding.message.str(),
-                           static_cast<int>(finding.level));
+// Row, span end, severity, code, message, level; the texts compared in place.
+bool comesBefore(const CRowFinding& a, const CRowFinding& b) {
+    const auto numbers = [](const CRowFinding& finding) {
+        return std::make_tuple(finding.row, finding.endRow, static_cast<int>(finding.severity));
+    };
+    if (numbers(a) != numbers(b)) {
+        return numbers(a) < numbers(b);
+    }
+    if (const int code = a.code.str().compare(b.code.str()); code != 0) {
+        return code < 0;
+    }
+    if (const int message = a.message.str().compare(b.message.str()); message != 0) {
+        return message < 0;
+    }
+    return static_cast<int>(a.level) < static_cast<int>(b.level);
 }
 
 bool sameButLevel(const CRowFinding& a, const CRowFinding& b) {
@@ -44,11 +56,17 @@ bool sameButLevel(const CRowFinding& a, const CRowFinding& b) {
 
 // Row order; a finding that both levels give alike stands once, as `Both`.
 std::vector<CRowFinding> inRowOrder(std::vector<CRowFinding> all) {
-    std::stable_sort(all.begin(), all.end(), [](const CRowFinding& a, const CRowFinding& b) {
-        return orderOf(a) < orderOf(b);
-    });
+    // The order is settled on positions, so that each finding moves once.
+    std::vector<size_t> order(all.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&all](size_t a, size_t b) { return comesBefore(all[a], all[b]); });
     std::vector<CRowFinding> merged;
-    for (CRowFinding& finding : all) {
+    merged.reserve(all.size());
+    for (const size_t index : order) {
+        CRowFinding& finding = all[index];
         if (!merged.empty() && sameButLevel(merged.back(), finding) &&
             merged.back().level != finding.level) {
             merged.back().level = CRowFinding::Level::Both;
@@ -75,18 +93,21 @@ bool CStepLint::lintStep(long stepID, CRowFinding::Level level, Array<CRowFindin
          {CRowFinding::Level::Operation, CRowFinding::Level::UnitProcedure}) {
         if (includes(level, part)) {
             std::vector<CRowFinding> found = levelFindings(stepID, rows, part);
-            all.insert(all.end(), found.begin(), found.end());
+            all.insert(all.end(), std::make_move_iterator(found.begin()),
+                       std::make_move_iterator(found.end()));
         }
     }
     // The array grows by a fixed step; room made at once keeps appending
     // many findings linear.
-    const std::vector<CRowFinding> ordered = inRowOrder(std::move(all));
+    std::vector<CRowFinding> ordered = inRowOrder(std::move(all));
     Array<CRowFinding> grown(findings.getSize() + static_cast<int>(ordered.size()));
     for (int i = 0; i < findings.getSize(); ++i) {
-        grown.add(findings[i]);
+        grown.add(CRowFinding());
+        grown[i] = std::move(findings[i]);
     }
-    for (const CRowFinding& finding : ordered) {
-        grown.add(finding);
+    for (CRowFinding& finding : ordered) {
+        grown.add(CRowFinding());
+        grown[grown.getSize() - 1] = std::move(finding);
     }
     findings = std::move(grown);
     return true;
