@@ -7,26 +7,17 @@
 #include <vector>
 
 #include "BatchCache.h"
-#include "ChartAnswers.h"
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "QuotedText.h"
-#include "RecipeNotation.h"
 #include "Suggestions.h"
 #include "ZRSharedClasses.h"
+#include "ask/AskError.h"
+#include "ask/AskQuestions.h"
 
 namespace zrtool {
 
 namespace {
-
-using Structure = CSharedParallelBlockStructure;
-
-// One question: the names of its arguments and how the library answers it,
-// given the step and the parsed arguments.
-struct Question {
-    std::vector<const char*> arguments;
-    std::string (*answer)(long step, const std::vector<long>& args);
-};
 
 // What the questions of this process keep while the store is unchanged.
 BatchCache& batchCache(const std::string& storePath = std::string()) {
@@ -34,218 +25,9 @@ BatchCache& batchCache(const std::string& storePath = std::string()) {
     return cache;
 }
 
-// A structure with the operation-level list, as the step-ID constructor builds it.
-Structure& operationLevel(long step) {
-    return batchCache().structure(step, false);
-}
-
-// A structure that also holds the unit-procedure-level list.
-Structure& unitProcedureLevel(long step) {
-    return batchCache().structure(step, true);
-}
-
-std::string truth(bool value) {
-    return value ? "true" : "false";
-}
-
-std::string withSeries(bool found, const Array<long>& series) {
-    return found ? "true " + formatSeries(series) : "false";
-}
-
-std::string withBlock(bool found, const Array<Array<long>>& block) {
-    return found ? "true " + formatBlock(block) : "false";
-}
-
-std::string withID(bool found, long id) {
-    return found ? "true " + std::to_string(id) : "false";
-}
-
-// An operation-level predicate of the structure, as an answer.
-template <bool (Structure::*predicate)(long)>
-std::string operationPredicate(long step, const std::vector<long>& args) {
-    Structure& structure = operationLevel(step);
-    return truth((structure.*predicate)(args[0]));
-}
-
-template <bool (Structure::*predicate)(long)>
-std::string unitProcedurePredicate(long step, const std::vector<long>& args) {
-    Structure& structure = unitProcedureLevel(step);
-    return truth((structure.*predicate)(args[0]));
-}
-
-// A text recipe lookup taking the step and an ID, as an answer.
-template <bool (*lookup)(long, long, long&)>
-std::string recipeLookup(long step, const std::vector<long>& args) {
-    long result = -1;
-    const bool found = lookup(step, args[0], result);
-    return withID(found, result);
-}
-
-// One entry per question: the table is as long as the list of questions.
-// NOLINTNEXTLINE(readability-function-size)
-const std::map<std::string, Question>& questions() {
-    static const std::map<std::string, Question> table = {
-        {"blocks",
-         {{},
-          [](long step, const std::vector<long>&) {
-              return formatBlockList(operationLevel(step).m_parallelBlockList);
-          }}},
-        {"blocks-up",
-         {{},
-          [](long step, const std::vector<long>&) {
-              return formatBlockList(unitProcedureLevel(step).m_upParallelBlockList);
-          }}},
-        {"isFirstOperationInFirstSeries",
-         {{"OP"}, operationPredicate<&Structure::isFirstOperationInFirstSeries>}},
-        {"isFirstOpInNonFirstSeries",
-         {{"OP"}, operationPredicate<&Structure::isFirstOpInNonFirstSeries>}},
-        {"isFirstItemInNonFirstSeries",
-         {{"OP"}, operationPredicate<&Structure::isFirstItemInNonFirstSeries>}},
-        {"isNonFirstOpInSeries", {{"OP"}, operationPredicate<&Structure::isNonFirstOpInSeries>}},
-        {"isOperationInParallelBlock",
-         {{"OP"}, operationPredicate<&Structure::isOperationInParallelBlock>}},
-        {"isFirstUpInFirstSeries",
-         {{"UP"}, unitProcedurePredicate<&Structure::isFirstUpInFirstSeries>}},
-        {"isFirstUpInNonFirstSeries",
-         {{"UP"}, unitProcedurePredicate<&Structure::isFirstUpInNonFirstSeries>}},
-        {"isUpInParallelBlock", {{"UP"}, unitProcedurePredicate<&Structure::isUpInParallelBlock>}},
-        {"getPrevOpIDInSeries",
-         {{"OP"},
-          [](long step, const std::vector<long>& args) {
-              return std::to_string(operationLevel(step).getPrevOpIDInSeries(args[0]));
-          }}},
-        {"getSeries",
-         {{"OP"},
-          [](long step, const std::vector<long>& args) {
-              Array<long> series;
-              int position = 0;
-              const bool found = operationLevel(step).getSeries(args[0], series, position);
-              return found ? withSeries(true, series) + " " + std::to_string(position)
-                           : std::string("false");
-          }}},
-        {"getParallelBlock",
-         {{"OP"},
-          [](long step, const std::vector<long>& args) {
-              Array<Array<long>> block;
-              const bool found = operationLevel(step).getParallelBlock(args[0], block);
-              return withBlock(found, block);
-          }}},
-        {"getUpParallelBlock",
-         {{"UP"},
-          [](long step, const std::vector<long>& args) {
-              Array<Array<long>> block;
-              const bool found = unitProcedureLevel(step).getUpParallelBlock(args[0], block);
-              return withBlock(found, block);
-          }}},
-        {"getParallelBlockID",
-         {{"OP"},
-          [](long step, const std::vector<long>& args) {
-              long blockID = -1;
-              const bool found = operationLevel(step).getParallelBlockID(step, args[0], blockID);
-              return withID(found, blockID);
-          }}},
-        {"getUpParallelBlockID",
-         {{"UP"},
-          [](long step, const std::vector<long>& args) {
-              long blockID = -1;
-              const bool found =
-                  unitProcedureLevel(step).getUpParallelBlockID(step, args[0], blockID);
-              return withID(found, blockID);
-          }}},
-        {"getParallelOperationSet",
-         {{"OP"},
-          [](long step, const std::vector<long>& args) {
-              Array<long> set;
-              const bool found = operationLevel(step).getParallelOperationSet(set, step, args[0]);
-              return withSeries(found, set);
-          }}},
-        {"getParallelUpSet",
-         {{"UP"},
-          [](long step, const std::vector<long>& args) {
-              Array<long> set;
-              const bool found = unitProcedureLevel(step).getParallelUpSet(set, step, args[0]);
-              return withSeries(found, set);
-          }}},
-        {"getParallelOperationSetOfBlock",
-         {{"BLOCKID"},
-          [](long step, const std::vector<long>& args) {
-              Array<long> set;
-              const bool found = operationLevel(step).getParallelOperationSet(step, args[0], set);
-              return withSeries(found, set);
-          }}},
-        {"getParallelUpSetOfBlock",
-         {{"BLOCKID"},
-          [](long step, const std::vector<long>& args) {
-              Array<long> set;
-              const bool found = unitProcedureLevel(step).getParallelUpSet(step, args[0], set);
-              return withSeries(found, set);
-          }}},
-        {"isInParallelBlock",
-         {{"OP", "BLOCKID"},
-          [](long step, const std::vector<long>& args) {
-              return truth(operationLevel(step).isInParallelBlock(step, args[0], args[1]));
-          }}},
-        {"areTwoOperationsInParallel",
-         {{"OP1", "OP2"},
-          [](long step, const std::vector<long>& args) {
-              Array<long> series;
-              const bool found =
-                  operationLevel(step).areTwoOperationsInParallel(args[0], args[1], series);
-              return withSeries(found, series);
-          }}},
-        {"isParallelBlockInStep",
-         {{},
-          [](long step, const std::vector<long>&) {
-              return truth(operationLevel(step).isParallelBlockInStep(step));
-          }}},
-        {"chart.areTwoOperationsInParallel",
-         {{"OP1", "OP2"},
-          [](long step, const std::vector<long>& args) {
-              return chartPairAnswer(step, zrchart::NodeKind::Operation, args[0], args[1], false);
-          }}},
-        {"chart.areTwoUnitProceduresInParallel",
-         {{"UP1", "UP2"},
-          [](long step, const std::vector<long>& args) {
-              return chartPairAnswer(step, zrchart::NodeKind::UnitProcedure, args[0], args[1],
-                                     false);
-          }}},
-        {"chart.areAlternatives",
-         {{"OP1", "OP2"},
-          [](long step, const std::vector<long>& args) {
-              return chartPairAnswer(step, zrchart::NodeKind::Operation, args[0], args[1], true);
-          }}},
-        {"chart.parallelOperationSet",
-         {{"OP"},
-          [](long step, const std::vector<long>& args) {
-              return chartSetAnswer(step, zrchart::NodeKind::Operation, args[0]);
-          }}},
-        {"chart.parallelUpSet",
-         {{"UP"},
-          [](long step, const std::vector<long>& args) {
-              return chartSetAnswer(step, zrchart::NodeKind::UnitProcedure, args[0]);
-          }}},
-        {"chart.tree", {{}, [](long step, const std::vector<long>&) { return chartTreeAnswer(step); }}},
-        {"recipe.getFirstOperationInParallelBlock",
-         {{"BLOCKID"},
-          recipeLookup<&CSharedTextRecipeFunctions::getFirstOperationInParallelBlock>}},
-        {"recipe.getFirstUpInParallelBlock",
-         {{"BLOCKID"}, recipeLookup<&CSharedTextRecipeFunctions::getFirstUpInParallelBlock>}},
-        {"recipe.getFirstOperationInUnitProcedure",
-         {{"UP"}, recipeLookup<&CSharedTextRecipeFunctions::getFirstOperationInUnitProcedure>}},
-        {"recipe.getParallelBlockID",
-         {{"ID"}, recipeLookup<&CSharedTextRecipeFunctions::getParallelBlockID>}},
-        {"recipe.getParallelBlockIDFromOperation",
-         {{"OP"}, recipeLookup<&CSharedTextRecipeFunctions::getParallelBlockIDFromOperation>}},
-    };
-    return table;
-}
-
-std::string usageOf(const std::string& name, const Question& question) {
-    std::string text = "STEP " + name;
-    for (const char* argument : question.arguments) {
-        text += std::string(" ") + argument;
-    }
-    return text;
+// The questions take each step's structure from what ask keeps.
+CSharedParallelBlockStructure& keptStructure(long step, bool withUnitProcedures) {
+    return batchCache().structure(step, withUnitProcedures);
 }
 
 // The answer to one question given as words: STEP QUESTION ARG...; throws
@@ -254,21 +36,25 @@ std::string answerWords(const std::vector<std::string>& words) {
     if (words.size() < 2) {
         throw ToolError("a question is STEP QUESTION ARG...");
     }
-    const auto found = questions().find(words[1]);
-    if (found == questions().end()) {
+    const zrask::Question* found = zrask::findQuestion(words[1]);
+    if (found == nullptr) {
         throw ToolError("unknown question " + quotedText(words[1]) +
                         didYouMean(words[1], stepQuestionNames()));
     }
-    const Question& question = found->second;
+    const zrask::Question& question = *found;
     if (words.size() - 2 != question.arguments.size()) {
-        throw ToolError("the question is " + usageOf(words[1], question));
+        throw ToolError("the question is " + zrask::questionUsage(words[1], question));
     }
     const long step = parseLong(words[0], "STEP");
     std::vector<long> args;
     for (size_t i = 0; i < question.arguments.size(); ++i) {
         args.push_back(parseLong(words[i + 2], question.arguments[i]));
     }
-    return question.answer(step, args);
+    try {
+        return question.answer(keptStructure, step, args);
+    } catch (const zrask::AskError& error) {
+        throw ToolError(error.what());
+    }
 }
 
 std::vector<std::string> wordsOf(const std::string& line) {
@@ -390,8 +176,8 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
 
 std::string questionList() {
     std::string text = "Questions (STEP QUESTION ARG...):";
-    for (const auto& [name, question] : questions()) {
-        text += "\n  " + usageOf(name, question);
+    for (const auto& [name, question] : zrask::questions()) {
+        text += "\n  " + zrask::questionUsage(name, question);
     }
     text += "\nCatalogue lookups (no STEP; a TAG is the rest of the line):";
     for (const std::string& usage : catalogueQuestionUsages()) {
@@ -404,7 +190,7 @@ std::string questionList() {
 
 std::vector<std::string> stepQuestionNames() {
     std::vector<std::string> names;
-    for (const auto& entry : questions()) {
+    for (const auto& entry : zrask::questions()) {
         names.push_back(entry.first);
     }
     return names;

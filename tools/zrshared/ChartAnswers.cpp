@@ -1,54 +1,17 @@
 #include "ChartAnswers.h"
 
-#include <vector>
-
 #include "ToolContext.h"
+#include "ask/AskError.h"
+#include "ask/ChartAnswers.h"
 
 namespace zrtool {
 
-zrchart::RecipeTree readChart(long step) {
-    zrchart::RecipeTree tree;
-    if (!zrchart::RecipeTree::read(step, tree)) {
-        throw ToolError("cannot read the rows of step " + std::to_string(step));
-    }
-    return tree;
-}
-
-std::string chartPairAnswer(long step, zrchart::NodeKind kind, long first, long second,
-                            bool alternatives) {
-    const zrchart::RecipeTree tree = readChart(step);
-    const bool answer = alternatives
-                            ? zrchart::ChartQueries::areAlternatives(tree, kind, first, second)
-                            : zrchart::ChartQueries::areInParallel(tree, kind, first, second);
-    return answer ? "true" : "false";
-}
-
-std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id) {
-    std::vector<long> ids;
-    if (!zrchart::ChartQueries::parallelSetOf(readChart(step), kind, id, ids)) {
-        return "false";
-    }
-    std::string text = "true [";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(ids[i]);
-    }
-    return text + "]";
-}
-
 std::string stepDiagramDot(long stepID, bool labelFindings) {
-    const zrchart::RecipeTree tree = readChart(stepID);
-    Array<CRowFinding> findings;
-    if (!CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings)) {
-        throw ToolError("cannot read the rows of step " + std::to_string(stepID));
+    try {
+        return zrask::stepDiagramDot(stepID, labelFindings);
+    } catch (const zrask::AskError& error) {
+        throw ToolError(error.what());
     }
-    zrchart::DiagramOptions options;
-    options.title = "step " + std::to_string(stepID);
-    options.labelFindings = labelFindings;
-    return zrchart::diagramDot(tree, findings, options);
-}
-
-std::string chartTreeAnswer(long step) {
-    return zrchart::treeNotation(readChart(step));
 }
 
 }  // namespace zrtool

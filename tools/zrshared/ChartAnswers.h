@@ -2,30 +2,12 @@
 
 #include <string>
 
-#include "ZRSharedClasses.h"
-
-// The chart's answers to `ask` questions, as the answer lines show them. Each
-// reads the step's rows into a tree afresh; a read that fails throws
-// ToolError naming the step.
+// The chart's diagram of a step, for the tool's commands.
 namespace zrtool {
-
-// The step's recipe tree; throws ToolError when the rows cannot be read.
-zrchart::RecipeTree readChart(long step);
-
-// "true" or "false": whether the two items of the kind run in parallel, or,
-// with `alternatives`, are alternatives of one Or block.
-std::string chartPairAnswer(long step, zrchart::NodeKind kind, long first, long second,
-                            bool alternatives);
-
-// "true [IDS]" with the IDs that run in parallel with the item, or "false"
-// when the ID names no item of the kind.
-std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id);
 
 // The step's chart as a DOT graph, the rows that the row rules ignore marked
 // (see zrchart::diagramDot); with `labelFindings`, labelled with their codes.
+// Throws ToolError naming the step when its rows cannot be read.
 std::string stepDiagramDot(long stepID, bool labelFindings);
-
-// The tree in its one-line notation.
-std::string chartTreeAnswer(long step);
 
 }  // namespace zrtool

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <string>
+#include "ask/GraphvizRender.h"
 
-// Lays out and renders a DOT graph in this process with Graphviz's library,
-// so that no `dot` program is needed.
+// The tool draws with the library layer's Graphviz rendering.
 namespace zrtool {
 
-// Renders `dot` in the Graphviz output format `format` ("svg", "png") into
-// `output`. False, with Graphviz's reason in `error` and `output` untouched,
-// when the graph cannot be read, laid out or rendered in that format.
-bool renderGraph(const std::string& dot, const std::string& format, std::string& output,
-                 std::string& error);
+using zrask::renderGraph;
 
 }  // namespace zrtool

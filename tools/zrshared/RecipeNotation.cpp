@@ -76,18 +76,6 @@ bool startsWithRowType(const std::string& text) {
     return false;
 }
 
-template <class T, class Format>
-std::string joined(const Array<T>& items, Format format) {
-    std::string text;
-    for (int i = 0; i < items.getSize(); ++i) {
-        if (i > 0) {
-            text += ", ";
-        }
-        text += format(items[i]);
-    }
-    return text;
-}
-
 }  // namespace
 
 const std::vector<std::string>& rowTypeNames() {
@@ -152,21 +140,6 @@ int RowIndenter::depthAt(int index) const {
     return index >= 0 && index < static_cast<int>(m_depths.size())
                ? m_depths[static_cast<size_t>(index)]
                : 0;
-}
-
-std::string formatSeries(const Array<long>& series) {
-    return "[" + joined(series, [](long id) { return std::to_string(id); }) + "]";
-}
-
-std::string formatBlock(const Array<Array<long>>& block) {
-    return "{" + joined(block, formatSeries) + "}";
-}
-
-std::string formatBlockList(const Array<Array<Array<long>>>& list) {
-    if (list.getSize() == 0) {
-        return "empty";
-    }
-    return joined(list, formatBlock);
 }
 
 }  // namespace zrtool

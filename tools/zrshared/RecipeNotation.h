@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ask/AnswerNotation.h"
 #include "dataio/ModelStore.h"
 #include "foundation/Array.h"
 #include "foundation/DataExchangeRecords.h"
@@ -48,9 +49,9 @@ class RowIndenter {
     std::vector<int> m_depths;
 };
 
-std::string formatSeries(const Array<long>& series);
-std::string formatBlock(const Array<Array<long>>& block);
-// "empty" for a list with no blocks.
-std::string formatBlockList(const Array<Array<Array<long>>>& list);
+// The notation of series, blocks and block lists, as the answers write them.
+using zrask::formatBlock;
+using zrask::formatBlockList;
+using zrask::formatSeries;
 
 }  // namespace zrtool

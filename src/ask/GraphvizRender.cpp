@@ -1,16 +1,16 @@
-#include "GraphvizRender.h"
+#include "ask/GraphvizRender.h"
 
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
 #include <memory>
 
-namespace zrtool {
+namespace zrask {
 
 namespace {
 
 // Graphviz's messages of the render under way; Graphviz reports through a
-// process-wide callback, and the tool renders one graph at a time.
+// process-wide callback, and its callers render one graph at a time.
 std::string& graphvizMessages() {
     static std::string messages;
     return messages;
@@ -70,4 +70,4 @@ bool renderGraph(const std::string& dot, const std::string& format, std::string&
     return rendered == 0 && data != nullptr;
 }
 
-}  // namespace zrtool
+}  // namespace zrask
