@@ -220,10 +220,14 @@ bool replaceStepRowsAndDescriptions(const std::string& path, long stepID,
 
 namespace {
 
+// Each step with its count of rows, its name, and its key and first
+// position as SQL quotes them, to name a row whose step_id is damaged.
 constexpr const char* kSteps =
-    "SELECT step_id, COUNT(*) FROM text_recipe_rows GROUP BY step_id ORDER BY step_id";
+    "SELECT step_id, COUNT(*), '', quote(step_id), quote(MIN(position)) "
+    "FROM text_recipe_rows GROUP BY step_id ORDER BY step_id";
 constexpr const char* kStepsWithNames =
-    "SELECT r.step_id, COUNT(*), COALESCE(MAX(s.name), '') FROM text_recipe_rows AS r "
+    "SELECT r.step_id, COUNT(*), COALESCE(MAX(s.name), ''), quote(r.step_id), "
+    "quote(MIN(r.position)) FROM text_recipe_rows AS r "
     "LEFT JOIN steps AS s ON s.step_id = r.step_id GROUP BY r.step_id ORDER BY r.step_id";
 
 // Stores made before steps had names have no table of them.
@@ -234,12 +238,9 @@ bool hasStepNames(Connection& connection) {
 }
 
 bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::string* error) {
-    ReadStatus sound = detail::checkSchemaVersion(connection);
-    if (sound.ok()) {
-        sound = detail::findDamagedRow(connection);
-    }
-    if (!sound.ok()) {
-        setError(error, sound.message());
+    const ReadStatus version = detail::checkSchemaVersion(connection);
+    if (!version.ok()) {
+        setError(error, version.message());
         return false;
     }
     const bool named = hasStepNames(connection);
@@ -247,8 +248,14 @@ bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::s
     std::vector<StepSummary> found;
     int code = query.step();
     for (; code == SQLITE_ROW; code = query.step()) {
+        // The other columns of a step's rows are checked where the step is read.
+        const std::string fault = detail::idFault(query, 0, "step_id");
+        if (!fault.empty()) {
+            setError(error, detail::damagedRow(query.text(3), query.text(4), fault).message());
+            return false;
+        }
         found.push_back({static_cast<long>(query.integer(0)), static_cast<int>(query.integer(1)),
-                         named ? query.text(2) : std::string()});
+                         query.text(2)});
     }
     if (code != SQLITE_DONE) {
         setError(error, connection.readFailure(code).message());

@@ -83,24 +83,4 @@ ReadStatus damagedRow(const std::string& stepID, const std::string& position,
     return damagedRowOf("text_recipe_rows", "step_id " + stepID + ", position " + position, fault);
 }
 
-ReadStatus findDamagedRow(sqlite::Connection& connection) {
-    sqlite::Statement query = connection.cached(
-        "SELECT quote(step_id), quote(position), CASE "
-        "WHEN typeof(step_id) != 'integer' THEN 'step_id is not an integer' "
-        "WHEN typeof(position) != 'integer' THEN 'position is not an integer' "
-        "WHEN typeof(row_id) != 'integer' THEN 'row_id is not an integer' "
-        "WHEN typeof(row_type) != 'text' THEN 'row_type is not text' "
-        "WHEN step_id NOT BETWEEN -2147483648 AND 2147483647 THEN 'step_id is outside 32 bits' "
-        "ELSE 'row_id is outside 32 bits' END "
-        "FROM text_recipe_rows WHERE typeof(step_id) != 'integer' "
-        "OR typeof(position) != 'integer' OR typeof(row_id) != 'integer' "
-        "OR typeof(row_type) != 'text' OR step_id NOT BETWEEN -2147483648 AND 2147483647 "
-        "OR row_id NOT BETWEEN -2147483648 AND 2147483647 LIMIT 1");
-    const int code = query.step();
-    if (code == SQLITE_ROW) {
-        return damagedRow(query.text(0), query.text(1), query.text(2));
-    }
-    return code == SQLITE_DONE ? ReadStatus() : connection.readFailure(code);
-}
-
 }  // namespace zrdataio::detail

@@ -39,8 +39,4 @@ ReadStatus damagedRowOf(const char* table, const std::string& key, const std::st
 ReadStatus damagedRow(const std::string& stepID, const std::string& position,
                       const std::string& fault);
 
-// The first row of text_recipe_rows, of any step, whose key, ID or type
-// is damaged; ok when there is none.
-ReadStatus findDamagedRow(sqlite::Connection& connection);
-
 }  // namespace zrdataio::detail

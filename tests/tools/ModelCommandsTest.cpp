@@ -452,9 +452,9 @@ TEST(ModelChoice, EveryReadingCommandOnALockedOrDamagedStoreExitsWithTwo) {
          "the store has schema version 2; this version of the data library reads versions up "
          "to 1"},
         {"PRAGMA user_version = 1; "
-         "INSERT INTO text_recipe_rows VALUES (7, 1, 9999999999, 'Operation', 0)",
-         "the row (step_id 7, position 1) of table text_recipe_rows is damaged: row_id is "
-         "outside 32 bits"},
+         "INSERT INTO text_recipe_rows VALUES ('seven', 1, 9, 'Operation', 0)",
+         "the row (step_id 'seven', position 1) of table text_recipe_rows is damaged: step_id "
+         "is not an integer"},
     };
     for (const Damage& damage : damages) {
         model.exec(damage.sql);

@@ -153,11 +153,7 @@ int runImport(const ImportArguments& arguments) {
 
 int runSteps(const GlobalOptions& options) {
     const ModelChoice model = useModelFromOptions(options);
-    std::vector<zrdataio::StepSummary> steps;
-    std::string error;
-    if (!zrdataio::listSteps(model.path, steps, &error)) {
-        throw ToolError("cannot read the model store " + model.label + ": " + error);
-    }
+    const std::vector<zrdataio::StepSummary>& steps = model.steps;
     if (options.json) {
         nlohmann::json document = jsonDocument();
         document["steps"] = nlohmann::json::array();

@@ -21,11 +21,10 @@ namespace {
 bool quietMode = false;
 
 // A store is readable when the data library can list its steps.
-void requireReadableModel(const std::string& path, const std::string& origin) {
-    std::vector<zrdataio::StepSummary> steps;
+void requireReadableModel(ModelChoice& choice) {
     std::string error;
-    if (!zrdataio::listSteps(path, steps, &error)) {
-        throw ToolError("cannot read the model store " + origin + ": " + error);
+    if (!zrdataio::listSteps(choice.path, choice.steps, &error)) {
+        throw ToolError("cannot read the model store " + choice.label + ": " + error);
     }
 }
 
@@ -48,36 +47,30 @@ ModelChoice useModelFromOptions(const GlobalOptions& options) {
     ModelChoice choice;
     if (!options.modelPath.empty()) {
         zrdataio::setModelPath(options.modelPath);
-        choice = {options.modelPath, options.modelPath};
+        choice = {options.modelPath, options.modelPath, {}};
     } else if (const char* fromEnvironment = std::getenv("ZRDATAIO_MODEL");
                fromEnvironment != nullptr && *fromEnvironment != '\0') {
         // An empty choice lets the data library take the variable itself.
         zrdataio::setModelPath("");
-        choice = {fromEnvironment, std::string(fromEnvironment) + " (from ZRDATAIO_MODEL)"};
+        choice = {fromEnvironment, std::string(fromEnvironment) + " (from ZRDATAIO_MODEL)", {}};
     } else {
         std::string error;
         if (!zrdataio::useInMemoryModel(std::string(sampleModelSql()), &error)) {
             throw ToolError("cannot load the built-in sample model: " + error);
         }
-        choice = {zrdataio::modelPath(), "the built-in sample model"};
+        choice = {zrdataio::modelPath(), "the built-in sample model", {}};
     }
-    requireReadableModel(choice.path, choice.label);
+    requireReadableModel(choice);
     return choice;
 }
 
 void requireStep(const ModelChoice& model, long stepID) {
-    std::vector<zrdataio::StepSummary> steps;
-    std::string error;
-    if (!zrdataio::listSteps(model.path, steps, &error)) {
-        throw ToolError("cannot read the model store " + model.label + ": " + error);
-    }
-    for (const zrdataio::StepSummary& step : steps) {
+    for (const zrdataio::StepSummary& step : model.steps) {
         if (step.stepID == stepID) {
             return;
         }
     }
-    throw ToolError("the model store " + model.label + " holds no step " +
-                    std::to_string(stepID));
+    throw ToolError("the model store " + model.label + " holds no step " + std::to_string(stepID));
 }
 
 void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoice& model) {

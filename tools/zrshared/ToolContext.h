@@ -3,7 +3,9 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
 
 // What every command of the tool shares: the global options, the exit
@@ -50,6 +52,9 @@ std::ostream& notes();
 struct ModelChoice {
     std::string path;   // as the data library's store functions take it
     std::string label;  // how messages name it
+    // The steps the store held when it was chosen, read once to check that it
+    // can be read at all.
+    std::vector<zrdataio::StepSummary> steps;
 };
 
 // Makes the library read the model store the options name: --model, else the
@@ -63,9 +68,10 @@ ModelChoice useModelFromOptions(const GlobalOptions& options);
 // never prints as an answer.
 void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoice& model);
 
-// Throws ToolError (exit status 2) naming the step when the model holds no
-// step of that ID: no row of the store belongs to it. A command on a step
-// that is not there is a mistake to report, not an empty answer.
+// Throws ToolError (exit status 2) naming the step when the model held no
+// step of that ID when it was chosen: no row of the store belongs to it. A
+// command on a step that is not there is a mistake to report, not an empty
+// answer.
 void requireStep(const ModelChoice& model, long stepID);
 
 // Makes the library read the materials database the options name:

@@ -654,10 +654,13 @@ TEST(ReadFailureWatch, AnAbsentRowIsNoFailureAndWatchesNest) {
     EXPECT_TRUE(later.status().ok());
 }
 
+enum class SeenBy { kListing, kStepRead, kBoth };
+
 struct DamageCase {
     const char* name;
     const char* sql;       // run on a store whose recipe table has no constraints
-    const char* expected;  // what reading step 1 and listing the steps say
+    const char* expected;  // what the reads that meet the damage say
+    SeenBy seenBy;         // a step's key is checked by the listing, its rows where it is read
 };
 
 class DamagedStoreTest : public testing::TestWithParam<DamageCase> {};
@@ -673,20 +676,20 @@ TEST_P(DamagedStoreTest, ADamagedRowIsNamedNeverCoerced) {
         " PRIMARY KEY (step_id, position));"
         "INSERT INTO text_recipe_rows VALUES (1, 1, 1, 'Operation', 0);");
     model.exec(c.sql);
+    const bool listingSees = c.seenBy != SeenBy::kStepRead;
+    const bool stepReadSees = c.seenBy != SeenBy::kListing;
     std::vector<zrdataio::StepSummary> steps;
     std::string error;
-    EXPECT_FALSE(zrdataio::listSteps(model.path(), steps, &error));
-    EXPECT_EQ(error, c.expected);
-    EXPECT_TRUE(steps.empty());
-    if (std::string(c.expected).find("(step_id 1,") == std::string::npos) {
-        return;  // a row of no step: reading step 1 never meets it
-    }
+    EXPECT_EQ(zrdataio::listSteps(model.path(), steps, &error), !listingSees);
+    EXPECT_EQ(error, listingSees ? c.expected : "");
+    EXPECT_EQ(steps.empty(), listingSees);
+
     const zrdataio::ReadFailureWatch watch;
     Array<CDataExchangeTextRecipe> rows;
-    EXPECT_FALSE(CInterfaceTextRecipe().getAllRecipeData(1, -1, "all", rows));
-    EXPECT_EQ(rows.getSize(), 0);
-    EXPECT_EQ(watch.status().kind(), zrdataio::ReadStatus::Kind::kDamaged);
-    EXPECT_EQ(watch.status().message(), c.expected);
+    EXPECT_EQ(CInterfaceTextRecipe().getAllRecipeData(1, -1, "all", rows), !stepReadSees);
+    EXPECT_EQ(rows.getSize(), stepReadSees ? 0 : 1);
+    EXPECT_EQ(watch.status().message(), stepReadSees ? c.expected : "");
+    EXPECT_EQ(watch.status().ok(), !stepReadSees);
 }
 
 #define ZR_DAMAGED_ROW(key, fault) "the row (" key ") of table text_recipe_rows is damaged: " fault
@@ -695,32 +698,43 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedStoreTest,
     testing::Values(
         DamageCase{"NullStep", "INSERT INTO text_recipe_rows VALUES (NULL, 2, 5, 'Operation', 0)",
-                   ZR_DAMAGED_ROW("step_id NULL, position 2", "step_id is not an integer")},
+                   ZR_DAMAGED_ROW("step_id NULL, position 2", "step_id is not an integer"),
+                   SeenBy::kListing},
         DamageCase{"TextStep", "INSERT INTO text_recipe_rows VALUES ('one', 2, 5, 'Operation', 0)",
-                   ZR_DAMAGED_ROW("step_id 'one', position 2", "step_id is not an integer")},
+                   ZR_DAMAGED_ROW("step_id 'one', position 2", "step_id is not an integer"),
+                   SeenBy::kListing},
         DamageCase{"WideStep",
                    "INSERT INTO text_recipe_rows VALUES (4294967297, 2, 5, 'Operation', 0)",
-                   ZR_DAMAGED_ROW("step_id 4294967297, position 2", "step_id is outside 32 bits")},
+                   ZR_DAMAGED_ROW("step_id 4294967297, position 2", "step_id is outside 32 bits"),
+                   SeenBy::kListing},
         DamageCase{"NullPosition",
                    "INSERT INTO text_recipe_rows VALUES (1, NULL, 5, 'Operation', 0)",
-                   ZR_DAMAGED_ROW("step_id 1, position NULL", "position is not an integer")},
+                   ZR_DAMAGED_ROW("step_id 1, position NULL", "position is not an integer"),
+                   SeenBy::kStepRead},
         DamageCase{"RealPosition",
                    "INSERT INTO text_recipe_rows VALUES (1, 2.5, 5, 'Operation', 0)",
-                   ZR_DAMAGED_ROW("step_id 1, position 2.5", "position is not an integer")},
+                   ZR_DAMAGED_ROW("step_id 1, position 2.5", "position is not an integer"),
+                   SeenBy::kStepRead},
         DamageCase{"NullRowID", "INSERT INTO text_recipe_rows VALUES (1, 2, NULL, 'Operation', 0)",
-                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_id is not an integer")},
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_id is not an integer"),
+                   SeenBy::kStepRead},
         DamageCase{"TextRowID", "INSERT INTO text_recipe_rows VALUES (1, 2, 'x7', 'Operation', 0)",
-                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_id is not an integer")},
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_id is not an integer"),
+                   SeenBy::kStepRead},
         DamageCase{"WideRowID",
                    "INSERT INTO text_recipe_rows VALUES (1, 2, 9999999999, 'Operation', 0)",
-                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_id is outside 32 bits")},
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_id is outside 32 bits"),
+                   SeenBy::kStepRead},
         DamageCase{"NumberRowType", "INSERT INTO text_recipe_rows VALUES (1, 2, 5, 17, 0)",
-                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_type is not text")},
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_type is not text"),
+                   SeenBy::kStepRead},
         DamageCase{"NullRowType", "INSERT INTO text_recipe_rows VALUES (1, 2, 5, NULL, 0)",
-                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_type is not text")},
+                   ZR_DAMAGED_ROW("step_id 1, position 2", "row_type is not text"),
+                   SeenBy::kStepRead},
         DamageCase{"NewerSchema", "PRAGMA user_version = 2",
                    "the store has schema version 2; this version of the data library reads "
-                   "versions up to 1"}),
+                   "versions up to 1",
+                   SeenBy::kBoth}),
     [](const testing::TestParamInfo<DamageCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(DamagedStore, ANewerSchemaIsRefusedByEveryRead) {
