@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "batchml/ChartStructure.h"
+#include "chart/RecipeTree.h"
 
 namespace zrbatchml {
 
@@ -97,9 +98,9 @@ class RecipeImporter {
             return status;
         }
         out.chartID = m_file.charts()[chart].id;
-        numberRows(out);
+        status = numberRows(out);
         out.notes = std::move(m_notes);
-        return Status();
+        return status;
     }
 
   private:
@@ -198,36 +199,90 @@ class RecipeImporter {
         return true;
     }
 
-    void numberRows(ImportedRecipe& out) const {
+    // The ID of each row: kept or numbered, as the file's IDs allow.
+    std::vector<long> rowIDs(ImportedRecipe& out) const {
         const bool keep = idsCanBeKept();
         out.renumbered = !keep;
         long nextItem = 1;
         long nextBlock = 1001;
         long nextSeries = 1;
         std::unordered_set<long> blockIDs;
-        out.rows.reserve(m_rows.size());
+        std::vector<long> ids;
+        ids.reserve(m_rows.size());
         for (const ViewRow& entry : m_rows) {
             const StructureRow& row = entry.row;
-            ImportedRow written{rowTypeOf(row), -1, row.description};
+            long id = -1;
             const bool block = row.kind == StructureKind::StartParallel || row.kind == StructureKind::StartOr;
             if (keep && row.kind == StructureKind::Item) {
-                numericID(row.sourceID, written.id);
+                numericID(row.sourceID, id);
             } else if (keep && block) {
                 // A block keeps a numeric ID of its fork that no block before
                 // it has; without one it has none (-1).
-                long id = -1;
-                if (numericID(row.sourceID, id) && blockIDs.insert(id).second) {
-                    written.id = id;
+                if (!numericID(row.sourceID, id) || !blockIDs.insert(id).second) {
+                    id = -1;
                 }
             } else if (row.kind == StructureKind::Item || block) {
-                written.id = block ? nextBlock++ : nextItem++;
-                out.idMap.push_back({written.type, written.id, m_file.charts()[entry.chart].id,
+                id = block ? nextBlock++ : nextItem++;
+                out.idMap.push_back({rowTypeOf(row), id, m_file.charts()[entry.chart].id,
                                      describedElement(entry)});
             } else if (row.kind == StructureKind::Series && !row.description.empty()) {
-                written.id = nextSeries++;
+                id = nextSeries++;
             }
-            out.rows.push_back(std::move(written));
+            ids.push_back(id);
         }
+        return ids;
+    }
+
+    // The rows as a recipe tree, built node by node, so that the rows written
+    // are the tree's own writing of them.
+    zrchart::RecipeTree treeOf(const std::vector<long>& ids) const {
+        zrchart::RecipeTree tree;
+        std::vector<int> blocks;
+        int branch = zrchart::RecipeTree::kStep;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const StructureRow& row = m_rows[i].row;
+            switch (row.kind) {
+                case StructureKind::Item:
+                    tree.addItem(branch,
+                                 rowTypeOf(row)[0] == 'U' ? zrchart::NodeKind::UnitProcedure
+                                                          : zrchart::NodeKind::Operation,
+                                 ids[i]);
+                    break;
+                case StructureKind::StartParallel:
+                case StructureKind::StartOr: {
+                    const bool parallel = row.kind == StructureKind::StartParallel;
+                    blocks.push_back(tree.addBlock(
+                        branch, parallel ? zrchart::NodeKind::ParallelBlock : zrchart::NodeKind::OrBlock, ids[i]));
+                    branch = parallel ? branch : tree.addBranch(blocks.back());
+                    break;
+                }
+                case StructureKind::Series:
+                    branch = tree.addBranch(blocks.back());
+                    break;
+                case StructureKind::EndParallel:
+                case StructureKind::EndOr:
+                    branch = tree.node(blocks.back()).parent;
+                    blocks.pop_back();
+                    break;
+            }
+        }
+        return tree;
+    }
+
+    Status numberRows(ImportedRecipe& out) const {
+        const std::vector<long> ids = rowIDs(out);
+        const std::vector<zrdataio::StoredRow> rows = treeOf(ids).toRows();
+        if (rows.size() != m_rows.size()) {
+            return Status::failure("the chart's reading and its recipe tree disagree");
+        }
+        out.rows.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            // The tree writes a branch's "Series" without an ID; the row keeps
+            // the one that carries its description apart.
+            const long id = m_rows[i].row.kind == StructureKind::Series ? ids[i] : rows[i].id;
+            out.rows.push_back({rows[i].type, id, m_rows[i].row.description});
+        }
+        return Status();
     }
 
     const BatchmlFile& m_file;

@@ -56,7 +56,8 @@ struct ImportedRecipe {
 // is not a number or an earlier block has it); otherwise items are numbered
 // 1, 2, ... and blocks 1001, 1002, ... in row order. "Series" rows that carry a branch's condition are numbered 1, 2,
 // ... so that each keeps its own description; other "Series" rows have -1.
-// On failure `out` is left empty and nothing is to be written.
+// The rows are the recipe tree's writing of the chart's reading. On failure
+// `out` is left empty and nothing is to be written.
 ZRSHARED_API Status importRecipe(const BatchmlFile& file, const ImportOptions& options,
                                  ImportedRecipe& out);
 
