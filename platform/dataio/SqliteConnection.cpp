@@ -133,6 +133,9 @@ std::unique_ptr<Connection> Connection::open(const std::string& name, int flags,
     }
     sqlite3_busy_timeout(db, busyTimeoutMs());
     sqlite3_extended_result_codes(db, 1);
+    // The backend keeps the rows it reads itself, so the pages behind them
+    // need not stay cached as well.
+    sqlite3_exec(db, "PRAGMA cache_size = -512", nullptr, nullptr, nullptr);
     return std::unique_ptr<Connection>(new Connection(db));
 }
 
