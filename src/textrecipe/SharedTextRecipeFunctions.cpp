@@ -1,50 +1,39 @@
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
 #include "dataio/DataIOInterfaces.h"
+#include "textrecipe/LookupRows.h"
 
 namespace {
 
-const char* const kOperation = "Operation";
-const char* const kUnitProcedure = "Unit Procedure";
-const char* const kStartParallel = "Start Parallel";
-const char* const kSeries = "Series";
+using zrtextrecipe::LookupRow;
+using zrtextrecipe::LookupRowList;
+using zrtextrecipe::LookupType;
 
-bool isType(const CDataExchangeTextRecipe& row, const char* type) {
-    return row.getType().CompareNoCase(type) == 0;
+bool isVisibleOfType(const LookupRow& row, LookupType type) {
+    return !row.hidden && row.type == type;
 }
 
-bool isVisibleOfType(const CDataExchangeTextRecipe& row, const char* type) {
-    return !row.isHidden() && isType(row, type);
-}
-
-bool isVisibleItem(const CDataExchangeTextRecipe& row, bool unitProceduresToo) {
-    return !row.isHidden() &&
-           (isType(row, kOperation) || (unitProceduresToo && isType(row, kUnitProcedure)));
-}
-
-// Every row of the step, read afresh; empty when the read fails.
-Array<CDataExchangeTextRecipe> allRows(long stepID) {
-    Array<CDataExchangeTextRecipe> rows;
-    CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
-    return rows;
+bool isVisibleItem(const LookupRow& row, bool unitProceduresToo) {
+    return !row.hidden && (row.type == LookupType::Operation ||
+                           (unitProceduresToo && row.type == LookupType::UnitProcedure));
 }
 
 // Index of the first visible row of the type at or after `from`; -1 when the
 // walk reaches the end.
-int findForward(const Array<CDataExchangeTextRecipe>& rows, int from, const char* type) {
-    for (int i = from; i < rows.getSize(); ++i) {
+int findForward(const LookupRowList& rows, int from, LookupType type) {
+    for (size_t i = static_cast<size_t>(from); i < rows.size(); ++i) {
         if (isVisibleOfType(rows[i], type)) {
-            return i;
+            return static_cast<int>(i);
         }
     }
     return -1;
 }
 
 // Index of the first visible row of the type with that ID; -1 when none.
-int findWithID(const Array<CDataExchangeTextRecipe>& rows, const char* type, long id) {
-    for (int i = 0; i < rows.getSize(); ++i) {
-        if (isVisibleOfType(rows[i], type) && rows[i].getID() == id) {
-            return i;
+int findWithID(const LookupRowList& rows, LookupType type, long id) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (isVisibleOfType(rows[i], type) && rows[i].id == id) {
+            return static_cast<int>(i);
         }
     }
     return -1;
@@ -52,13 +41,14 @@ int findWithID(const Array<CDataExchangeTextRecipe>& rows, const char* type, lon
 
 // The first item of the target type after the first "Series" row of the
 // block; the walks run on to the end of the rows.
-bool firstInParallelBlock(long stepID, long parallelBlockID, const char* targetType, long& result) {
-    const Array<CDataExchangeTextRecipe> rows = allRows(stepID);
-    const int start = findWithID(rows, kStartParallel, parallelBlockID);
+bool firstInParallelBlock(long stepID, long parallelBlockID, LookupType targetType, long& result) {
+    const std::shared_ptr<const LookupRowList> read = zrtextrecipe::lookupRowsOf(stepID);
+    const LookupRowList& rows = *read;
+    const int start = findWithID(rows, LookupType::StartParallel, parallelBlockID);
     if (start < 0) {
         return false;
     }
-    const int series = findForward(rows, start + 1, kSeries);
+    const int series = findForward(rows, start + 1, LookupType::Series);
     if (series < 0) {
         return false;
     }
@@ -66,22 +56,23 @@ bool firstInParallelBlock(long stepID, long parallelBlockID, const char* targetT
     if (item < 0) {
         return false;
     }
-    result = rows[item].getID();
+    result = rows[static_cast<size_t>(item)].id;
     return true;
 }
 
 // The nearest "Start Parallel" row above the first item row with that ID.
 bool parallelBlockOfItem(long stepID, long itemID, bool unitProceduresToo, long& result) {
-    const Array<CDataExchangeTextRecipe> rows = allRows(stepID);
-    int item = -1;
-    for (int i = 0; i < rows.getSize() && item < 0; ++i) {
-        if (isVisibleItem(rows[i], unitProceduresToo) && rows[i].getID() == itemID) {
+    const std::shared_ptr<const LookupRowList> read = zrtextrecipe::lookupRowsOf(stepID);
+    const LookupRowList& rows = *read;
+    size_t item = rows.size();
+    for (size_t i = 0; i < rows.size() && item == rows.size(); ++i) {
+        if (isVisibleItem(rows[i], unitProceduresToo) && rows[i].id == itemID) {
             item = i;
         }
     }
-    for (int i = item - 1; item >= 0 && i >= 0; --i) {
-        if (isVisibleOfType(rows[i], kStartParallel)) {
-            result = rows[i].getID();
+    for (size_t i = item; item < rows.size() && i > 0; --i) {
+        if (isVisibleOfType(rows[i - 1], LookupType::StartParallel)) {
+            result = rows[i - 1].id;
             return true;
         }
     }
@@ -161,26 +152,27 @@ bool CSharedTextRecipeFunctions::readDescription(long stepID, long itemID, CStri
 
 bool CSharedTextRecipeFunctions::getFirstOperationInParallelBlock(long stepID, long parallelBlockID,
                                                                   long& result) {
-    return firstInParallelBlock(stepID, parallelBlockID, kOperation, result);
+    return firstInParallelBlock(stepID, parallelBlockID, LookupType::Operation, result);
 }
 
 bool CSharedTextRecipeFunctions::getFirstUpInParallelBlock(long stepID, long parallelBlockID,
                                                            long& result) {
-    return firstInParallelBlock(stepID, parallelBlockID, kUnitProcedure, result);
+    return firstInParallelBlock(stepID, parallelBlockID, LookupType::UnitProcedure, result);
 }
 
 bool CSharedTextRecipeFunctions::getFirstOperationInUnitProcedure(long stepID, long unitProcedureID,
                                                                   long& result) {
-    const Array<CDataExchangeTextRecipe> rows = allRows(stepID);
-    const int unitProcedure = findWithID(rows, kUnitProcedure, unitProcedureID);
+    const std::shared_ptr<const LookupRowList> read = zrtextrecipe::lookupRowsOf(stepID);
+    const LookupRowList& rows = *read;
+    const int unitProcedure = findWithID(rows, LookupType::UnitProcedure, unitProcedureID);
     if (unitProcedure < 0) {
         return false;
     }
-    const int operation = findForward(rows, unitProcedure + 1, kOperation);
+    const int operation = findForward(rows, unitProcedure + 1, LookupType::Operation);
     if (operation < 0) {
         return false;
     }
-    result = rows[operation].getID();
+    result = rows[static_cast<size_t>(operation)].id;
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "support/MessageBoxCapture.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedBackend.h"
@@ -294,6 +296,29 @@ TEST_F(TextRecipeStoreTest, StructuralLookups) {
         EXPECT_EQ(found, lookupCase.found);
         EXPECT_EQ(result, lookupCase.expected);
     }
+}
+
+// The lookups keep a step's rows between calls; a commit by another
+// connection, or another file renamed into the store's place, shows in the
+// next lookup.
+TEST_F(TextRecipeStoreTest, LookupsSeeEveryChangeOfTheStore) {
+    m_model.setRows(1, "Start Parallel 100, Series, Operation 1, End Parallel");
+    long result = -1;
+    ASSERT_TRUE(Functions::getParallelBlockIDFromOperation(1, 1, result));
+    EXPECT_EQ(result, 100);
+
+    m_model.exec("UPDATE text_recipe_rows SET row_id = 200 WHERE step_id = 1 AND row_id = 100");
+    EXPECT_TRUE(Functions::getParallelBlockIDFromOperation(1, 1, result));
+    EXPECT_EQ(result, 200);
+
+    ModelFixture other;
+    other.setRows(1, "Start Parallel 300, Series, Unit Procedure 7, Operation 1, End Parallel");
+    ASSERT_EQ(std::rename(other.path().c_str(), m_model.path().c_str()), 0);
+    zrdataio::setModelPath(m_model.path());
+    EXPECT_TRUE(Functions::getParallelBlockIDFromOperation(1, 1, result));
+    EXPECT_EQ(result, 300);
+    EXPECT_TRUE(Functions::getFirstOperationInUnitProcedure(1, 7, result));
+    EXPECT_EQ(result, 1);
 }
 
 TEST(TextRecipeLookupWithoutModelTest, EveryLookupFailsQuietly) {
