@@ -190,3 +190,72 @@ TEST(ChartReading, OpensUnitProceduresInPlaceAndNumbersIDsThatAreNotNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string importDocument(const std::string& document, const std::string& chartID = "") {
+    zrbatchml::BatchmlFile file;
+    zrbatchml::Status status = zrbatchml::BatchmlFile::parse(document, "test.xml", file);
+    zrbatchml::ImportedRecipe recipe;
+    if (status.ok()) {
+        zrbatchml::ImportOptions options;
+        options.chartID = chartID;
+        status = zrbatchml::importRecipe(file, options, recipe);
+    }
+    return status.ok() ? zrtest::rowsText(recipe.rows) : "error: " + status.message();
+}
+
+TEST(ChartReading, RefusesJoinsEndsAndChoicesItCannotRead) {
+    const std::string fork = step("1") + step("2") + step("3") + step("4") + transition("T1") +
+                             link("L1", "1", "T1") + link("L2", "T1", "2 3");
+    const std::string chartX = "<ProcedureLogic>" + step("1") + "</ProcedureLogic>";
+    const struct {
+        const char* name;
+        std::string document;
+        std::string chartID;
+        const char* error;
+    } cases[] = {
+        {"a parallel fork closed by the end of a selection",
+         masterRecipe(fork + transition("Ta") + transition("Tb") + link("L3", "2", "Ta") +
+                          link("L4", "3", "Tb") + link("L5", "Ta Tb", "4"),
+                      kElements),
+         "", "chart \"MR\": the parallel fork at link \"L2\" is closed by a selection join at link \"L5\""},
+        {"steps leading straight to a step",
+         masterRecipe(fork + link("L3", "2 3", "4"), kElements), "",
+         "chart \"MR\": step \"2\" and step \"3\" lead straight to step \"4\": a parallel join cannot be "
+         "told from the end of a selection"},
+        {"a step only a loop of its own reaches",
+         masterRecipe(step("1") + step("2") + step("3") + transition("T1") + transition("T3") +
+                          link("L1", "1", "T1") + link("L2", "T1", "2") + link("L3", "3", "T3") +
+                          link("L4", "T3", "3"),
+                      kElements),
+         "", "chart \"MR\": step \"3\" cannot be reached from the start of the chart, step \"1\""},
+        {"an ID of two kinds", masterRecipe(step("1") + step("5") + transition("5") + link("L1", "1", "5"), kElements),
+         "", "chart \"MR\": link \"L1\" leads to \"5\", which names more than one kind of node; give its ToType"},
+        {"a link to itself", masterRecipe(step("1") + link("L1", "L1", "1"), kElements), "",
+         "chart \"MR\": link \"L1\" leads to itself"},
+        {"an end of an unknown type",
+         masterRecipe(step("1") + step("2") +
+                          "<Link><ID>L1</ID><FromID><FromIDValue>1</FromIDValue><FromType>Node</FromType></FromID>"
+                          "<ToID><ToIDValue>2</ToIDValue></ToID></Link>"),
+         "", "test.xml: chart \"MR\": link \"L1\" has the FromType \"Node\"; it must be Step, Transition or Link"},
+        {"two master recipes",
+         "<b><MasterRecipe><ID>A</ID>" + chartX + "</MasterRecipe><MasterRecipe><ID>B</ID>" + chartX +
+             "</MasterRecipe></b>",
+         "", "the file holds 2 MasterRecipe charts (\"A\", \"B\"); name the one to read"},
+        {"no recipe", "<b>" + zrtest::element("X", "Operation", step("1")) + "</b>", "",
+         "the file holds no master or control recipe with a procedure chart"},
+        {"two charts with the chosen ID",
+         "<b><MasterRecipe><ID>X</ID>" + chartX + zrtest::element("X2", "UnitProcedure", step("1")) +
+             "</MasterRecipe><ControlRecipe><ID>X</ID>" + chartX + "</ControlRecipe></b>",
+         "X", "the file holds 2 charts with the ID \"X\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(importDocument(c.document, c.chartID), std::string("error: ") + c.error);
+    }
+    // A control recipe is read when the file has no master recipe.
+    EXPECT_EQ(importDocument("<b><ControlRecipe><ID>C</ID>" + chartX + "</ControlRecipe></b>"), "Operation 1");
+}
+
+}  // namespace

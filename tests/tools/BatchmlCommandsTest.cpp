@@ -134,3 +134,31 @@ TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchmlCommands, WrongUsageAndUnreadableFilesAreOneErrorLine) {
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const std::string loop = sample("loop.xml");
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"import", model, "1", "recipe.txt", "--batchml", loop}, "give either FILE or --batchml FILE, not both"},
+        {{"import", model, "1", "--chart", "MR-Warm"}, "--chart and --drop-loops go with --batchml FILE"},
+        {{"import", model, "1", "--batchml", folder.file("none.xml")},
+         "cannot open " + folder.file("none.xml") + ": No such file or directory"},
+        {{"batchml", "list", folder.path()}, "cannot read " + folder.path() + ": it is a folder"},
+        {{"export", "1", "--batchml", "--output", folder.file("no/such/dir/x.xml")},
+         "cannot write " + folder.file("no/such/dir/x.xml")},
+        {{"export", "x", "--batchml"}, "STEP \"x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        zrtest::expectUsageError(runTool(c.args), c.error);
+    }
+}
+
+}  // namespace
