@@ -28,9 +28,14 @@ int keepMessage(char* message) {
     return 0;
 }
 
-struct ContextCloser {
-    void operator()(GVC_t* context) const { gvFreeContext(context); }
-};
+// Graphviz's context for the whole process: Graphviz keeps caches (of text
+// sizes, for one) across contexts, which a freed context would leave
+// dangling for the next render, so the one context lives until the process
+// ends.
+GVC_t* graphvizContext() {
+    static GVC_t* const context = gvContext();
+    return context;
+}
 
 struct GraphCloser {
     void operator()(Agraph_t* graph) const { agclose(graph); }
@@ -47,26 +52,26 @@ bool renderGraph(const std::string& dot, const std::string& format, std::string&
     graphvizMessages().clear();
     agseterr(AGERR);
     agseterrf(keepMessage);
-    const std::unique_ptr<GVC_t, ContextCloser> context(gvContext());
+    GVC_t* const context = graphvizContext();
     const std::unique_ptr<Agraph_t, GraphCloser> graph(agmemread(dot.c_str()));
-    if (!context || !graph) {
+    if (context == nullptr || !graph) {
         error = reasonOr("Graphviz cannot read the graph");
         return false;
     }
-    if (gvLayout(context.get(), graph.get(), "dot") != 0) {
+    if (gvLayout(context, graph.get(), "dot") != 0) {
         error = reasonOr("Graphviz cannot lay the graph out");
         return false;
     }
     char* data = nullptr;
     unsigned int length = 0;
-    const int rendered = gvRenderData(context.get(), graph.get(), format.c_str(), &data, &length);
+    const int rendered = gvRenderData(context, graph.get(), format.c_str(), &data, &length);
     if (rendered == 0 && data != nullptr) {
         output.assign(data, length);
     } else {
         error = reasonOr("Graphviz cannot render the format " + format);
     }
     gvFreeRenderData(data);
-    gvFreeLayout(context.get(), graph.get());
+    gvFreeLayout(context, graph.get());
     return rendered == 0 && data != nullptr;
 }
 

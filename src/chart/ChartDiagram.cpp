@@ -84,8 +84,9 @@ class DotWriter {
         : m_tree(tree), m_marks(errorMarks(findings)), m_options(options) {}
 
     std::string write() {
+        const std::string id = m_options.id.empty() ? "" : ", id=" + quoted(m_options.id);
         m_out = "digraph " + quoted(m_options.title) + " {\n" +
-                "    graph [fontname=\"Helvetica\", nodesep=0.3, ranksep=0.3];\n"
+                "    graph [fontname=\"Helvetica\", nodesep=0.3, ranksep=0.3" + id + "];\n"
                 "    node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
                 "    edge [arrowsize=0.6];\n";
         for (int at = RecipeTree::kStep; at >= 0; at = m_tree.nextInOrder(at)) {

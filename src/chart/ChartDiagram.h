@@ -16,6 +16,9 @@ namespace zrchart {
 struct DiagramOptions {
     /// The graph's name, such as "step 3".
     std::string title;
+    /// When not empty, the graph's ID, which Graphviz puts before the IDs of
+    /// the picture's elements, so that several pictures can share one page.
+    std::string id;
     /// Rows that an error finding names (rows the rules ignore although a
     /// reader would count them) are drawn dashed and grey, with the codes in
     /// their tooltip; with this set, their label shows the codes too.

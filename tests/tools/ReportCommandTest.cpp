@@ -77,6 +77,7 @@ TEST_F(ReportCommand, ShowsRowsFindingsChartBlocksAndSeriesOfEachStep) {
     } parts[] = {
         {"a section per step", "<section id=\"step-", 2},
         {"a picture per step, inline", "<svg", 2},
+        {"the pictures' element IDs apart", "id=\"step_2_chart_node1\"", 1},
         {"no script", "<script", 0},
         {"nothing fetched from elsewhere", "src=", 0},
         {"no link to elsewhere", "href=\"http", 0},

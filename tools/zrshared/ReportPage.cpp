@@ -216,6 +216,7 @@ void ReportPage::addStep(long stepID) {
     StepView view(stepID);
     zrchart::DiagramOptions options;
     options.title = "step " + std::to_string(stepID);
+    options.id = "step_" + std::to_string(stepID) + "_chart";
     std::string svg;
     std::string error;
     if (!renderGraph(zrchart::diagramDot(view.tree, view.findings, options), "svg", svg, error)) {
