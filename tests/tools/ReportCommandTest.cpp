@@ -34,8 +34,8 @@ class ReportCommand : public testing::Test {
                         "Start Parallel 100, Series, Operation 1, Start Parallel 200, Series, "
                         "Operation 2, Series, Operation 3, End Parallel, Operation 4, Series, "
                         "Operation 5, End Parallel");
-        m_model.setRows(2, "Start Parallel 7, Series, Operation 8, Series, Operation 9, "
-                           "End Parallel, Start <b> 3");
+        m_model.setRows(2, "Start Parallel 7, Series, Operation 8, Series, Start Or, Operation 9, "
+                           "End Or, End Parallel, Start <b> 3");
         m_page = m_folder.file("report.html");
     }
 
@@ -88,6 +88,7 @@ TEST_F(ReportCommand, ShowsRowsFindingsChartBlocksAndSeriesOfEachStep) {
         {"the chart's departures beside lint's", "<td>chart-implicit-branch</td>", 0},
         {"the rules' lists at both levels", "<td>{[2], [3]}, {[1], [5]}</td>", 1},
         {"the chart's blocks", "Parallel 100 {[1, Parallel 200, 4], [5]}", 1},
+        {"a block without an ID", "Parallel 7 {[8], [Or]}\nOr {[9]}", 1},
         {"the operations where the two differ", "<tr class=\"differs\">", 2},
         {"the operation the rules drop", "<td>4</td><td>10</td><td>none</td><td>[1, 4]  (differs)</td>",
          1},

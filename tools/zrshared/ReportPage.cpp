@@ -116,19 +116,21 @@ std::string findingsTable(const StepView& view) {
     return html + "</table>\n";
 }
 
-// The label of a node in a branch's list: "1" for an operation.
+// The label of a node in a branch's list: "1" for an operation, "Parallel
+// 100" for a block, without an ID of -1.
 std::string memberText(const ChartNode& node) {
+    const std::string id = node.id == -1 ? "" : " " + std::to_string(node.id);
     switch (node.kind) {
         case NodeKind::Operation:
-            return std::to_string(node.id);
+            return id.empty() ? "Operation" : id.substr(1);
         case NodeKind::UnitProcedure:
-            return "Unit Procedure " + std::to_string(node.id);
+            return "Unit Procedure" + id;
         case NodeKind::ParallelBlock:
-            return "Parallel " + std::to_string(node.id);
+            return "Parallel" + id;
         case NodeKind::OrBlock:
-            return "Or " + std::to_string(node.id);
+            return "Or" + id;
         default:
-            return "\"" + node.type + "\"";
+            return "\"" + node.type + "\"" + id;
     }
 }
 
