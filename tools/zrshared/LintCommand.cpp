@@ -126,9 +126,9 @@ void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& 
     auto arguments = std::make_shared<LintArguments>();
     CLI::App* lint = app.add_subcommand(
         "lint",
-        "Explain what the row rules do with each row of a step that a reader would count: one\n"
-        "line a finding, \"STEP:ROW: severity: message [code]\", its hint on the next line,\n"
-        "a summary last. Exit status 1 when there is an error or a warning");
+        "What the row rules do with each row of a step that a reader would count: one line a "
+        "finding, \"STEP:ROW: severity: message [code]\", its hint on the next line, a summary "
+        "last; exit status 1 on an error or a warning");
     lint->add_option("STEP", arguments->steps, "Step IDs");
     lint->add_flag("--all", arguments->all, "Every step of the model");
     lint->add_option("--level", arguments->level,
