@@ -69,11 +69,17 @@ if [ "$fuzz_seconds" -gt 0 ]; then
         [ -x "$fuzzer" ] || continue
         name="$(basename "$fuzzer")"
         corpus="build/fuzz/corpus/$name"
-        mkdir -p "$corpus"
+        artifacts="build/fuzz/artifacts/$name"
+        mkdir -p "$corpus" "$artifacts"
         seeds=()
-        [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+        for kept in "fuzz/seeds/$name" "fuzz/regressions/$name" "fuzz/crashes/$name"; do
+            [ -d "$kept" ] && seeds+=("$kept")
+        done
         echo "-- $name"
-        "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}"
+        # What breaks a target is written to $artifacts; fuzz/README.md says
+        # how it is kept.
+        "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+            -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}"
     done
 fi
 echo "== all tests passed"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AskBatch.h"
 #include "BatchCache.h"
 #include "Commands.h"
 #include "JsonOutput.h"
@@ -124,13 +125,16 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
     return cache.answer(key, checked);
 }
 
-// Answers each line of standard input with one line, flushed at once, so
-// that another program can converse with the tool through a pipe.
-int runBatch(const GlobalOptions& options, const ModelChoice& model) {
+}  // namespace
+
+// Each line answered with one line, flushed at once, so that another program
+// can converse with the tool through a pipe.
+int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, std::istream& in,
+                        std::ostream& out) {
     const bool json = options.json;
     std::string line;
     bool allAnswered = true;
-    while (std::getline(std::cin, line)) {
+    while (std::getline(in, line)) {
         const std::vector<std::string> words = wordsOf(line);
         std::string answer;
         bool failed = false;
@@ -142,13 +146,15 @@ int runBatch(const GlobalOptions& options, const ModelChoice& model) {
             allAnswered = false;
         }
         if (json) {
-            printJson(std::cout, answerDocument(words, answer, failed));
+            printJson(out, answerDocument(words, answer, failed));
         } else {
-            std::cout << (failed ? "error: " : "") << answer << '\n' << std::flush;
+            out << (failed ? "error: " : "") << answer << '\n' << std::flush;
         }
     }
     return allAnswered ? kExitSuccess : kExitUsage;
 }
+
+namespace {
 
 int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) {
     const ModelChoice model = useModelFromOptions(options);
@@ -159,7 +165,7 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
             throw ToolError(
                 "- reads the questions from standard input and takes no more words, got " + extra);
         }
-        return runBatch(options, model);
+        return answerQuestionLines(options, model, std::cin, std::cout);
     }
     std::string line;
     for (const std::string& word : words) {

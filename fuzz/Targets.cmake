@@ -1,0 +1,30 @@
+# The fuzz targets, named once for both of their builds: fuzz/CMakeLists.txt
+# makes each a libFuzzer executable (clang), tests/fuzz/CMakeLists.txt makes
+# each a test executable that replays the target's kept inputs (any compiler).
+# The caller defines zr_fuzz_target(NAME SOURCES file... LIBRARIES target...
+# [INCLUDES folder...]) before including this file; SOURCES are relative to
+# fuzz/.
+zr_fuzz_target(fuzz_number_formatting
+    SOURCES NumberFormattingFuzzer.cpp
+    LIBRARIES ZRSharedClasses)
+# It checks lint findings as the parallel tests do.
+zr_fuzz_target(fuzz_parallel_blocks
+    SOURCES ParallelBlocksFuzzer.cpp
+    LIBRARIES ZRSharedClasses
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/parallel)
+zr_fuzz_target(fuzz_recipe_tree
+    SOURCES RecipeTreeFuzzer.cpp
+    LIBRARIES ZRSharedClasses)
+zr_fuzz_target(fuzz_batchml_reader
+    SOURCES BatchmlReaderFuzzer.cpp
+    LIBRARIES ZRSharedClasses)
+zr_fuzz_target(fuzz_import_lines
+    SOURCES ImportLinesFuzzer.cpp
+    LIBRARIES zrshared_commands)
+zr_fuzz_target(fuzz_ask_lines
+    SOURCES AskLinesFuzzer.cpp
+    LIBRARIES zrshared_commands)
+# The CSV reader is internal to the DAO stand-in: its source is compiled in.
+zr_fuzz_target(fuzz_materials_csv
+    SOURCES MaterialsCsvFuzzer.cpp ${PROJECT_SOURCE_DIR}/platform/dao/CsvReader.cpp
+    LIBRARIES ZRPlatform)
