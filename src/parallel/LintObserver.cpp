@@ -247,8 +247,7 @@ void LintObserver::noteItemOutsideSeries(const RuleApplied& applied) {
     }
     const int index = applied.index;
     const PassRecord& pass = currentPass();
-    const std::string item = itemName(m_blockLevel.itemKind) + " " +
-                             std::to_string(m_typedRows.idAt(index)) + " is not recorded: ";
+    const std::string item = itemLabel(index) + " is not recorded: ";
     CRowFinding error = finding(index, index, "item-outside-series", CRowFinding::Severity::Error);
     const int blockStart =
         pass.workingBlock >= 0 ? blocks()[static_cast<size_t>(pass.workingBlock)].startRow : -1;
@@ -346,9 +345,7 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
                                           const SeriesRecord& series) const {
     CRowFinding error =
         finding(item.row, item.row, "item-lost-with-series", CRowFinding::Severity::Error);
-    std::string what = itemName(m_blockLevel.itemKind);
-    what += " ";
-    what += std::to_string(m_typedRows.idAt(item.row));
+    std::string what = itemLabel(item.row);
     what += " is not recorded: ";
     if (series.block >= 0) {
         const BlockRecord& block = blocks()[static_cast<size_t>(series.block)];
@@ -395,6 +392,17 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
     error.message = message;
     error.hint = seriesEndHintFor(failing < 0 ? RowKind::Hidden : kindAt(failing));
     return error;
+}
+
+std::string LintObserver::itemLabel(int index) const {
+    const long id = m_typedRows.idAt(index);
+    std::string label = itemName(m_blockLevel.itemKind);
+    if (id == -1) {
+        return label + " without ID";
+    }
+    label += " ";
+    label += std::to_string(id);
+    return label;
 }
 
 const CString& LintObserver::seriesEndHintFor(RowKind next) const {

@@ -52,6 +52,8 @@ class LintObserver : public BlockTracker {
     void addBlockFindings(std::vector<CRowFinding>& out) const;
     void addLostItemFindings(std::vector<CRowFinding>& out) const;
     CRowFinding lostItemFinding(const ItemRecord& item, const SeriesRecord& series) const;
+    // "operation 12", or "operation without ID" for the item at the index.
+    std::string itemLabel(int index) const;
     // The hint of `seriesEndHint`, worded once per kind.
     const CString& seriesEndHintFor(RowKind next) const;
     CRowFinding finding(int index, int endIndex, const char* code,

@@ -88,6 +88,30 @@ const LintCase kWorkedExamples[] = {
      "10 error item-outside-series unit-procedure; 13 error block-added-twice unit-procedure"},
     {"Start Parallel, Series, Unit Procedure 1",
      "1-3 error unclosed-block both; 3 error item-lost-with-series unit-procedure"},
+    {"Start Parallel, Start Or, Operation 1, Series, Operation 2, End Or, Series, Operation 3, "
+     "End Parallel",
+     ""},
+    // {[1, 2], [3]}; at unit-procedure level the unit procedure between the
+    // operations is not recorded.
+    {"Start Parallel, Series, Operation 1, Unit Procedure, Operation 2, Series, Operation 3, "
+     "End Parallel",
+     "4 error item-lost-with-series unit-procedure"},
+    {"Start Parallel, Series, End Parallel, Start Parallel, Operation 1, Series, Operation 2, "
+     "End Parallel",
+     "1-3 warning empty-block both"},
+    {"Start Parallel, Series, Unit Procedure 1, Series, Unit Procedure 2, End Parallel", ""},
+    {"Unit Procedure 7, Start Parallel, Series, Unit Procedure 1, Unit Procedure 2, Series, "
+     "Unit Procedure 3, End Parallel, Unit Procedure 8",
+     ""},
+    {"Start Parallel, Start Or, Unit Procedure 1, Series, Unit Procedure 2, End Or, Series, "
+     "Unit Procedure 3, End Parallel",
+     ""},
+    {"End Parallel, Start Parallel, Series, Unit Procedure 1, End Parallel, End Parallel",
+     "1 error surplus-end-parallel both; 2-5 warning single-branch-block unit-procedure; "
+     "6 error surplus-end-parallel both"},
+    // A block of operations is an empty block at unit-procedure level, as
+    // it should be.
+    {"Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel", ""},
 };
 
 TEST_F(StepLintTest, WorkedExamplesGiveTheFindingsTheirListsImply) {
@@ -315,6 +339,13 @@ const MessageCase kMessageCases[] = {
      "series is never added",
      "end the branch right after the operation: the next visible row must be Series, End Or or "
      "End Parallel"},
+    {"Start Parallel, Series, Unit Procedure, Operation 1, Series, Unit Procedure 2, "
+     "End Parallel",
+     CRowFinding::Level::UnitProcedure, 3, "item-lost-with-series",
+     "unit procedure without ID is not recorded: the Operation at row 4 does not end its "
+     "series, and the Series at row 5 opens a new series in its place",
+     "hide the operations of the unit procedure: a unit procedure counts only when the next "
+     "visible row is Series, End Or or End Parallel"},
     {"Start Parallel, Series, Operation 1", CRowFinding::Level::Operation, 3,
      "item-lost-with-series",
      "operation 1 is not recorded: no row follows its series, so the series is never added",
