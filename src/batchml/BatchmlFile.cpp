@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -16,10 +15,15 @@ namespace zrbatchml {
 
 namespace {
 
-// The name without its namespace prefix.
+// The name without its namespace prefix, found in one pass over the name.
 const char* localName(const char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon != nullptr ? colon + 1 : name;
+    const char* local = name;
+    for (const char* at = name; *at != '\0'; ++at) {
+        if (*at == ':') {
+            local = at + 1;
+        }
+    }
+    return local;
 }
 
 bool isNamed(const pugi::xml_node& node, const char* name) {
@@ -79,13 +83,17 @@ const char* const kTransitionFields[] = {"ID", "Condition", "Description"};
 const char* const kLinkFields[] = {"ID", "LinkType", "Description"};
 const char* const kElementFields[] = {"ID", "RecipeElementType", "Description"};
 
+char foldedLetter(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// Whether the text is the word, ASCII letters compared without regard to case.
 bool sameWord(const std::string& text, const char* word) {
     if (text.size() != std::strlen(word)) {
         return false;
     }
     for (size_t i = 0; i < text.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(word[i]))) {
+        if (foldedLetter(text[i]) != foldedLetter(word[i])) {
             return false;
         }
     }
