@@ -129,9 +129,12 @@ class BatchmlDocumentReader {
             if (!status.ok()) {
                 return status;
             }
-            // Children in reverse, so that they are visited in document order.
+            // Children in reverse, so that they are visited in document order;
+            // an element that holds no element (an ID, a description) holds
+            // no recipe either.
             for (pugi::xml_node each = frame.node.last_child(); each; each = each.previous_sibling()) {
-                if (each.type() == pugi::node_element && !isNamed(each, "ProcedureLogic")) {
+                if (each.type() == pugi::node_element && holdsElements(each) &&
+                    !isNamed(each, "ProcedureLogic")) {
                     pending.push_back({each, recipe});
                 }
             }
@@ -141,6 +144,15 @@ class BatchmlDocumentReader {
 
   private:
     static constexpr size_t kNoRecipe = static_cast<size_t>(-1);
+
+    static bool holdsElements(const pugi::xml_node& node) {
+        for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
+            if (each.type() == pugi::node_element) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     struct Frame {
         pugi::xml_node node;
@@ -282,9 +294,23 @@ class BatchmlDocumentReader {
 
     Status readEnd(const pugi::xml_node& node, const char* valueName, const char* typeName,
                    const ProcedureChart& chart, const ChartLink& link, LinkEnd& end) {
-        const pugi::xml_node value = child(node, valueName);
-        end.id = value ? trimmed(value.child_value()) : trimmed(node.child_value());
-        const std::string type = childText(node, typeName);
+        std::string type;
+        bool valueFound = false;
+        for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
+            if (each.type() != pugi::node_element) {
+                continue;
+            }
+            const char* name = localName(each.name());
+            if (!valueFound && std::strcmp(name, valueName) == 0) {
+                valueFound = true;
+                end.id = trimmed(each.child_value());
+            } else if (type.empty() && std::strcmp(name, typeName) == 0) {
+                type = trimmed(each.child_value());
+            }
+        }
+        if (!valueFound) {
+            end.id = trimmed(node.child_value());
+        }
         if (type.empty()) {
             return Status();
         }
