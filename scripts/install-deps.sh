@@ -11,6 +11,7 @@ packages=(
     help2man man-db bash-completion zsh
     chromium
     libpugixml-dev
+    pybind11-dev python3-pybind11 python3-dev python3-pytest
 )
 
 missing=()

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "LibraryAccess.h"
+#include "ZRSharedClasses.h"
+
+// What the module asks the library about one model, as plain values. Each
+// call takes the library lock, makes the model the one in use and watches
+// the reads it makes: a read of the store that failed throws StoreError,
+// so that a failed read never comes back as an answer.
+namespace zrpython {
+
+// A step of the model: its ID, its number of rows and its name (may be empty).
+struct StepInfo {
+    long id = -1;
+    int rowCount = 0;
+    std::string name;
+};
+
+// One row of a step's text recipe; `position` counts from 1 in text order.
+struct RowInfo {
+    int position = 0;
+    std::string type;
+    long id = -1;
+    bool hidden = false;
+    std::string description;
+};
+
+// A node of the step's chart with what it holds.
+struct ChartInfo {
+    std::string kind;  // "branch", "parallel", "or", "operation", "unit-procedure", "row"
+    std::string type;
+    long id = -1;
+    int row = 0;
+    std::string description;
+    std::vector<ChartInfo> children;
+};
+
+using BlockList = std::vector<std::vector<std::vector<long>>>;
+
+std::vector<StepInfo> listSteps(const ModelSource& model);
+
+// The rows, blocks, lint findings and chart of a step the model holds;
+// throw UsageError for a step it does not hold.
+std::vector<RowInfo> stepRows(const ModelSource& model, long step);
+BlockList stepBlocks(const ModelSource& model, long step, bool unitProcedures);
+std::vector<CRowFinding> stepFindings(const ModelSource& model, long step);
+ChartInfo stepChart(const ModelSource& model, long step);
+
+// The step's chart as an SVG picture, rows that lint finds marked; throws
+// StoreError when it cannot be drawn.
+std::string stepSvg(const ModelSource& model, long step);
+
+// The answer of `zrshared ask` to the question about the step, built on a
+// structure made afresh. Throws UsageError for an unknown question or the
+// wrong number of arguments.
+std::string askQuestion(const ModelSource& model, long step, const std::string& question,
+                        const std::vector<long>& args);
+
+// Throws UsageError unless `value` fits a 32-bit signed integer, as the tool
+// requires of every ID; `what` names it.
+long checkedID(long long value, const std::string& what);
+
+}  // namespace zrpython

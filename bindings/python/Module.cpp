@@ -1,0 +1,375 @@
+// The zrshared module: the library's answers about a model as Python values.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LibraryAccess.h"
+#include "ModelQueries.h"
+#include "ModuleErrors.h"
+#include "ask/AskQuestions.h"
+#include "mfc/MessageBox.h"
+
+namespace py = pybind11;
+
+namespace zrpython {
+
+namespace {
+
+// A model as Python holds it; shared with the steps taken from it.
+struct PyModel {
+    ModelSource source;
+};
+
+// One step of a model, as model.steps() gives it.
+struct PyStep {
+    std::shared_ptr<PyModel> model;
+    long id = -1;
+    int rowCount = 0;
+    std::string name;
+};
+
+// The callable that receives the library's message boxes; None for the
+// default. Touched only while holding the interpreter lock; never freed, so
+// that no Python object outlives the interpreter in a static.
+py::object& messageHandler() {
+    static auto* handler = new py::object(py::none());
+    return *handler;
+}
+
+// The ID that a step argument stands for: a Step, or any integer.
+long idOf(const py::handle& value, const std::string& what) {
+    if (py::isinstance<PyStep>(value)) {
+        return value.cast<const PyStep&>().id;
+    }
+    const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!index) {
+        throw py::error_already_set();
+    }
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+    if (overflow != 0) {
+        throw UsageError(what + " " + py::str(index).cast<std::string>() +
+                         " is not a whole number between -2147483648 and 2147483647");
+    }
+    return checkedID(number, what);
+}
+
+// "operation" or "unit-procedure", as lint names the levels.
+bool isUnitProcedureLevel(const std::string& level) {
+    CRowFinding::Level parsed = CRowFinding::Level::Both;
+    if (!CRowFinding::levelFromName(level.c_str(), parsed) ||
+        parsed == CRowFinding::Level::Both) {
+        throw UsageError("level '" + level + "' is neither operation nor unit-procedure");
+    }
+    return parsed == CRowFinding::Level::UnitProcedure;
+}
+
+py::object namedTuple(const char* name, const char* fields) {
+    return py::module_::import("collections")
+        .attr("namedtuple")(name, fields, py::arg("module") = "zrshared");
+}
+
+py::object& rowType() {
+    static auto* type = new py::object(namedTuple("Row", "position type id hidden description"));
+    return *type;
+}
+
+py::object& findingType() {
+    static auto* type = new py::object(
+        namedTuple("Finding", "row end_row type id code severity level message hint"));
+    return *type;
+}
+
+py::list rowsList(const std::vector<RowInfo>& rows) {
+    py::list result;
+    for (const RowInfo& row : rows) {
+        result.append(rowType()(row.position, row.type, row.id, row.hidden, row.description));
+    }
+    return result;
+}
+
+py::list findingsList(const std::vector<CRowFinding>& findings) {
+    py::list result;
+    for (const CRowFinding& finding : findings) {
+        result.append(findingType()(finding.row, finding.endRow, finding.type.str(), finding.id,
+                                    finding.code.str(),
+                                    CRowFinding::severityName(finding.severity),
+                                    CRowFinding::levelName(finding.level),
+                                    finding.message.str(), finding.hint.str()));
+    }
+    return result;
+}
+
+py::dict chartDict(const ChartInfo& node) {
+    py::dict result;
+    result["kind"] = node.kind;
+    result["type"] = node.type;
+    result["id"] = node.id;
+    result["row"] = node.row;
+    result["description"] = node.description;
+    py::list children;
+    for (const ChartInfo& child : node.children) {
+        children.append(chartDict(child));
+    }
+    result["children"] = children;
+    return result;
+}
+
+// Runs `work` without the interpreter lock, so that other Python threads run
+// while the library works.
+template <class Work>
+auto released(Work work) -> decltype(work()) {
+    const py::gil_scoped_release release;
+    return work();
+}
+
+std::vector<PyStep> stepsOf(const std::shared_ptr<PyModel>& model) {
+    const std::vector<StepInfo> steps = released([&model] { return listSteps(model->source); });
+    std::vector<PyStep> result;
+    for (const StepInfo& step : steps) {
+        result.push_back({model, step.id, step.rowCount, step.name});
+    }
+    return result;
+}
+
+PyStep stepOf(const std::shared_ptr<PyModel>& model, const py::handle& step) {
+    const long id = idOf(step, "STEP");
+    for (PyStep& found : stepsOf(model)) {
+        if (found.id == id) {
+            return found;
+        }
+    }
+    throw UsageError("the model store " + model->source.label() + " holds no step " +
+                     std::to_string(id));
+}
+
+std::string counted(std::size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// "2 errors, 1 warning, 0 notes" for the findings.
+std::string lintSummary(const std::vector<CRowFinding>& findings) {
+    std::size_t counts[3] = {0, 0, 0};
+    for (const CRowFinding& finding : findings) {
+        ++counts[static_cast<int>(finding.severity)];
+    }
+    return counted(counts[0], "error") + ", " + counted(counts[1], "warning") + ", " +
+           counted(counts[2], "note");
+}
+
+std::string stepHtml(const PyStep& step) {
+    const std::string svg = released([&step] { return stepSvg(step.model->source, step.id); });
+    const std::vector<CRowFinding> findings =
+        released([&step] { return stepFindings(step.model->source, step.id); });
+    const py::object escape = py::module_::import("html").attr("escape");
+    const auto escaped = [&escape](const std::string& text) {
+        return escape(text).cast<std::string>();
+    };
+    std::string html = "<div class=\"zrshared-step\">" + svg + "<p>step " +
+                       std::to_string(step.id) + ": " + lintSummary(findings) + "</p>";
+    if (!findings.empty()) {
+        html += "<ul>";
+        for (const CRowFinding& finding : findings) {
+            html += "<li>row " + std::to_string(finding.row) + ": " +
+                    CRowFinding::severityName(finding.severity) + ": " +
+                    escaped(finding.message.str()) + " [" + escaped(finding.code.str()) + "]</li>";
+        }
+        html += "</ul>";
+    }
+    return html + "</div>";
+}
+
+int showMessage(const char* text, UINT /*type*/) {
+    const py::gil_scoped_acquire gil;
+    try {
+        const py::object& handler = messageHandler();
+        if (handler.is_none()) {
+            py::module_::import("warnings")
+                .attr("warn")(text, py::module_::import("zrshared").attr("LibraryMessage"), 2);
+        } else {
+            handler(text);
+        }
+    } catch (py::error_already_set& error) {
+        error.discard_as_unraisable("zrshared message handler");
+    }
+    return IDOK;
+}
+
+void addErrors(py::module_& m) {
+    static py::exception<std::runtime_error> base(m, "Error");  // NOLINT(cert-err58-cpp)
+    base.doc() = "Base class of the errors the zrshared module raises.";
+    py::register_exception<StoreError>(m, "StoreError", base).doc() =
+        "A model store or materials database that cannot be read, or rows that cannot be read.";
+    py::register_exception<UsageError>(m, "UsageError", base).doc() =
+        "A call the library cannot answer as asked: an unknown question or level, the wrong "
+        "number of arguments, an ID outside 32 bits, a step the model does not hold.";
+    const py::module_ builtins = py::module_::import("builtins");
+    py::dict namespaceOf;
+    namespaceOf["__module__"] = "zrshared";
+    namespaceOf["__doc__"] = "The category of the warnings that carry the library's messages.";
+    m.attr("LibraryMessage") = builtins.attr("type")(
+        "LibraryMessage", py::make_tuple(builtins.attr("UserWarning")), namespaceOf);
+}
+
+}  // namespace
+
+}  // namespace zrpython
+
+PYBIND11_MODULE(zrshared, m) {
+    using namespace zrpython;
+    m.doc() =
+        "The shared-classes library's answers about a model's text recipes as Python values.\n\n"
+        "Every call into the library holds one process-wide lock, because the library keeps "
+        "one model in use per process; threads on different Model objects take turns inside "
+        "the library and release the interpreter lock while they wait or work.";
+    addErrors(m);
+    m.attr("Row") = rowType();
+    m.attr("Finding") = findingType();
+
+    py::class_<PyStep>(m, "Step", "A step of a model, as Model.steps() gives it.")
+        .def_readonly("id", &PyStep::id, "The step's ID.")
+        .def_readonly("row_count", &PyStep::rowCount, "The number of its rows.")
+        .def_readonly("name", &PyStep::name, "The name the store gives it; may be empty.")
+        .def("__index__", [](const PyStep& step) { return step.id; })
+        .def("__repr__",
+             [](const PyStep& step) {
+                 return "<zrshared.Step " + std::to_string(step.id) + ", " +
+                        counted(static_cast<std::size_t>(step.rowCount), "row") + ">";
+             })
+        .def(
+            "rows",
+            [](const PyStep& step) {
+                return rowsList(released(
+                    [&step] { return stepRows(step.model->source, step.id); }));
+            },
+            "The step's rows; see Model.rows.")
+        .def(
+            "lint",
+            [](const PyStep& step) {
+                return findingsList(released(
+                    [&step] { return stepFindings(step.model->source, step.id); }));
+            },
+            "The step's lint findings; see Model.lint.")
+        .def(
+            "svg",
+            [](const PyStep& step) {
+                return released([&step] { return stepSvg(step.model->source, step.id); });
+            },
+            "The step's chart as an SVG picture, rows that lint finds marked.")
+        .def("_repr_svg_",
+             [](const PyStep& step) {
+                 return released([&step] { return stepSvg(step.model->source, step.id); });
+             })
+        .def("_repr_html_", &stepHtml);
+
+    py::class_<PyModel, std::shared_ptr<PyModel>>(m, "Model", "A model store, read-only.")
+        .def(py::init([](const py::object& path) {
+                 const std::string text = py::str(py::module_::import("os").attr("fspath")(path));
+                 return std::make_shared<PyModel>(
+                     PyModel{released([&text] { return ModelSource::file(text); })});
+             }),
+             py::arg("path"),
+             "Opens the model store at path; raises StoreError when it is missing or cannot be "
+             "read as a model store.")
+        .def_static(
+            "sample",
+            [] {
+                return std::make_shared<PyModel>(
+                    PyModel{released([] { return ModelSource::sample(); })});
+            },
+            "The built-in sample model, held in memory.")
+        .def("__repr__",
+             [](const PyModel& model) { return "<zrshared.Model " + model.source.label() + ">"; })
+        .def("steps", &stepsOf, "The steps that have rows, in ascending order of ID.")
+        .def("step", &stepOf, py::arg("step"),
+             "The step of that ID; raises UsageError when the model holds none.")
+        .def(
+            "rows",
+            [](const std::shared_ptr<PyModel>& model, const py::handle& step) {
+                const long id = idOf(step, "STEP");
+                return rowsList(released([&model, id] { return stepRows(model->source, id); }));
+            },
+            py::arg("step"),
+            "The step's rows as Row(position, type, id, hidden, description), position from 1.")
+        .def(
+            "blocks",
+            [](const std::shared_ptr<PyModel>& model, const py::handle& step,
+               const std::string& level) {
+                const long id = idOf(step, "STEP");
+                const bool up = isUnitProcedureLevel(level);
+                return released([&model, id, up] { return stepBlocks(model->source, id, up); });
+            },
+            py::arg("step"), py::arg("level") = "operation",
+            "The step's parallel blocks at the level (\"operation\" or \"unit-procedure\"): a "
+            "list of blocks, each a list of series, each a list of IDs.")
+        .def(
+            "ask",
+            [](const std::shared_ptr<PyModel>& model, const py::handle& step,
+               const std::string& question, const py::args& args) {
+                const long id = idOf(step, "STEP");
+                std::vector<long> numbers;
+                for (const py::handle& arg : args) {
+                    numbers.push_back(idOf(arg, "argument"));
+                }
+                return released([&model, id, &question, &numbers] {
+                    return askQuestion(model->source, id, question, numbers);
+                });
+            },
+            py::arg("step"), py::arg("question"),
+            "The answer line of `zrshared ask STEP QUESTION ARG...` to the question.")
+        .def(
+            "lint",
+            [](const std::shared_ptr<PyModel>& model, const py::handle& step) {
+                const long id = idOf(step, "STEP");
+                return findingsList(
+                    released([&model, id] { return stepFindings(model->source, id); }));
+            },
+            py::arg("step"),
+            "The findings of the row rules as Finding(row, end_row, type, id, code, severity, "
+            "level, message, hint).")
+        .def(
+            "chart",
+            [](const std::shared_ptr<PyModel>& model, const py::handle& step) {
+                const long id = idOf(step, "STEP");
+                return chartDict(released([&model, id] { return stepChart(model->source, id); }));
+            },
+            py::arg("step"),
+            "The step's chart as a tree of dicts with kind, type, id, row, description and "
+            "children; the root is the step's branch.");
+
+    m.def(
+        "questions",
+        [] {
+            py::dict result;
+            for (const auto& [name, question] : zrask::questions()) {
+                py::list arguments;
+                for (const char* argument : question.arguments) {
+                    arguments.append(argument);
+                }
+                result[py::str(name)] = arguments;
+            }
+            return result;
+        },
+        "Every question that Model.ask answers, with the names of its arguments.");
+    m.def(
+        "set_message_handler",
+        [](const py::object& handler) {
+            py::object previous = messageHandler();
+            messageHandler() = handler;
+            return previous;
+        },
+        py::arg("handler"),
+        "Sends the library's message boxes to handler(text); None restores the default, "
+        "warnings.warn with the category LibraryMessage. Returns the handler it replaces.");
+
+    AfxSetMessageBoxHandler(&showMessage);
+    // At exit, the library's messages go back to standard error and the
+    // handler is let go while the interpreter still runs.
+    py::module_::import("atexit").attr("register")(py::cpp_function([] {
+        AfxSetMessageBoxHandler(AfxMessageBoxHandler());
+        messageHandler() = py::none();
+    }));
+}

@@ -1,0 +1,64 @@
+"""Fixtures of the module's tests: model stores made with the tool in a
+temporary folder of each test."""
+import os
+import subprocess
+
+import pytest
+
+import zrshared
+
+TOOL = os.environ["ZRSHARED_TOOL"]
+
+# A step with a parallel block of operations, one of unit procedures (their
+# operations hidden), and an End Parallel that closes nothing, which lint
+# reports.
+RECIPE = """\
+Unit Procedure 100
+Operation 1
+Start Parallel 500
+Series
+Operation 2
+Operation 3
+Series
+Operation 4
+End Parallel
+Start Parallel 600
+Series
+Unit Procedure 200
+Operation 5 (hidden)
+Series
+Unit Procedure 300
+Operation 6 (hidden)
+End Parallel
+Operation 7
+End Parallel 700
+"""
+
+
+def tool(*args, stdin=None):
+    """Runs the tool; returns its standard output, failing the test on a
+    status other than 0 or 1 (a negative answer)."""
+    done = subprocess.run([TOOL, *args], input=stdin, capture_output=True, text=True)
+    assert done.returncode in (0, 1), done.stderr
+    return done.stdout
+
+
+def make_model(folder, recipes):
+    """A model store in `folder` with the steps of `recipes` (step ID to
+    rows, one a line)."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(str(folder), "model.db")
+    tool("init", path)
+    for step, rows in recipes.items():
+        tool("import", path, str(step), stdin=rows)
+    return path
+
+
+@pytest.fixture
+def model_path(tmp_path):
+    return make_model(tmp_path, {7: RECIPE, 8: "Operation 1\nOperation 2\n"})
+
+
+@pytest.fixture
+def model(model_path):
+    return zrshared.Model(model_path)
