@@ -130,6 +130,16 @@ TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
         EXPECT_EQ(runTool({"--model", model, "blocks", step, "--up"}).out, runTool({"blocks", step, "--up"}).out);
     }
     zrtest::expectUsageError(runTool({"export", "1"}), "name the format of the export: --batchml");
+    // Every step of the model: a master recipe each, in step order.
+    const ToolRun all = runTool({"export", "--all", "--batchml"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    std::string ids;
+    for (size_t at = all.out.find("<MasterRecipe>"); at != std::string::npos;
+         at = all.out.find("<MasterRecipe>", at + 1)) {
+        const size_t id = all.out.find("<ID>", at) + 4;
+        ids += all.out.substr(id, all.out.find("</ID>", id) - id) + " ";
+    }
+    EXPECT_EQ(ids, "1 2 3 4 ");
     zrtest::expectUsageError(runTool({"export", "99", "--batchml"}), "step 99 has no rows in the model");
 }
 
@@ -154,6 +164,8 @@ TEST(BatchmlCommands, WrongUsageAndUnreadableFilesAreOneErrorLine) {
         {{"export", "1", "--batchml", "--output", folder.file("no/such/dir/x.xml")},
          "cannot write " + folder.file("no/such/dir/x.xml")},
         {{"export", "x", "--batchml"}, "STEP \"x\""},
+        {{"export", "--batchml"}, "give one or more STEP IDs, or --all"},
+        {{"export", "1", "--all", "--batchml"}, "give STEP IDs or --all, not both"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -57,19 +57,40 @@ int runList(const GlobalOptions& options, const std::string& path) {
 
 struct ExportArguments {
     std::vector<std::string> steps;
+    bool all = false;
     bool batchml = false;
     std::string output;
 };
 
-int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
-    if (!arguments.batchml) {
-        throw ToolError("name the format of the export: --batchml");
+// The steps to export: those given, or with --all every step of the model.
+std::vector<long> exportedSteps(const ExportArguments& arguments, const ModelChoice& model) {
+    if (arguments.all == !arguments.steps.empty()) {
+        throw ToolError(arguments.all ? "give STEP IDs or --all, not both"
+                                      : "give one or more STEP IDs, or --all");
     }
     std::vector<long> stepIDs;
     for (const std::string& step : arguments.steps) {
         stepIDs.push_back(parseLong(step, "STEP"));
     }
-    useModelFromOptions(options);
+    if (arguments.all) {
+        std::vector<zrdataio::StepSummary> summaries;
+        std::string error;
+        if (!zrdataio::listSteps(model.path, summaries, &error)) {
+            throw ToolError("cannot read the model store " + model.label + ": " + error);
+        }
+        for (const zrdataio::StepSummary& summary : summaries) {
+            stepIDs.push_back(summary.stepID);
+        }
+    }
+    return stepIDs;
+}
+
+int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
+    if (!arguments.batchml) {
+        throw ToolError("name the format of the export: --batchml");
+    }
+    const ModelChoice model = useModelFromOptions(options);
+    const std::vector<long> stepIDs = exportedSteps(arguments, model);
     std::string xml;
     std::vector<std::string> exportNotes;
     const zrbatchml::Status status = zrbatchml::exportSteps(stepIDs, xml, exportNotes);
@@ -177,7 +198,8 @@ void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandActi
     auto exported = std::make_shared<ExportArguments>();
     CLI::App* exportCommand = app.add_subcommand(
         "export", "Write steps as a BatchML (B2MML) document, a master recipe per step");
-    exportCommand->add_option("STEP", exported->steps, "Step IDs")->required();
+    exportCommand->add_option("STEP", exported->steps, "Step IDs");
+    exportCommand->add_flag("--all", exported->all, "Every step of the model");
     exportCommand->add_flag("--batchml", exported->batchml, "Write BatchML (the one format)");
     exportCommand->add_option("-o,--output", exported->output,
                               "File to write; standard output when missing");
