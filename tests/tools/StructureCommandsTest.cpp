@@ -106,6 +106,25 @@ const char* const kStepTwo =
     "Start Parallel 300, Series, Unit Procedure 11, Operation 21 (hidden), Series, Unit "
     "Procedure 12, Unit Procedure 13, Operation 22 (hidden), End Parallel";
 
+TEST(BlocksCommand, OriginsNameEachBlockByItsIDAndRows) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Operation 9 (hidden), Start Parallel 100, Series, Operation 1, Series, "
+                     "Operation 2, Start Parallel 200, Series, Operation 3, Series, Operation 4, "
+                     "End Parallel, End Parallel");
+    model.setRows(2, "Operation 5");
+    const ToolRun run = runTool({"blocks", "1", "--origins", "--model", model.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "block 200 (rows 7 to 12): {[3], [4]}\n"
+              "block 100 (rows 2 to 13): {[1], [2]}\n");
+    EXPECT_EQ(runTool({"blocks", "2", "--origins", "--model", model.path()}).out, "empty\n");
+
+    const ToolRun json = runTool({"blocks", "1", "--origins", "--json", "--model", model.path()});
+    EXPECT_EQ(nlohmann::json::parse(json.out)["origins"], nlohmann::json::parse(R"([
+        {"blockID": 200, "startRow": 7, "endRow": 12},
+        {"blockID": 100, "startRow": 2, "endRow": 13}])"));
+}
+
 TEST(WhereCommand, TellsAPersonWhereAnOperationAndAUnitProcedureStand) {
     zrtest::ModelFixture model;
     model.setRows(1, kStepOne);

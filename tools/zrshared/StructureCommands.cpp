@@ -22,9 +22,53 @@ struct StepArguments {
     std::string step;
     std::string id;
     bool up = false;
+    bool origins = false;  // blocks --origins
 };
 
+// blocks --origins: each block on a line of its own, named by the block ID
+// and the rows that opened and added it.
+int runBlocksWithOrigins(const GlobalOptions& options, const StepArguments& arguments) {
+    const long stepID = parseLong(arguments.step, "STEP");
+    const ModelChoice model = useModelFromOptions(options);
+    requireStep(model, stepID);
+    const zrdataio::ReadFailureWatch watch;
+    Array<Array<Array<long>>> list;
+    Array<CBlockOrigin> origins;
+    const bool built = CBlockOrigins::buildWithOrigins(
+        stepID, arguments.up ? CRowFinding::Level::UnitProcedure : CRowFinding::Level::Operation,
+        list, origins);
+    requireSoundReads(watch, model);
+    if (!built) {
+        throw ToolError("cannot read the rows of step " + arguments.step);
+    }
+    if (options.json) {
+        nlohmann::json document = jsonDocument();
+        document["step"] = stepID;
+        document["level"] = arguments.up ? "unit procedure" : "operation";
+        document["blocks"] = blockListJson(list);
+        document["origins"] = nlohmann::json::array();
+        for (const CBlockOrigin& origin : origins) {
+            document["origins"].push_back({{"blockID", origin.blockID},
+                                           {"startRow", origin.startRow},
+                                           {"endRow", origin.endRow}});
+        }
+        printJson(std::cout, document);
+        return kExitSuccess;
+    }
+    for (int i = 0; i < list.getSize(); ++i) {
+        std::cout << "block " << origins[i].blockID << " (rows " << origins[i].startRow << " to "
+                  << origins[i].endRow << "): " << formatBlock(list[i]) << "\n";
+    }
+    if (list.getSize() == 0) {
+        std::cout << "empty\n";
+    }
+    return kExitSuccess;
+}
+
 int runBlocks(const GlobalOptions& options, const StepArguments& arguments) {
+    if (arguments.origins) {
+        return runBlocksWithOrigins(options, arguments);
+    }
     const long stepID = parseLong(arguments.step, "STEP");
     const ModelChoice model = useModelFromOptions(options);
     requireStep(model, stepID);
@@ -238,6 +282,9 @@ void addStructureCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     CLI::App* blocksCommand = app.add_subcommand(
         "blocks", "The operation-level parallel blocks of a step on one line, as {[1, 2], [3]}");
     blocksCommand->add_option("STEP", blocks->step, "Step ID")->required();
+    blocksCommand->add_flag("--origins", blocks->origins,
+                            "Each block on a line of its own, named by its block ID and the rows "
+                            "of its Start Parallel and End Parallel");
     blocksCommand->add_flag("--up", blocks->up, "The unit-procedure-level blocks instead");
     offerJson(*blocksCommand);
     blocksCommand->callback([&action, &options, blocks] {
