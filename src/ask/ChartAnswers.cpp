@@ -36,7 +36,11 @@ std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id) {
 }
 
 std::string stepDiagramDot(long stepID, bool labelFindings) {
-    const zrchart::RecipeTree tree = readChart(stepID);
+    // The boxes show the rows' descriptions.
+    zrchart::RecipeTree tree;
+    if (!zrchart::RecipeTree::readWithDescriptions(stepID, tree)) {
+        throw AskError("cannot read the rows of step " + std::to_string(stepID));
+    }
     Array<CRowFinding> findings;
     if (!CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings)) {
         throw AskError("cannot read the rows of step " + std::to_string(stepID));

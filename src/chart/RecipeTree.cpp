@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "chart/TreeReader.h"
+#include "dataio/DataIOInterfaces.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
 namespace zrchart {
@@ -29,6 +30,23 @@ std::string typeOr(const ChartNode& node, const char* fallback) {
     return node.type.empty() ? fallback : node.type;
 }
 
+// The most nodes that rows can make: one each, and one more for the first
+// branch of an Or block or an implicit branch; reserved at once so that the
+// nodes are never moved while the tree grows (room never touched costs no
+// memory).
+size_t nodeRoomFor(size_t rowCount) {
+    return 2 * rowCount + 1;
+}
+
+// The name of a row kind as the product writes it, as a string.
+const std::string& kindName(zrparallel::RowKind kind) {
+    using zrparallel::RowKind;
+    static const std::string kNames[] = {
+        "",         "Start Parallel", "End Parallel",   "Series", "Start Or",
+        "End Or",   "Operation",      "Unit Procedure", ""};
+    return kNames[static_cast<size_t>(kind)];
+}
+
 void sortByRow(std::vector<CRowFinding>& departures) {
     std::stable_sort(departures.begin(), departures.end(),
                      [](const CRowFinding& a, const CRowFinding& b) { return a.row < b.row; });
@@ -42,7 +60,7 @@ RecipeTree::RecipeTree() {
 
 RecipeTree RecipeTree::fromRows(const std::vector<zrdataio::StoredRow>& rows) {
     RecipeTree tree;
-    tree.m_nodes.reserve(rows.size() + 1);
+    tree.m_nodes.reserve(nodeRoomFor(rows.size()));
     TreeReader reader(tree);
     int position = 0;
     for (const zrdataio::StoredRow& row : rows) {
@@ -58,7 +76,7 @@ RecipeTree RecipeTree::fromRows(const std::vector<zrdataio::StoredRow>& rows) {
 
 RecipeTree RecipeTree::fromRows(const Array<CDataExchangeTextRecipe>& rows) {
     RecipeTree tree;
-    tree.m_nodes.reserve(static_cast<size_t>(rows.getSize()) + 1);
+    tree.m_nodes.reserve(nodeRoomFor(static_cast<size_t>(rows.getSize())));
     TreeReader reader(tree);
     for (int i = 0; i < rows.getSize(); ++i) {
         const CDataExchangeTextRecipe& row = rows[i];
@@ -76,6 +94,50 @@ RecipeTree RecipeTree::fromRows(const Array<CDataExchangeTextRecipe>& rows) {
 }
 
 bool RecipeTree::read(long stepID, RecipeTree& tree) {
+    // The rows are kept compact while the data library hands them over (a
+    // type of its own only where it is not written as its kind's name), so
+    // that the nodes can be laid out at once.
+    struct Handed {
+        long id;
+        zrparallel::RowKind kind;
+        int ownType;  // index into ownTypes, or -1 for the kind's name
+    };
+    std::vector<Handed> handed;
+    std::vector<std::string> ownTypes;
+    CInterfaceTextRecipe recipe;
+    const bool ok = recipe.visitStepRows(
+        stepID,
+        [&handed, &ownTypes](long id, const CString& type, bool hidden) {
+            const zrparallel::RowKind kind =
+                hidden ? zrparallel::RowKind::Hidden : zrparallel::kindOfType(type);
+            int ownType = -1;
+            if (kind != zrparallel::RowKind::Hidden && type.str() != kindName(kind)) {
+                ownType = static_cast<int>(ownTypes.size());
+                ownTypes.push_back(type.str());
+            }
+            handed.push_back(Handed{id, kind, ownType});
+        },
+        nullptr);
+    if (!ok) {
+        return false;
+    }
+    RecipeTree result;
+    result.m_nodes.reserve(nodeRoomFor(handed.size()));
+    TreeReader reader(result);
+    int position = 0;
+    for (const Handed& row : handed) {
+        ++position;
+        const std::string& type =
+            row.ownType >= 0 ? ownTypes[static_cast<size_t>(row.ownType)] : kindName(row.kind);
+        reader.readRow(row.kind, type, row.id, position);
+    }
+    reader.finish(position);
+    sortByRow(result.m_departures);
+    tree = std::move(result);
+    return true;
+}
+
+bool RecipeTree::readWithDescriptions(long stepID, RecipeTree& tree) {
     Array<CDataExchangeTextRecipe> rows;
     if (!CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows)) {
         return false;

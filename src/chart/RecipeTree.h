@@ -64,11 +64,16 @@ class ZRSHARED_API RecipeTree {
     /// The same reading, of rows as the data library gives them.
     static RecipeTree fromRows(const Array<CDataExchangeTextRecipe>& rows);
 
-    /// Reads every row of the step once through the text recipe functions
-    /// into `tree`. Returns false, leaving `tree` as it was, when the data
-    /// library reports that the read failed; a step without rows is an empty
-    /// tree and true.
+    /// Reads every row of the step once from the data library into `tree`,
+    /// as the block builders read them: without making records, so that the
+    /// nodes carry no descriptions. Returns false, leaving `tree` as it was,
+    /// when the data library reports that the read failed; a step without
+    /// rows is an empty tree and true.
     static bool read(long stepID, RecipeTree& tree);
+
+    /// The same read through the text recipe functions' records, so that
+    /// each node carries its row's description too; slower than read.
+    static bool readWithDescriptions(long stepID, RecipeTree& tree);
 
     /// Adds an item (`NodeKind::Operation` or `NodeKind::UnitProcedure`) with
     /// this ID at the end of the branch. Returns the new node's index, or -1,

@@ -373,10 +373,15 @@ TEST(RecipeTreeTest, ReadsAStoredStepAndSaysWhenTheReadFails) {
         "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
         "VALUES (4, 'operation', 3, 'Charge the solvent')");
     RecipeTree tree;
-    ASSERT_TRUE(RecipeTree::read(4, tree));
+    ASSERT_TRUE(RecipeTree::readWithDescriptions(4, tree));
     EXPECT_EQ(zrchart::treeNotation(tree), "[Parallel 1 {[Operation 2], [Operation 3]}]");
     EXPECT_EQ(tree.node(3).description, "");
     EXPECT_EQ(tree.node(5).description, "Charge the solvent");
+    RecipeTree fast;
+    ASSERT_TRUE(RecipeTree::read(4, fast));
+    EXPECT_EQ(zrchart::treeNotation(fast), "[Parallel 1 {[Operation 2], [Operation 3]}]");
+    EXPECT_EQ(fast.node(5).row, 5);
+    EXPECT_EQ(fast.node(5).description, "");
     ASSERT_TRUE(RecipeTree::read(5, tree));
     EXPECT_EQ(zrchart::treeNotation(tree), "[]");
 
@@ -386,6 +391,7 @@ TEST(RecipeTreeTest, ReadsAStoredStepAndSaysWhenTheReadFails) {
         return false;
     };
     EXPECT_FALSE(RecipeTree::read(4, kept));
+    EXPECT_FALSE(RecipeTree::readWithDescriptions(4, kept));
     EXPECT_EQ(zrchart::treeNotation(kept), "[Operation 8]");
 }
 
