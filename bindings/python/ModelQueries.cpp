@@ -10,6 +10,7 @@
 #include "ask/AskQuestions.h"
 #include "ask/ChartAnswers.h"
 #include "ask/GraphvizRender.h"
+#include "ask/ItemPlaces.h"
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
 
@@ -54,6 +55,7 @@ void requireStep(const ModelSource& model, long step) {
 
 std::vector<std::vector<long>> seriesOf(const Array<Array<long>>& block) {
     std::vector<std::vector<long>> result;
+    result.reserve(static_cast<std::size_t>(block.getSize()));
     for (int s = 0; s < block.getSize(); ++s) {
         result.emplace_back(block[s].begin(), block[s].end());
     }
@@ -97,6 +99,7 @@ std::vector<StepInfo> listSteps(const ModelSource& model) {
             throw StoreError("cannot read the model store " + model.label() + ": " + error);
         }
         std::vector<StepInfo> result;
+        result.reserve(steps.size());
         for (const zrdataio::StepSummary& step : steps) {
             result.push_back({step.stepID, step.rowCount, step.name});
         }
@@ -152,6 +155,17 @@ ChartInfo stepChart(const ModelSource& model, long step) {
         requireStep(model, step);
         const zrchart::RecipeTree tree = zrask::readChart(step);
         return chartNode(tree, zrchart::RecipeTree::kStep);
+    });
+}
+
+std::string stepPlacesJson(const ModelSource& model, long step, long id) {
+    return onModel(model, [&model, step, id] {
+        requireStep(model, step);
+        const zrask::ItemPlaces places = zrask::placesOf(step, id);
+        nlohmann::json document;
+        document["operation"] = places.operation;
+        document["unitProcedure"] = places.unitProcedure;
+        return document.dump();
     });
 }
 

@@ -49,6 +49,11 @@ BlockList stepBlocks(const ModelSource& model, long step, bool unitProcedures);
 std::vector<CRowFinding> stepFindings(const ModelSource& model, long step);
 ChartInfo stepChart(const ModelSource& model, long step);
 
+// Where the ID stands in the step's blocks as an operation and as a unit
+// procedure: the JSON text {"operation": ..., "unitProcedure": ...} with the
+// places that `zrshared where --json` prints.
+std::string stepPlacesJson(const ModelSource& model, long step, long id);
+
 // The step's chart as an SVG picture, rows that lint finds marked; throws
 // StoreError when it cannot be drawn.
 std::string stepSvg(const ModelSource& model, long step);

@@ -129,6 +129,7 @@ auto released(Work work) -> decltype(work()) {
 std::vector<PyStep> stepsOf(const std::shared_ptr<PyModel>& model) {
     const std::vector<StepInfo> steps = released([&model] { return listSteps(model->source); });
     std::vector<PyStep> result;
+    result.reserve(steps.size());
     for (const StepInfo& step : steps) {
         result.push_back({model, step.id, step.rowCount, step.name});
     }
@@ -305,6 +306,20 @@ PYBIND11_MODULE(zrshared, m) {
             py::arg("step"), py::arg("level") = "operation",
             "The step's parallel blocks at the level (\"operation\" or \"unit-procedure\"): a "
             "list of blocks, each a list of series, each a list of IDs.")
+        .def(
+            "where",
+            [](const std::shared_ptr<PyModel>& model, const py::handle& step,
+               const py::handle& item) {
+                const long id = idOf(step, "STEP");
+                const long itemID = idOf(item, "ID");
+                const std::string text = released(
+                    [&model, id, itemID] { return stepPlacesJson(model->source, id, itemID); });
+                return py::module_::import("json").attr("loads")(text);
+            },
+            py::arg("step"), py::arg("id"),
+            "Where the ID stands in the step's parallel blocks: a dict with \"operation\" and "
+            "\"unitProcedure\", each with the keys of `zrshared where --json` (hasRow, "
+            "inParallelBlock, block, blockID, series, position, parallelSet, ...).")
         .def(
             "ask",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step,

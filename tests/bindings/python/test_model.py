@@ -185,3 +185,14 @@ def test_two_threads_on_two_models_answer_side_by_side(tmp_path):
     for thread in threads:
         thread.join()
     assert wrong == []
+
+
+def test_where_gives_the_places_the_tool_prints(model, model_path):
+    import json
+    for step, item in [(7, 3), (7, 300), (7, 999), (8, 1)]:
+        document = json.loads(tool("where", "--model", model_path, "--json", str(step), str(item)))
+        assert model.where(step, item) == {
+            "operation": document["operation"], "unitProcedure": document["unitProcedure"]}
+    place = model.where(7, 300)["unitProcedure"]
+    assert (place["blockID"], place["series"], place["position"]) == (600, [300], 0)
+    assert model.where(7, 3)["operation"]["previousOperation"] == 2
