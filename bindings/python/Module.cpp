@@ -2,11 +2,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "LibraryAccess.h"
+#include "MaterialsQueries.h"
 #include "ModelQueries.h"
 #include "ModuleErrors.h"
 #include "ask/AskQuestions.h"
@@ -118,12 +121,75 @@ py::dict chartDict(const ChartInfo& node) {
     return result;
 }
 
+// The texts of the library's message boxes shown on this thread during the
+// library call under way; nullptr outside one.
+thread_local std::vector<std::string>* pendingMessages = nullptr;
+
+// Receives every message box of the library. Inside a call of the module,
+// the text waits until the call is done and the interpreter lock is held
+// again (the handler may call the module itself); outside, it goes to
+// standard error.
+int keepMessage(const char* text, UINT /*type*/) {
+    if (pendingMessages != nullptr) {
+        pendingMessages->emplace_back(text != nullptr ? text : "");
+    } else {
+        std::fprintf(stderr, "zrshared: %s\n", text != nullptr ? text : "");
+    }
+    return IDOK;
+}
+
+// Hands a message to the Python handler, or warns with it by default.
+void deliverMessage(const std::string& text) {
+    const py::object& handler = messageHandler();
+    if (handler.is_none()) {
+        py::module_::import("warnings")
+            .attr("warn")(text, py::module_::import("zrshared").attr("LibraryMessage"), 3);
+    } else {
+        handler(text);
+    }
+}
+
 // Runs `work` without the interpreter lock, so that other Python threads run
-// while the library works.
+// while the library works, then hands the messages it showed to Python. An
+// exception of the handler is raised from the call, unless the call itself
+// failed: then the call's error is raised and the handler's is reported as
+// unraisable. `messages`, when given, receives the texts as well.
 template <class Work>
-auto released(Work work) -> decltype(work()) {
-    const py::gil_scoped_release release;
-    return work();
+auto released(Work work, std::vector<std::string>* messages = nullptr) -> decltype(work()) {
+    std::vector<std::string> texts;
+    const auto deliver = [&texts, messages] {
+        if (messages != nullptr) {
+            *messages = texts;
+        }
+        for (const std::string& text : texts) {
+            deliverMessage(text);
+        }
+    };
+    try {
+        auto result = [&work, &texts] {
+            const py::gil_scoped_release release;
+            pendingMessages = &texts;
+            try {
+                auto answer = work();
+                pendingMessages = nullptr;
+                return answer;
+            } catch (...) {
+                pendingMessages = nullptr;
+                throw;
+            }
+        }();
+        deliver();
+        return result;
+    } catch (const py::error_already_set&) {
+        throw;
+    } catch (...) {
+        try {
+            deliver();
+        } catch (py::error_already_set& error) {
+            error.discard_as_unraisable("zrshared message handler");
+        }
+        throw;
+    }
 }
 
 std::vector<PyStep> stepsOf(const std::shared_ptr<PyModel>& model) {
@@ -181,22 +247,6 @@ std::string stepHtml(const PyStep& step) {
         html += "</ul>";
     }
     return html + "</div>";
-}
-
-int showMessage(const char* text, UINT /*type*/) {
-    const py::gil_scoped_acquire gil;
-    try {
-        const py::object& handler = messageHandler();
-        if (handler.is_none()) {
-            py::module_::import("warnings")
-                .attr("warn")(text, py::module_::import("zrshared").attr("LibraryMessage"), 2);
-        } else {
-            handler(text);
-        }
-    } catch (py::error_already_set& error) {
-        error.discard_as_unraisable("zrshared message handler");
-    }
-    return IDOK;
 }
 
 void addErrors(py::module_& m) {
@@ -355,6 +405,46 @@ PYBIND11_MODULE(zrshared, m) {
             "The step's chart as a tree of dicts with kind, type, id, row, description and "
             "children; the root is the step's branch.");
 
+    py::class_<MaterialsSource, std::shared_ptr<MaterialsSource>>(
+        m, "Materials", "A materials database: material tags and IDs.")
+        .def(py::init([](const py::object& path, const std::optional<std::string>& password) {
+                 const std::string text = py::str(py::module_::import("os").attr("fspath")(path));
+                 return released([&text, &password] {
+                     return std::make_shared<MaterialsSource>(text, password);
+                 });
+             }),
+             py::arg("path"), py::arg("password") = py::none(),
+             "Opens the materials database at path. The password, when given, is handed to the "
+             "library and not kept; else the library reads ZR_MATERIALS_DB_PASSWORD. The library "
+             "holds one password per process: the last Materials made sets it.")
+        .def("__repr__",
+             [](const MaterialsSource& materials) {
+                 return "<zrshared.Materials " + materials.path() + ">";
+             })
+        .def(
+            "tag",
+            [](const MaterialsSource& materials, const py::handle& id) {
+                const long material = idOf(id, "ID");
+                return released([&materials, material] { return materials.tag(material); });
+            },
+            py::arg("id"),
+            "The tag of the material with that ID; None when there is none. Raises StoreError "
+            "when the materials table cannot be read.")
+        .def(
+            "id",
+            [](const MaterialsSource& materials, const std::string& tag) {
+                std::vector<std::string> messages;
+                const std::optional<long> found =
+                    released([&materials, &tag] { return materials.id(tag); }, &messages);
+                if (!messages.empty()) {
+                    throw StoreError("cannot read the materials table of " + materials.path());
+                }
+                return found;
+            },
+            py::arg("tag"),
+            "The ID of the material with that tag; None when there is none. Raises StoreError "
+            "when the materials table cannot be read.");
+
     m.def(
         "questions",
         [] {
@@ -380,7 +470,7 @@ PYBIND11_MODULE(zrshared, m) {
         "Sends the library's message boxes to handler(text); None restores the default, "
         "warnings.warn with the category LibraryMessage. Returns the handler it replaces.");
 
-    AfxSetMessageBoxHandler(&showMessage);
+    AfxSetMessageBoxHandler(&keepMessage);
     // At exit, the library's messages go back to standard error and the
     // handler is let go while the interpreter still runs.
     py::module_::import("atexit").attr("register")(py::cpp_function([] {
