@@ -91,7 +91,7 @@ TEST(StoreUnderLoad, FourWritersAndFourReadersGetNoWrongAnswerAndNoRefusedImport
                 const ToolRun run =
                     runTool({"import", "--quiet", model.path(), "1", recipeFiles[(w + i) % 2]});
                 if (run.status != 0) {
-                    refusals[w].push_back(run.err);
+                    refusals[static_cast<size_t>(w)].push_back(run.err);
                 }
             }
             --writersLeft;
@@ -103,7 +103,7 @@ TEST(StoreUnderLoad, FourWritersAndFourReadersGetNoWrongAnswerAndNoRefusedImport
             // At least one batch each, and more while anyone still writes.
             do {
                 const ToolRun run = runTool({"--model", model.path(), "ask", "-"}, batch);
-                tallyBatch(run.out, tallies[r]);
+                tallyBatch(run.out, tallies[static_cast<size_t>(r)]);
             } while (writersLeft > 0);
         });
     }
