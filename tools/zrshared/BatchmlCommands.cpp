@@ -176,7 +176,7 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
                       << " of chart \"" << entry.chartID << "\"\n";
         }
     }
-    std::cout << "step " << arguments.stepID << ": " << rows.size()
+    notes() << "step " << arguments.stepID << ": " << rows.size()
               << (rows.size() == 1 ? " row" : " rows") << " written to " << arguments.model
               << " from chart \"" << recipe.chartID << "\" of " << arguments.file << "\n";
     printLintSummary(arguments);
