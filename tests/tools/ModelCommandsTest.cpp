@@ -251,6 +251,54 @@ TEST(RowsCommand, DescriptionsFollowTheRowsThatHaveOne) {
     EXPECT_EQ(document["rows"][2]["description"], "");
 }
 
+// Twenty-five blocks, each inside the first series of the one before: block k
+// opens at depth 2(k-1) and the innermost operation is at depth 50.
+std::string deeplyNestedRecipe() {
+    std::string recipe;
+    for (int block = 1; block <= 25; ++block) {
+        recipe += "Start Parallel " + std::to_string(block) + "\nSeries\n";
+    }
+    recipe += "Operation 1\n";
+    for (int block = 1; block <= 25; ++block) {
+        recipe += "End Parallel\n";
+    }
+    return recipe;
+}
+
+TEST(RowsCommand, IndentationStopsAtFortyLevelsAndDeeperRowsNameTheirDepth) {
+    zrtest::ModelFixture model;
+    const ToolRun written = runTool({"import", model.path(), "1"}, deeplyNestedRecipe());
+    ASSERT_EQ(written.status, 0) << written.err;
+    const ToolRun rows = runTool({"rows", "1", "--model", model.path()});
+    ASSERT_EQ(rows.status, 0) << rows.err;
+
+    const std::string cap(80, ' ');
+    const std::string intoTheCap = std::string(78, ' ') + "Series\n" + cap +
+                                   "Start Parallel 21\n" + cap + "# depth 41\n" + cap +
+                                   "Series\n" + cap + "# depth 42\n" + cap +
+                                   "Start Parallel 22\n";
+    EXPECT_NE(rows.out.find(intoTheCap), std::string::npos) << rows.out;
+    const std::string outOfTheCap = cap + "# depth 50\n" + cap + "Operation 1\n" + cap +
+                                    "# depth 48\n" + cap + "End Parallel\n";
+    EXPECT_NE(rows.out.find(outOfTheCap), std::string::npos) << rows.out;
+    const std::string backUnderTheCap = cap + "# depth 42\n" + cap + "End Parallel\n" + cap +
+                                        "End Parallel\n" + std::string(76, ' ') +
+                                        "End Parallel\n";
+    EXPECT_NE(rows.out.find(backUnderTheCap), std::string::npos) << rows.out;
+
+    // What rows shows imports back to the same rows, depth notes and all.
+    const ToolRun again = runTool({"import", model.path(), "2"}, rows.out);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(runTool({"rows", "2", "--model", model.path()}).out, rows.out);
+
+    // With positions, a note stands in the column's blank width.
+    const ToolRun numbered = runTool({"rows", "1", "--numbers", "--model", model.path()});
+    EXPECT_NE(numbered.out.find("41 " + cap + "Start Parallel 21\n   " + cap +
+                                "# depth 41\n42 " + cap + "Series\n"),
+              std::string::npos)
+        << numbered.out;
+}
+
 TEST(ImportCommand, ABadLineIsReportedWithItsNumberAndTheStepKeepsItsRows) {
     zrtest::ModelFixture model;
     model.setRows(3, "Start Parallel 9, Series, Operation 1, End Parallel");

@@ -286,12 +286,17 @@ int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
     const bool numbered = arguments.numbers || arguments.lint;
     const RowMarks marks(rows.getSize(), findings, arguments.lint);
     const RowIndenter indenter(rows);
+    RowIndentation indentation;
     for (int i = 0; i < rows.getSize(); ++i) {
         const CDataExchangeTextRecipe& row = rows[i];
         const std::string type = row.getType().str();
         const int depth = indenter.depthAt(i);
-        std::cout << (numbered ? marks.before(i) : std::string())
-                  << std::string(static_cast<std::size_t>(2 * depth), ' ')
+        const std::string column = numbered ? marks.before(i) : std::string();
+        const std::string note = indentation.noteBefore(depth);
+        if (!note.empty()) {
+            std::cout << std::string(column.size(), ' ') << note << "\n";
+        }
+        std::cout << column << RowIndentation::spaces(depth)
                   << formatRow(type, row.getID(), row.isHidden())
                   << (arguments.descriptions ? describedAs(row) : "") << marks.after(i) << "\n";
     }

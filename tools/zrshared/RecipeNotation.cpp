@@ -1,6 +1,7 @@
 #include "RecipeNotation.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -140,6 +141,23 @@ int RowIndenter::depthAt(int index) const {
     return index >= 0 && index < static_cast<int>(m_depths.size())
                ? m_depths[static_cast<size_t>(index)]
                : 0;
+}
+
+std::string RowIndentation::spaces(int depth) {
+    const int levels = std::clamp(depth, 0, kMaxLevels);
+    return std::string(static_cast<std::size_t>(2 * levels), ' ');
+}
+
+std::string RowIndentation::noteBefore(int depth) {
+    if (depth <= kMaxLevels) {
+        m_namedDepth = -1;
+        return std::string();
+    }
+    if (depth == m_namedDepth) {
+        return std::string();
+    }
+    m_namedDepth = depth;
+    return spaces(depth) + "# depth " + std::to_string(depth);
 }
 
 }  // namespace zrtool

@@ -49,6 +49,26 @@ class RowIndenter {
     std::vector<int> m_depths;
 };
 
+// What `rows` writes before each row: two spaces a step of depth, up to
+// kMaxLevels steps, so that deep nesting pushes no row off the screen. A
+// deeper row stays at that indentation, and a comment line "# depth N" at the
+// same indentation names its depth first, whenever it differs from the depth
+// named last; import skips comment lines, so what `rows` prints imports back.
+class RowIndentation {
+  public:
+    static constexpr int kMaxLevels = 40;
+
+    // The spaces before a row at `depth`: none for a depth below 1.
+    static std::string spaces(int depth);
+
+    // The comment line, without its newline, to write before a row at
+    // `depth`; empty when none is needed. Call once per row, in order.
+    std::string noteBefore(int depth);
+
+  private:
+    int m_namedDepth = -1;  // the depth named last, while rows stay that deep
+};
+
 // The notation of series, blocks and block lists, as the answers write them.
 using zrask::formatBlock;
 using zrask::formatBlockList;
