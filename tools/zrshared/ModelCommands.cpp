@@ -258,6 +258,28 @@ class RowMarks {
     std::vector<Mark> m_marks;
 };
 
+// The rows as text, one a line, indented by depth, with the columns and marks
+// that the arguments ask for.
+void printRowLines(const Array<CDataExchangeTextRecipe>& rows, const Array<CRowFinding>& findings,
+                   const RowsArguments& arguments) {
+    const bool numbered = arguments.numbers || arguments.lint;
+    const RowMarks marks(rows.getSize(), findings, arguments.lint);
+    const RowIndenter indenter(rows);
+    RowIndentation indentation;
+    for (int i = 0; i < rows.getSize(); ++i) {
+        const CDataExchangeTextRecipe& row = rows[i];
+        const int depth = indenter.depthAt(i);
+        const std::string column = numbered ? marks.before(i) : std::string();
+        const std::string note = indentation.noteBefore(depth);
+        if (!note.empty()) {
+            std::cout << std::string(column.size(), ' ') << note << "\n";
+        }
+        std::cout << column << RowIndentation::spaces(depth)
+                  << formatRow(row.getType().str(), row.getID(), row.isHidden())
+                  << (arguments.descriptions ? describedAs(row) : "") << marks.after(i) << "\n";
+    }
+}
+
 int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     const ModelChoice model = useModelFromOptions(options);
@@ -283,23 +305,7 @@ int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
         printJson(std::cout, document);
         return kExitSuccess;
     }
-    const bool numbered = arguments.numbers || arguments.lint;
-    const RowMarks marks(rows.getSize(), findings, arguments.lint);
-    const RowIndenter indenter(rows);
-    RowIndentation indentation;
-    for (int i = 0; i < rows.getSize(); ++i) {
-        const CDataExchangeTextRecipe& row = rows[i];
-        const std::string type = row.getType().str();
-        const int depth = indenter.depthAt(i);
-        const std::string column = numbered ? marks.before(i) : std::string();
-        const std::string note = indentation.noteBefore(depth);
-        if (!note.empty()) {
-            std::cout << std::string(column.size(), ' ') << note << "\n";
-        }
-        std::cout << column << RowIndentation::spaces(depth)
-                  << formatRow(type, row.getID(), row.isHidden())
-                  << (arguments.descriptions ? describedAs(row) : "") << marks.after(i) << "\n";
-    }
+    printRowLines(rows, findings, arguments);
     return kExitSuccess;
 }
 
