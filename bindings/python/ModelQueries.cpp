@@ -153,7 +153,11 @@ std::vector<CRowFinding> stepFindings(const ModelSource& model, long step) {
 ChartInfo stepChart(const ModelSource& model, long step) {
     return onModel(model, [&model, step] {
         requireStep(model, step);
-        const zrchart::RecipeTree tree = zrask::readChart(step);
+        // Scripts show the rows' descriptions, so the tree carries them.
+        zrchart::RecipeTree tree;
+        if (!zrchart::RecipeTree::readWithDescriptions(step, tree)) {
+            throw StoreError("cannot read the rows of step " + std::to_string(step));
+        }
         return chartNode(tree, zrchart::RecipeTree::kStep);
     });
 }

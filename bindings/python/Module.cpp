@@ -149,45 +149,58 @@ void deliverMessage(const std::string& text) {
     }
 }
 
+// Hands every text to Python. An exception of the handler does not stop
+// the others: the first is raised after them when `raiseFirst`, the others
+// are reported as unraisable.
+void deliverAll(const std::vector<std::string>& texts, bool raiseFirst) {
+    std::optional<py::error_already_set> first;
+    for (const std::string& text : texts) {
+        try {
+            deliverMessage(text);
+        } catch (py::error_already_set& error) {
+            if (raiseFirst && !first) {
+                first = std::move(error);
+            } else {
+                error.discard_as_unraisable("zrshared message handler");
+            }
+        }
+    }
+    if (first) {
+        throw std::move(*first);
+    }
+}
+
 // Runs `work` without the interpreter lock, so that other Python threads run
 // while the library works, then hands the messages it showed to Python. An
 // exception of the handler is raised from the call, unless the call itself
-// failed: then the call's error is raised and the handler's is reported as
+// failed: then the call's error is raised and the handler's are reported as
 // unraisable. `messages`, when given, receives the texts as well.
 template <class Work>
 auto released(Work work, std::vector<std::string>* messages = nullptr) -> decltype(work()) {
     std::vector<std::string> texts;
-    const auto deliver = [&texts, messages] {
-        if (messages != nullptr) {
-            *messages = texts;
-        }
-        for (const std::string& text : texts) {
-            deliverMessage(text);
+    const auto run = [&work, &texts] {
+        const py::gil_scoped_release release;
+        pendingMessages = &texts;
+        try {
+            auto answer = work();
+            pendingMessages = nullptr;
+            return answer;
+        } catch (...) {
+            pendingMessages = nullptr;
+            throw;
         }
     };
     try {
-        auto result = [&work, &texts] {
-            const py::gil_scoped_release release;
-            pendingMessages = &texts;
-            try {
-                auto answer = work();
-                pendingMessages = nullptr;
-                return answer;
-            } catch (...) {
-                pendingMessages = nullptr;
-                throw;
-            }
-        }();
-        deliver();
+        auto result = run();
+        if (messages != nullptr) {
+            *messages = texts;
+        }
+        deliverAll(texts, true);
         return result;
     } catch (const py::error_already_set&) {
         throw;
     } catch (...) {
-        try {
-            deliver();
-        } catch (py::error_already_set& error) {
-            error.discard_as_unraisable("zrshared message handler");
-        }
+        deliverAll(texts, false);
         throw;
     }
 }

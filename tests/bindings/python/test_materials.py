@@ -1,5 +1,6 @@
 """Materials lookups, the password, and the library's message boxes."""
 import os
+import sys
 import warnings
 
 import pytest
@@ -86,12 +87,30 @@ def test_a_handler_that_raises_does_not_hide_the_store_error(locked_path, monkey
     def refuse(text):
         raise RuntimeError(text)
 
+    reported = []
+    monkeypatch.setattr(sys, "unraisablehook", lambda raised: reported.append(raised.exc_value))
     previous = zrshared.set_message_handler(refuse)
     try:
         with pytest.raises(zrshared.StoreError):
             materials.tag(1)
     finally:
         zrshared.set_message_handler(previous)
+    assert [str(error) for error in reported] == [
+        "Not a valid password.", "Can't open the Material table!"]
+
+
+def test_a_handler_that_raises_after_the_call_raises_from_it(locked_path, monkeypatch):
+    monkeypatch.delenv("ZR_MATERIALS_DB_PASSWORD", raising=False)
+    materials = zrshared.Materials(locked_path, password="wrong")
+    reported = []
+    monkeypatch.setattr(sys, "unraisablehook", lambda raised: reported.append(raised.exc_value))
+    previous = zrshared.set_message_handler(lambda text: 1 / 0)
+    try:
+        with pytest.raises(ZeroDivisionError):
+            materials.id("Water")  # the lookup itself answers; its messages reach the handler
+    finally:
+        zrshared.set_message_handler(previous)
+    assert [type(error) for error in reported] == [ZeroDivisionError]
 
 
 def test_a_missing_database_or_a_folder_is_refused(tmp_path):

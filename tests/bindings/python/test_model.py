@@ -196,3 +196,34 @@ def test_where_gives_the_places_the_tool_prints(model, model_path):
     place = model.where(7, 300)["unitProcedure"]
     assert (place["blockID"], place["series"], place["position"]) == (600, [300], 0)
     assert model.where(7, 3)["operation"]["previousOperation"] == 2
+
+
+def test_the_sample_lints_and_places_as_the_tool_does():
+    import json
+    sample = zrshared.Model.sample()
+    for step in sample.steps():
+        document = json.loads(tool("lint", "--json", str(step.id)))
+        expected = [(f["row"], f["endRow"], f["code"], f["severity"], f["level"], f["message"],
+                     f["hint"]) for f in document["findings"]]
+        assert [(f.row, f.end_row, f.code, f.severity, f.level, f.message, f.hint)
+                for f in sample.lint(step)] == expected
+    assert len(sample.lint(2)) == 6
+    for item in (102, 104, 202, 300):
+        document = json.loads(tool("where", "--json", "2", str(item)))
+        assert sample.where(2, item) == {
+            "operation": document["operation"], "unitProcedure": document["unitProcedure"]}
+    assert sample.chart(1)["children"][0]["description"] == "Charge and react"
+
+
+def test_the_stubs_name_what_the_module_has():
+    import ast
+    stubs = os.path.join(os.environ["ZR_SOURCE_DIR"], "bindings", "python", "zrshared.pyi")
+    tree = ast.parse(open(stubs).read())
+    classes = {node.name: {n.name for n in node.body if isinstance(n, ast.FunctionDef)}
+               for node in tree.body if isinstance(node, ast.ClassDef)}
+    functions = {node.name for node in tree.body if isinstance(node, ast.FunctionDef)}
+    public = {name for name in dir(zrshared) if not name.startswith("_")}
+    assert public == set(classes) | functions
+    for name in ("Model", "Step", "Materials"):
+        methods = {m for m in dir(getattr(zrshared, name)) if not m.startswith("__")}
+        assert methods == classes[name] - {"__init__", "__index__"}, name
