@@ -323,6 +323,12 @@ void LintObserver::addBlockFindings(std::vector<CRowFinding>& out) const {
 }
 
 void LintObserver::addLostItemFindings(std::vector<CRowFinding>& out) const {
+    // Room for every item never recorded, so that many findings are not
+    // moved again and again as the list grows.
+    const auto lost = std::count_if(items().begin(), items().end(), [this](const ItemRecord& item) {
+        return timesRecorded(item) == 0;
+    });
+    out.reserve(out.size() + static_cast<size_t>(lost));
     for (const ItemRecord& item : items()) {
         if (timesRecorded(item) > 0) {
             continue;
@@ -345,9 +351,8 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
                                           const SeriesRecord& series) const {
     CRowFinding error =
         finding(item.row, item.row, "item-lost-with-series", CRowFinding::Severity::Error);
-    std::string what = itemLabel(item.row);
-    what += " is not recorded: ";
     if (series.block >= 0) {
+        const std::string what = itemLabel(item.row) + " is not recorded: ";
         const BlockRecord& block = blocks()[static_cast<size_t>(series.block)];
         if (block.adds == 0) {
             error.message = what + "its series joins the block of the Start Parallel at row " +
@@ -365,9 +370,11 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
     const ItemRecord& last = items()[static_cast<size_t>(series.firstItem + series.itemCount - 1)];
     const int failing = followingVisibleRow(m_typedRows, last.row);
     // Many items can be lost this way in a long recipe: the message is
-    // written in one piece.
-    std::string message = std::move(what);
-    message.reserve(160);
+    // written in place, in a buffer kept from one finding to the next.
+    std::string& message = m_messageBuffer;
+    message.clear();
+    appendItemLabel(message, item.row);
+    message += " is not recorded: ";
     if (failing < 0) {
         message += last.row == m_typedRows.size() - 1 ? "no row follows its series"
                                                       : "only hidden rows follow its series";
@@ -395,14 +402,20 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
 }
 
 std::string LintObserver::itemLabel(int index) const {
-    const long id = m_typedRows.idAt(index);
-    std::string label = itemName(m_blockLevel.itemKind);
-    if (id == -1) {
-        return label + " without ID";
-    }
-    label += " ";
-    label += std::to_string(id);
+    std::string label;
+    appendItemLabel(label, index);
     return label;
+}
+
+void LintObserver::appendItemLabel(std::string& text, int index) const {
+    const long id = m_typedRows.idAt(index);
+    text += itemName(m_blockLevel.itemKind);
+    if (id == -1) {
+        text += " without ID";
+        return;
+    }
+    text += ' ';
+    text += std::to_string(id);
 }
 
 const CString& LintObserver::seriesEndHintFor(RowKind next) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "parallel/BlockPass.h"
@@ -54,6 +55,8 @@ class LintObserver : public BlockTracker {
     CRowFinding lostItemFinding(const ItemRecord& item, const SeriesRecord& series) const;
     // "operation 12", or "operation without ID" for the item at the index.
     std::string itemLabel(int index) const;
+    // Appends the same label to `text`.
+    void appendItemLabel(std::string& text, int index) const;
     // The hint of `seriesEndHint`, worded once per kind.
     const CString& seriesEndHintFor(RowKind next) const;
     CRowFinding finding(int index, int endIndex, const char* code,
@@ -75,6 +78,9 @@ class LintObserver : public BlockTracker {
     std::vector<int> m_itemRows;
     std::vector<CRowFinding> m_findings;
     mutable CString m_seriesEndHints[static_cast<size_t>(RowKind::Other) + 1];
+    // Where messages made many times over are written before they are
+    // copied into their finding, so that its room is made only once.
+    mutable std::string m_messageBuffer;
 };
 
 }  // namespace zrparallel

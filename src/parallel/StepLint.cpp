@@ -3,6 +3,7 @@
 #include "parallel/StepLint.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <iterator>
 #include <tuple>
@@ -54,8 +55,8 @@ bool sameButLevel(const CRowFinding& a, const CRowFinding& b) {
            a.hint == b.hint;
 }
 
-// Row order; a finding that both levels give alike stands once, as `Both`.
-std::vector<CRowFinding> inRowOrder(std::vector<CRowFinding> all) {
+// The findings sorted as `comesBefore` orders them, equal ones as they came.
+std::vector<CRowFinding> sortedFindings(std::vector<CRowFinding> all) {
     // The order is settled on positions, so that each finding moves once.
     std::vector<size_t> order(all.size());
     for (size_t i = 0; i < order.size(); ++i) {
@@ -63,18 +64,34 @@ std::vector<CRowFinding> inRowOrder(std::vector<CRowFinding> all) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [&all](size_t a, size_t b) { return comesBefore(all[a], all[b]); });
-    std::vector<CRowFinding> merged;
-    merged.reserve(all.size());
+    std::vector<CRowFinding> sorted;
+    sorted.reserve(all.size());
     for (const size_t index : order) {
-        CRowFinding& finding = all[index];
-        if (!merged.empty() && sameButLevel(merged.back(), finding) &&
-            merged.back().level != finding.level) {
-            merged.back().level = CRowFinding::Level::Both;
+        sorted.push_back(std::move(all[index]));
+    }
+    return sorted;
+}
+
+// Row order; a finding that both levels give alike stands once, as `Both`.
+std::vector<CRowFinding> inRowOrder(std::vector<CRowFinding> all) {
+    // The builds mostly find in row order already: then no sort is needed.
+    if (!std::is_sorted(all.begin(), all.end(), comesBefore)) {
+        all = sortedFindings(std::move(all));
+    }
+    // Merged in place: each finding kept moves at most once, to close the gap.
+    size_t kept = 0;
+    for (CRowFinding& finding : all) {
+        if (kept > 0 && sameButLevel(all[kept - 1], finding) && all[kept - 1].level != finding.level) {
+            all[kept - 1].level = CRowFinding::Level::Both;
             continue;
         }
-        merged.push_back(std::move(finding));
+        if (&all[kept] != &finding) {
+            all[kept] = std::move(finding);
+        }
+        ++kept;
     }
-    return merged;
+    all.erase(all.begin() + static_cast<std::ptrdiff_t>(kept), all.end());
+    return all;
 }
 
 }  // namespace
