@@ -110,20 +110,25 @@ bool CStepLint::lintStep(long stepID, CRowFinding::Level level, Array<CRowFindin
          {CRowFinding::Level::Operation, CRowFinding::Level::UnitProcedure}) {
         if (includes(level, part)) {
             std::vector<CRowFinding> found = levelFindings(stepID, rows, part);
-            all.insert(all.end(), std::make_move_iterator(found.begin()),
-                       std::make_move_iterator(found.end()));
+            if (all.empty()) {
+                all = std::move(found);
+            } else {
+                all.insert(all.end(), std::make_move_iterator(found.begin()),
+                           std::make_move_iterator(found.end()));
+            }
         }
     }
     // The array grows by a fixed step; room made at once keeps appending
     // many findings linear.
     std::vector<CRowFinding> ordered = inRowOrder(std::move(all));
     Array<CRowFinding> grown(findings.getSize() + static_cast<int>(ordered.size()));
+    const CRowFinding empty;
     for (int i = 0; i < findings.getSize(); ++i) {
-        grown.add(CRowFinding());
+        grown.add(empty);
         grown[i] = std::move(findings[i]);
     }
     for (CRowFinding& finding : ordered) {
-        grown.add(CRowFinding());
+        grown.add(empty);
         grown[grown.getSize() - 1] = std::move(finding);
     }
     findings = std::move(grown);
