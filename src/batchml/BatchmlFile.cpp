@@ -225,16 +225,17 @@ class BatchmlDocumentReader {
         chart.recipe = recipe;
         reserveRoom(logic, chart);
         for (pugi::xml_node each = logic.first_child(); each; each = each.next_sibling()) {
-            if (isNamed(each, "Step")) {
+            const ChartPart part = partOf(each);
+            if (part == ChartPart::Step) {
                 ChartStep step;
                 childTexts(each, kStepFields, {&step.id, &step.elementID, &step.description});
                 chart.steps.push_back(std::move(step));
-            } else if (isNamed(each, "Transition")) {
+            } else if (part == ChartPart::Transition) {
                 ChartTransition transition;
                 childTexts(each, kTransitionFields,
                            {&transition.id, &transition.condition, &transition.description});
                 chart.transitions.push_back(std::move(transition));
-            } else if (isNamed(each, "Link")) {
+            } else if (part == ChartPart::Link) {
                 ChartLink link;
                 Status status = readLink(each, chart, link);
                 if (!status.ok()) {
@@ -250,15 +251,31 @@ class BatchmlDocumentReader {
     // Counts the chart's steps, transitions and links first, so that a large
     // chart is read into vectors of the right size.
     static void reserveRoom(const pugi::xml_node& logic, ProcedureChart& chart) {
-        size_t counts[3] = {};
+        size_t counts[4] = {};
         for (pugi::xml_node each = logic.first_child(); each; each = each.next_sibling()) {
-            counts[0] += isNamed(each, "Step") ? 1 : 0;
-            counts[1] += isNamed(each, "Transition") ? 1 : 0;
-            counts[2] += isNamed(each, "Link") ? 1 : 0;
+            ++counts[static_cast<size_t>(partOf(each))];
         }
-        chart.steps.reserve(counts[0]);
-        chart.transitions.reserve(counts[1]);
-        chart.links.reserve(counts[2]);
+        chart.steps.reserve(counts[static_cast<size_t>(ChartPart::Step)]);
+        chart.transitions.reserve(counts[static_cast<size_t>(ChartPart::Transition)]);
+        chart.links.reserve(counts[static_cast<size_t>(ChartPart::Link)]);
+    }
+
+    // What a child of a ProcedureLogic is, its local name found and
+    // compared once.
+    enum class ChartPart { Step, Transition, Link, Other };
+
+    static ChartPart partOf(const pugi::xml_node& node) {
+        if (node.type() != pugi::node_element) {
+            return ChartPart::Other;
+        }
+        const char* name = localName(node.name());
+        if (std::strcmp(name, "Step") == 0) {
+            return ChartPart::Step;
+        }
+        if (std::strcmp(name, "Transition") == 0) {
+            return ChartPart::Transition;
+        }
+        return std::strcmp(name, "Link") == 0 ? ChartPart::Link : ChartPart::Other;
     }
 
     // Reads the link's fields and ends in one pass over its children.

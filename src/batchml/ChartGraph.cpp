@@ -68,15 +68,16 @@ Status ChartGraph::indexIDs(const ProcedureChart& chart) {
     return Status();
 }
 
-bool ChartGraph::findID(size_t kind, const std::string& id, size_t& vertex) const {
-    return m_ids[kind].find(id, [this](size_t v) -> const std::string& { return idOf(v); }, vertex);
+bool ChartGraph::findID(size_t kind, const std::string& id, uint64_t hash, size_t& vertex) const {
+    return m_ids[kind].find(id, hash, [this](size_t v) -> const std::string& { return idOf(v); }, vertex);
 }
 
 Status ChartGraph::resolve(const ProcedureChart& chart, const ChartLink& link, const LinkEnd& end,
                            bool from, size_t& vertex) const {
     const char* direction = from ? " comes from " : " leads to ";
+    const uint64_t hash = IdIndex::hashOf(end.id);
     if (end.kindGiven) {
-        if (findID(static_cast<size_t>(end.kind), end.id, vertex)) {
+        if (findID(static_cast<size_t>(end.kind), end.id, hash, vertex)) {
             return Status();
         }
         return Status::failure("link " + quoted(link.id) + direction + kindWord(end.kind) + " " +
@@ -85,7 +86,7 @@ Status ChartGraph::resolve(const ProcedureChart& chart, const ChartLink& link, c
     size_t matches = 0;
     for (size_t kind = 0; kind < 3; ++kind) {
         size_t found = 0;
-        if (findID(kind, end.id, found)) {
+        if (findID(kind, end.id, hash, found)) {
             vertex = found;
             ++matches;
         }
@@ -123,6 +124,11 @@ Status ChartGraph::resolveEnds(const ProcedureChart& chart, std::vector<size_t>&
     const size_t first = m_steps + m_transitions;
     m_outCount.assign(first + chart.links.size(), 0);
     m_inCount.assign(first + chart.links.size(), 0);
+    size_t endCount = 0;
+    for (const ChartLink& link : chart.links) {
+        endCount += link.from.size() + link.to.size();
+    }
+    ends.reserve(endCount);
     for (size_t i = 0; i < chart.links.size(); ++i) {
         const ChartLink& link = chart.links[i];
         const size_t self = first + i;

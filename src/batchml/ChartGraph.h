@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ class ChartGraph {
 
   private:
     Status indexIDs(const ProcedureChart& chart);
-    bool findID(size_t kind, const std::string& id, size_t& vertex) const;
+    bool findID(size_t kind, const std::string& id, uint64_t hash, size_t& vertex) const;
     Status resolve(const ProcedureChart& chart, const ChartLink& link, const LinkEnd& end,
                    bool from, size_t& vertex) const;
 

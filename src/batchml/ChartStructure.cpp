@@ -431,6 +431,9 @@ class ChartStructureReader {
     // blocks on a stack of their own.
     Status walk() {
         m_visited.assign(m_graph.size(), false);
+        // A first guess at the number of rows, so that the rows of a large
+        // chart are seldom moved while it is walked.
+        m_rows.reserve(m_chart.steps.size() + m_chart.links.size());
         size_t v = m_start;
         bool joinDone = false;
         while (true) {
@@ -602,14 +605,15 @@ class ChartStructureReader {
         if (element == nullptr && !step.elementID.empty()) {
             m_undeclared.push_back(quoted(step.elementID));
         }
-        const std::string type = element != nullptr ? element->type : std::string();
-        if (sameWord(type, "Begin") || sameWord(type, "End")) {
-            return;
-        }
         StructureRow row;
+        if (element != nullptr) {
+            if (sameWord(element->type, "Begin") || sameWord(element->type, "End")) {
+                return;
+            }
+            row.elementType = element->type;
+            row.elementChart = element->chart;
+        }
         row.sourceID = step.id;
-        row.elementType = type;
-        row.elementChart = element != nullptr ? element->chart : -1;
         row.description = !step.description.empty() ? step.description
                           : element != nullptr       ? element->description
                                                      : std::string();

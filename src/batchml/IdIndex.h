@@ -46,10 +46,16 @@ class IdIndex {
     // The entry with that ID; false when there is none.
     template <class IdOf>
     bool find(std::string_view id, const IdOf& idOf, size_t& index) const {
+        return find(id, hashOf(id), idOf, index);
+    }
+
+    // The same, with the ID's hashOf() given, so that one ID looked up in
+    // several indexes is hashed once.
+    template <class IdOf>
+    bool find(std::string_view id, uint64_t hash, const IdOf& idOf, size_t& index) const {
         if (m_slots.empty()) {
             return false;
         }
-        const uint64_t hash = hashOf(id);
         for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
             const Slot& each = m_slots[slot];
             if (each.index == kEmpty) {
@@ -62,6 +68,9 @@ class IdIndex {
         }
     }
 
+    // The hash an ID is filed under.
+    static uint64_t hashOf(std::string_view id) { return std::hash<std::string_view>()(id); }
+
   private:
     static constexpr size_t kEmpty = static_cast<size_t>(-1);
 
@@ -69,8 +78,6 @@ class IdIndex {
         uint64_t hash;
         size_t index;
     };
-
-    static uint64_t hashOf(std::string_view id) { return std::hash<std::string_view>()(id); }
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;

@@ -149,6 +149,7 @@ class RecipeImporter {
     Status readView(size_t chart) {
         ChartReading top;
         Status status = readOne(chart, top);
+        m_rows.reserve(top.rows.size());
         const bool open = sameWord(m_file.charts()[chart].level, "Procedure");
         for (size_t i = 0; status.ok() && i < top.rows.size(); ++i) {
             StructureRow& row = top.rows[i];
@@ -271,7 +272,7 @@ class RecipeImporter {
 
     Status numberRows(ImportedRecipe& out) const {
         const std::vector<long> ids = rowIDs(out);
-        const std::vector<zrdataio::StoredRow> rows = treeOf(ids).toRows();
+        std::vector<zrdataio::StoredRow> rows = treeOf(ids).toRows();
         if (rows.size() != m_rows.size()) {
             return Status::failure("the chart's reading and its recipe tree disagree");
         }
@@ -280,7 +281,7 @@ class RecipeImporter {
             // The tree writes a branch's "Series" without an ID; the row keeps
             // the one that carries its description apart.
             const long id = m_rows[i].row.kind == StructureKind::Series ? ids[i] : rows[i].id;
-            out.rows.push_back({rows[i].type, id, m_rows[i].row.description});
+            out.rows.push_back({std::move(rows[i].type), id, m_rows[i].row.description});
         }
         return Status();
     }
