@@ -163,6 +163,7 @@ class BatchmlDocumentReader {
         const bool isRecipe = isNamed(node, "MasterRecipe") || isNamed(node, "ControlRecipe");
         if (isRecipe) {
             recipe = addRecipe(childText(node, "ID"), localName(node.name()));
+            reserveElements(node, recipe);
             const pugi::xml_node logic = child(node, "ProcedureLogic");
             if (logic) {
                 m_out.m_recipes[recipe].chart = static_cast<long>(m_out.m_charts.size());
@@ -186,6 +187,18 @@ class BatchmlDocumentReader {
         m_out.m_recipes.push_back(std::move(info));
         m_out.m_elementIndex.emplace_back();
         return m_out.m_recipes.size() - 1;
+    }
+
+    // Makes room for the recipe elements the recipe holds as children, so
+    // that a recipe of many elements is read without growing its list and
+    // index again and again.
+    void reserveElements(const pugi::xml_node& node, size_t recipe) {
+        size_t count = 0;
+        for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
+            count += isNamed(each, "RecipeElement") ? 1 : 0;
+        }
+        m_out.m_recipes[recipe].elements.reserve(count);
+        m_out.m_elementIndex[recipe].reserve(count);
     }
 
     Status addElement(const pugi::xml_node& node, size_t recipe) {

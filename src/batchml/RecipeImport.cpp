@@ -186,14 +186,21 @@ class RecipeImporter {
 
     // Whether every item has a numeric ID unique among the rows of its type.
     bool idsCanBeKept() const {
-        std::unordered_set<long> seen[2];  // unit procedures, operations
+        std::vector<long> ids[2];  // unit procedures, operations
         for (const ViewRow& entry : m_rows) {
             long id = -1;
             if (entry.row.kind != StructureKind::Item) {
                 continue;
             }
-            const bool unitProcedure = rowTypeOf(entry.row)[0] == 'U';
-            if (!numericID(entry.row.sourceID, id) || !seen[unitProcedure ? 0 : 1].insert(id).second) {
+            if (!numericID(entry.row.sourceID, id)) {
+                return false;
+            }
+            ids[rowTypeOf(entry.row)[0] == 'U' ? 0 : 1].push_back(id);
+        }
+        // Sorted, a repeated ID sits next to itself.
+        for (std::vector<long>& each : ids) {
+            std::sort(each.begin(), each.end());
+            if (std::adjacent_find(each.begin(), each.end()) != each.end()) {
                 return false;
             }
         }
@@ -270,7 +277,8 @@ class RecipeImporter {
         return tree;
     }
 
-    Status numberRows(ImportedRecipe& out) const {
+    // Hands the rows' descriptions over to `out`: the reading is done with.
+    Status numberRows(ImportedRecipe& out) {
         const std::vector<long> ids = rowIDs(out);
         std::vector<zrdataio::StoredRow> rows = treeOf(ids).toRows();
         if (rows.size() != m_rows.size()) {
@@ -281,7 +289,7 @@ class RecipeImporter {
             // The tree writes a branch's "Series" without an ID; the row keeps
             // the one that carries its description apart.
             const long id = m_rows[i].row.kind == StructureKind::Series ? ids[i] : rows[i].id;
-            out.rows.push_back({std::move(rows[i].type), id, m_rows[i].row.description});
+            out.rows.push_back({std::move(rows[i].type), id, std::move(m_rows[i].row.description)});
         }
         return Status();
     }
