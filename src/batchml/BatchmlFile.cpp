@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "batchml/ChartWords.h"
 #include "batchml/ProcedureChart.h"
 
 namespace zrbatchml {
@@ -82,23 +83,6 @@ const char* const kStepFields[] = {"ID", "RecipeElementID", "Description"};
 const char* const kTransitionFields[] = {"ID", "Condition", "Description"};
 const char* const kLinkFields[] = {"ID", "LinkType", "Description"};
 const char* const kElementFields[] = {"ID", "RecipeElementType", "Description"};
-
-char foldedLetter(char ch) {
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
-// Whether the text is the word, ASCII letters compared without regard to case.
-bool sameWord(const std::string& text, const char* word) {
-    if (text.size() != std::strlen(word)) {
-        return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (foldedLetter(text[i]) != foldedLetter(word[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Line and column of a byte offset into the text, both 1-based.
 std::string placeOf(const std::string& text, std::ptrdiff_t offset) {

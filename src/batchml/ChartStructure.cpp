@@ -1,32 +1,17 @@
 #include "batchml/ChartStructure.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <utility>
 
 #include "batchml/ChartGraph.h"
+#include "batchml/ChartWords.h"
 
 namespace zrbatchml {
 
 namespace {
 
 enum class BlockKind { Parallel, Or, Unknown };
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-bool sameWord(const std::string& text, const char* word) {
-    if (text.size() != std::strlen(word)) {
-        return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(word[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The block kind a link type names for one direction ("Divergent" or
 // "Convergent"); Unknown for a control link or no type.

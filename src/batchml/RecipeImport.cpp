@@ -1,33 +1,18 @@
 #include "batchml/RecipeImport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
 
 #include "batchml/ChartStructure.h"
+#include "batchml/ChartWords.h"
 #include "chart/RecipeTree.h"
 
 namespace zrbatchml {
 
 namespace {
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-bool sameWord(const std::string& text, const char* word) {
-    if (text.size() != std::strlen(word)) {
-        return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(word[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A row ID written as a whole number from 0 to 2147483647, digits only.
 bool numericID(const std::string& text, long& id) {

@@ -73,14 +73,8 @@ std::vector<long> exportedSteps(const ExportArguments& arguments, const ModelCho
         stepIDs.push_back(parseLong(step, "STEP"));
     }
     if (arguments.all) {
-        std::vector<zrdataio::StepSummary> summaries;
-        std::string error;
-        if (!zrdataio::listSteps(model.path, summaries, &error)) {
-            throw ToolError("cannot read the model store " + model.label + ": " + error);
-        }
-        for (const zrdataio::StepSummary& summary : summaries) {
-            stepIDs.push_back(summary.stepID);
-        }
+        const std::vector<long> held = stepsOfModel(model);
+        stepIDs.insert(stepIDs.end(), held.begin(), held.end());
     }
     return stepIDs;
 }

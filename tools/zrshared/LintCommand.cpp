@@ -22,21 +22,6 @@ struct LintArguments {
     std::string level = "both";
 };
 
-// The steps of the model, in ascending order.
-std::vector<long> stepsOfModel(const ModelChoice& model) {
-    std::vector<zrdataio::StepSummary> summaries;
-    std::string error;
-    if (!zrdataio::listSteps(model.path, summaries, &error)) {
-        throw ToolError("cannot read the model store " + model.label + ": " + error);
-    }
-    std::vector<long> steps;
-    steps.reserve(summaries.size());
-    for (const zrdataio::StepSummary& summary : summaries) {
-        steps.push_back(summary.stepID);
-    }
-    return steps;
-}
-
 // The steps to lint, each one the model holds; checked before anything is
 // printed.
 std::vector<long> chosenSteps(const LintArguments& arguments, const ModelChoice& model) {

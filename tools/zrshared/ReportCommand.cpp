@@ -25,15 +25,7 @@ struct ReportArguments {
 std::vector<long> stepsOf(const ReportArguments& arguments, const ModelChoice& model) {
     std::vector<long> steps;
     if (arguments.all) {
-        std::vector<zrdataio::StepSummary> summaries;
-        std::string error;
-        if (!zrdataio::listSteps(model.path, summaries, &error)) {
-            throw ToolError("cannot read the model store " + model.label + ": " + error);
-        }
-        for (const zrdataio::StepSummary& summary : summaries) {
-            steps.push_back(summary.stepID);
-        }
-        return steps;
+        return stepsOfModel(model);
     }
     for (const std::string& text : arguments.steps) {
         steps.push_back(parseLong(text, "STEP"));

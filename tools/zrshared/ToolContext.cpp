@@ -64,6 +64,20 @@ ModelChoice useModelFromOptions(const GlobalOptions& options) {
     return choice;
 }
 
+std::vector<long> stepsOfModel(const ModelChoice& model) {
+    std::vector<zrdataio::StepSummary> summaries;
+    std::string error;
+    if (!zrdataio::listSteps(model.path, summaries, &error)) {
+        throw ToolError("cannot read the model store " + model.label + ": " + error);
+    }
+    std::vector<long> steps;
+    steps.reserve(summaries.size());
+    for (const zrdataio::StepSummary& summary : summaries) {
+        steps.push_back(summary.stepID);
+    }
+    return steps;
+}
+
 void requireStep(const ModelChoice& model, long stepID) {
     for (const zrdataio::StepSummary& step : model.steps) {
         if (step.stepID == stepID) {

@@ -63,6 +63,10 @@ struct ModelChoice {
 // when the store cannot be read.
 ModelChoice useModelFromOptions(const GlobalOptions& options);
 
+// The steps the model store holds, in ascending order. Throws ToolError
+// naming the store when its steps cannot be listed.
+std::vector<long> stepsOfModel(const ModelChoice& model);
+
 // Throws ToolError with the reason when a read of the model store that
 // `watch` saw failed (locked, damaged, unreadable), so that a failed read
 // never prints as an answer.
