@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "AskQuestionLines.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
 
@@ -56,11 +57,7 @@ std::string recipeOf(int blocks) {
 }
 
 // IDs that the questions ask about, cycled through in turn.
-struct AskedIDs {
-    std::vector<long> operations;
-    std::vector<long> unitProcedures;
-    std::vector<long> blocks;
-};
+using zrbench::AskedIDs;
 
 AskedIDs idsOf(int blocks) {
     AskedIDs ids;
@@ -75,51 +72,7 @@ AskedIDs idsOf(int blocks) {
 }
 
 std::vector<std::string> questionsFor(long step, const AskedIDs& ids) {
-    const char* const templates[] = {
-        "blocks",
-        "blocks-up",
-        "isFirstOperationInFirstSeries OP",
-        "isFirstOpInNonFirstSeries OP",
-        "isFirstItemInNonFirstSeries OP",
-        "isNonFirstOpInSeries OP",
-        "isOperationInParallelBlock OP",
-        "isFirstUpInFirstSeries UP",
-        "isFirstUpInNonFirstSeries UP",
-        "isUpInParallelBlock UP",
-        "getPrevOpIDInSeries OP",
-        "getSeries OP",
-        "getParallelBlock OP",
-        "getUpParallelBlock UP",
-        "getParallelBlockID OP",
-        "getUpParallelBlockID UP",
-        "getParallelOperationSet OP",
-        "getParallelUpSet UP",
-        "getParallelOperationSetOfBlock BLOCK",
-        "getParallelUpSetOfBlock BLOCK",
-        "isInParallelBlock OP BLOCK",
-        "areTwoOperationsInParallel OP OP",
-        "isParallelBlockInStep",
-        "recipe.getFirstOperationInParallelBlock BLOCK",
-        "recipe.getFirstUpInParallelBlock BLOCK",
-        "recipe.getFirstOperationInUnitProcedure UP",
-        "recipe.getParallelBlockID OP",
-        "recipe.getParallelBlockIDFromOperation OP",
-    };
-    std::vector<std::string> lines;
-    size_t asked = 0;
-    for (size_t i = 0; lines.size() < static_cast<size_t>(kQuestions); ++i) {
-        std::string line = std::to_string(step) + " " + templates[i % std::size(templates)];
-        auto replace = [&line, &asked](const std::string& word, const std::vector<long>& from) {
-            for (size_t at = line.find(word); at != std::string::npos; at = line.find(word)) {
-                line.replace(at, word.size(), std::to_string(from[asked++ % from.size()]));
-            }
-        };
-        replace("BLOCK", ids.blocks);
-        replace("OP", ids.operations);
-        replace("UP", ids.unitProcedures);
-        lines.push_back(line);
-    }
-    return lines;
+    return zrbench::askQuestionLines(step, ids, static_cast<size_t>(kQuestions));
 }
 
 // Runs the tool once on the batch; the number of answer lines.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "AskQuestionLines.h"
+
 namespace {
 
 struct Recipe {
@@ -69,53 +71,8 @@ void fill(Recipe& recipe, size_t rows) {
 }
 
 std::vector<std::string> questionsFor(const Recipe& recipe, int count) {
-    const char* const templates[] = {
-        "blocks",
-        "blocks-up",
-        "isFirstOperationInFirstSeries OP",
-        "isFirstOpInNonFirstSeries OP",
-        "isFirstItemInNonFirstSeries OP",
-        "isNonFirstOpInSeries OP",
-        "isOperationInParallelBlock OP",
-        "isFirstUpInFirstSeries UP",
-        "isFirstUpInNonFirstSeries UP",
-        "isUpInParallelBlock UP",
-        "getPrevOpIDInSeries OP",
-        "getSeries OP",
-        "getParallelBlock OP",
-        "getUpParallelBlock UP",
-        "getParallelBlockID OP",
-        "getUpParallelBlockID UP",
-        "getParallelOperationSet OP",
-        "getParallelUpSet UP",
-        "getParallelOperationSetOfBlock BLOCK",
-        "getParallelUpSetOfBlock BLOCK",
-        "isInParallelBlock OP BLOCK",
-        "areTwoOperationsInParallel OP OP",
-        "isParallelBlockInStep",
-        "recipe.getFirstOperationInParallelBlock BLOCK",
-        "recipe.getFirstUpInParallelBlock BLOCK",
-        "recipe.getFirstOperationInUnitProcedure UP",
-        "recipe.getParallelBlockID OP",
-        "recipe.getParallelBlockIDFromOperation OP",
-    };
-    const std::vector<long> none = {1};
-    std::vector<std::string> lines;
-    size_t asked = 0;
-    for (size_t i = 0; lines.size() < static_cast<size_t>(count); ++i) {
-        std::string line = std::string("1 ") + templates[i % std::size(templates)];
-        auto replace = [&line, &asked, &none](const std::string& word, const std::vector<long>& from) {
-            const std::vector<long>& ids = from.empty() ? none : from;
-            for (size_t at = line.find(word); at != std::string::npos; at = line.find(word)) {
-                line.replace(at, word.size(), std::to_string(ids[asked++ % ids.size()]));
-            }
-        };
-        replace("BLOCK", recipe.blocks);
-        replace("OP", recipe.operations);
-        replace("UP", recipe.unitProcedures);
-        lines.push_back(line);
-    }
-    return lines;
+    const zrbench::AskedIDs ids{recipe.operations, recipe.unitProcedures, recipe.blocks};
+    return zrbench::askQuestionLines(1, ids, static_cast<size_t>(count));
 }
 
 }  // namespace
