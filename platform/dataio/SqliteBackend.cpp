@@ -554,6 +554,30 @@ class ModelStoreBackend final : public Backend {
         return ok;
     }
 
+    std::shared_ptr<Connection> beginRead() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenModel* model = acquire();
+        if (model == nullptr || sqlite3_get_autocommit(model->connection->handle()) == 0 ||
+            !model->connection->exec("BEGIN")) {
+            return nullptr;
+        }
+        // Reading the version inside the transaction fixes the state every
+        // later read sees, and drops the rows kept from before a commit that
+        // landed since acquire() looked.
+        if (!refreshDataVersion(*model)) {
+            model->connection->exec("ROLLBACK");
+            return nullptr;
+        }
+        return model->connection;
+    }
+
+    void endRead(Connection& connection) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (sqlite3_get_autocommit(connection.handle()) == 0) {
+            connection.exec("COMMIT");
+        }
+    }
+
   private:
     // The open store of the model in use, checked against the file and
     // against other connections' commits; null when no model can be read.
@@ -809,6 +833,14 @@ Backend& modelStoreBackend() {
 
 bool withModelInUse(const std::function<bool(Connection&)>& work, bool writes) {
     return theBackend().withModelInUse(work, writes);
+}
+
+std::shared_ptr<Connection> beginReadOnModelInUse() {
+    return theBackend().beginRead();
+}
+
+void endReadOn(Connection& connection) {
+    theBackend().endRead(connection);
 }
 
 }  // namespace zrdataio::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "dataio/Backend.h"
 #include "dataio/SqliteConnection.h"
@@ -19,5 +20,16 @@ Backend& modelStoreBackend();
 // its data_version. False without calling `work` when no model can be read,
 // or for a write to a read-only store.
 bool withModelInUse(const std::function<bool(sqlite::Connection&)>& work, bool writes);
+
+// Begins a read transaction on the connection of the model in use, read
+// from at once so that the store's state is fixed from here on, and returns
+// that connection; the rows kept for the model are dropped when another
+// connection committed before the transaction began. Null when no model can
+// be read (noted as any failed read is) or a transaction is already open.
+std::shared_ptr<sqlite::Connection> beginReadOnModelInUse();
+
+// Ends the read transaction that beginReadOnModelInUse began on
+// `connection`, under the same lock as every read; nothing when none is open.
+void endReadOn(sqlite::Connection& connection);
 
 }  // namespace zrdataio::detail

@@ -15,6 +15,7 @@
 #include "ZRSharedClasses.h"
 #include "ask/AskError.h"
 #include "ask/AskQuestions.h"
+#include "dataio/ReadSnapshot.h"
 
 namespace zrtool {
 
@@ -103,19 +104,26 @@ std::string catalogueKeyOf(const std::string& line) {
 // needed failed: an answer built on a failed read would look like any other.
 std::string answerLine(const GlobalOptions& options, const std::string& line,
                        const std::vector<std::string>& words, const ModelChoice& model) {
-    const auto checked = [&options, &line, &words, &model] {
-        const zrdataio::ReadFailureWatch watch;
-        std::string answer = !words.empty() && isCatalogueQuestion(words[0])
-                                 ? answerCatalogueQuestion(options, words[0], catalogueKeyOf(line))
-                                 : answerWords(words);
-        requireSoundReads(watch, model);
-        return answer;
-    };
     // Catalogue lookups read the materials database too, which the store's
     // version does not cover: they are answered afresh every time.
     if (!words.empty() && isCatalogueQuestion(words[0])) {
-        return checked();
+        const zrdataio::ReadFailureWatch watch;
+        std::string answer = answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
+        requireSoundReads(watch, model);
+        return answer;
     }
+    const auto checked = [&words, &model] {
+        // One state of the store for all the reads of one answer: a commit
+        // by another process waits for the answer instead of landing between
+        // two of its reads (even when the store's version could not be read
+        // and nothing after the answer could tell). Taken before the watch:
+        // a store that cannot be read is said by the answer's own reads.
+        const zrdataio::ReadSnapshot snapshot;
+        const zrdataio::ReadFailureWatch watch;
+        std::string answer = answerWords(words);
+        requireSoundReads(watch, model);
+        return answer;
+    };
     BatchCache& cache = batchCache();
     cache.refresh();
     std::string key;

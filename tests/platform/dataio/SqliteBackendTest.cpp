@@ -17,6 +17,7 @@
 
 #include "dataio/DataIOInterfaces.h"
 #include "dataio/ModelStore.h"
+#include "dataio/ReadSnapshot.h"
 #include "dataio/ReadStatus.h"
 #include "foundation/UndefinedValues.h"
 #include "support/MessageBoxCapture.h"
@@ -57,6 +58,9 @@ class OtherConnection {
     bool exec(const std::string& sql) {
         return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
+
+    // From here on a locked store fails a statement at once.
+    void waitForNoLock() { sqlite3_busy_timeout(m_db, 0); }
 
     // The members of a set as one snapshot, "" when the set holds none.
     std::string members(const char* kind, long setID) {
@@ -263,6 +267,25 @@ TEST_F(BackendTest, ACommitOfAnotherProcessIsSeenByTheNextRead) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(read(1, -1, "all"), "Operation 1, Operation 2");
+}
+
+TEST_F(BackendTest, ASnapshotHoldsOffCommitsUntilItEnds) {
+    m_model.setRows(1, "Operation 1");
+    EXPECT_EQ(read(1, -1, "all"), "Operation 1");
+    OtherConnection other(m_model.path());
+    other.waitForNoLock();
+    // A commit after the last read and before the snapshot is seen in it.
+    ASSERT_TRUE(other.exec("UPDATE text_recipe_rows SET row_id = 2"));
+    const char* const commit = "UPDATE text_recipe_rows SET row_id = 3";
+    {
+        const zrdataio::ReadSnapshot snapshot;
+        ASSERT_TRUE(snapshot.held());
+        EXPECT_EQ(read(1, -1, "all"), "Operation 2");
+        EXPECT_FALSE(other.exec(commit));
+        EXPECT_EQ(read(1, -1, "all"), "Operation 2");
+    }
+    ASSERT_TRUE(other.exec(commit));
+    EXPECT_EQ(read(1, -1, "all"), "Operation 3");
 }
 
 TEST_F(BackendTest, AFileReplacedAtTheSamePathIsReadAfresh) {
@@ -626,6 +649,7 @@ TEST(NoModelTest, EveryReadAnswersFalseAndWritesNothing) {
     EXPECT_FALSE(CInterfaceTextRecipe().isUnitProcedureAvailableOnTextRecipe(1, 1, flag));
     EXPECT_FALSE(CInterfaceScaleInvariantOperation().getScaleInvariantOperationSet(1, ids));
     EXPECT_FALSE(CInterfacePrevScaleInvariantOperation().isEmpty());
+    EXPECT_FALSE(zrdataio::ReadSnapshot().held());
     EXPECT_FALSE(CInterfacePrevScaleInvariantOperation().updatePrevScaleInvariantOperationSet(
         1, Array<long>(), Array<CString>()));
     EXPECT_EQ(text, "unset");

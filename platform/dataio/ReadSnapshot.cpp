@@ -1,0 +1,15 @@
+#include "dataio/ReadSnapshot.h"
+
+#include "dataio/SqliteBackend.h"
+
+namespace zrdataio {
+
+ReadSnapshot::ReadSnapshot() : m_connection(detail::beginReadOnModelInUse()) {}
+
+ReadSnapshot::~ReadSnapshot() {
+    if (m_connection) {
+        detail::endReadOn(*m_connection);
+    }
+}
+
+}  // namespace zrdataio
