@@ -15,7 +15,6 @@
 #include "ZRSharedClasses.h"
 #include "ask/AskError.h"
 #include "ask/AskQuestions.h"
-#include "dataio/ReadSnapshot.h"
 
 namespace zrtool {
 
@@ -113,12 +112,6 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
         return answer;
     }
     const auto checked = [&words, &model] {
-        // One state of the store for all the reads of one answer: a commit
-        // by another process waits for the answer instead of landing between
-        // two of its reads (even when the store's version could not be read
-        // and nothing after the answer could tell). Taken before the watch:
-        // a store that cannot be read is said by the answer's own reads.
-        const zrdataio::ReadSnapshot snapshot;
         const zrdataio::ReadFailureWatch watch;
         std::string answer = answerWords(words);
         requireSoundReads(watch, model);

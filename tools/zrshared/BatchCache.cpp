@@ -1,5 +1,9 @@
 #include "BatchCache.h"
 
+#include <optional>
+
+#include "dataio/ReadSnapshot.h"
+
 namespace zrtool {
 
 namespace {
@@ -8,8 +12,9 @@ namespace {
 // built again as needed.
 constexpr size_t kMaxAnswers = 100000;
 constexpr size_t kMaxStructures = 256;
-// How often a question is answered again when commits keep landing while it
-// is answered; the last answer is given as it stands.
+// How often a question is answered when commits keep landing while it is
+// answered; the last attempt reads from one state of the store, and its
+// answer is given without being kept.
 constexpr int kMostAttempts = 4;
 
 }  // namespace
@@ -44,6 +49,9 @@ CSharedParallelBlockStructure& BatchCache::structure(long step, bool withUnitPro
 
 std::string BatchCache::answer(const std::string& key, const std::function<std::string()>& answer) {
     if (!m_keeping) {
+        // Nothing read after the answer could tell whether a commit landed
+        // while it was made: its reads are made from one state of the store.
+        const zrdataio::ReadSnapshot snapshot;
         return answer();
     }
     const auto found = m_answers.find(key);
@@ -51,8 +59,15 @@ std::string BatchCache::answer(const std::string& key, const std::function<std::
         return found->second;
     }
     for (int attempt = 0;; ++attempt) {
+        const bool lastAttempt = attempt + 1 >= kMostAttempts;
         std::string fresh;
         try {
+            // The last attempt holds commits off while it reads, so that
+            // the answer it gives is one state's answer.
+            std::optional<zrdataio::ReadSnapshot> snapshot;
+            if (lastAttempt) {
+                snapshot.emplace();
+            }
             fresh = answer();
         } catch (...) {
             // What the question built before it failed is not to be trusted.
@@ -81,7 +96,7 @@ std::string BatchCache::answer(const std::string& key, const std::function<std::
         // the store as it is now.
         dropAll();
         m_version = after;
-        if (attempt + 1 >= kMostAttempts) {
+        if (lastAttempt) {
             m_keeping = false;
             return fresh;
         }

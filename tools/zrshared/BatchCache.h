@@ -43,7 +43,10 @@ class BatchCache {
     // because the store was locked leaves the version unreadable). When a
     // commit landed while `answer` ran, so that its reads may have seen the
     // store both before and after it, the question is answered again, a few
-    // times at most. An exception passes through and keeps nothing new.
+    // times at most, the last time (and every time while the version cannot
+    // be read) under a zrdataio::ReadSnapshot, so that the answer given is
+    // always that of one state of the store. An exception passes through
+    // and keeps nothing new.
     std::string answer(const std::string& key, const std::function<std::string()>& answer);
 
   private:
