@@ -93,6 +93,9 @@ TEST_F(CompletionCommand, BashCompletesCommandsOptionsQuestionsAndStepIDs) {
         {{"--model", "="}, "<files>"},
         {{"import", ""}, "<files>"},
         {{"number", "--width", ""}, ""},
+        {{"lint", "--level", ""}, "operation unit-procedure both"},
+        {{"lint", "--level", "u"}, "unit-procedure"},
+        {{"diagram", "1", "--format", ""}, "dot svg png"},
         {{"where", "--model", model, "3", ""}, ""},
         {{"completion", "--h"}, "--help"},
     };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Commands.h"
@@ -54,7 +55,25 @@ struct CommandEntry {
     std::vector<std::string> pathOptions;   // options whose value is a path
     std::vector<std::string> valueOptions;  // options that take another value
     std::vector<std::string> arguments;     // kinds, the last with "..." when it repeats
+    // Each option name that takes one of a set of words, with those words.
+    std::vector<std::pair<std::string, std::vector<std::string>>> choices;
 };
+
+// The words an option's value must be one of, as its set check names them in
+// its type ("TEXT:{dot,svg,png}"); empty when any value goes.
+std::vector<std::string> choicesOf(const CLI::Option& option) {
+    const std::string type = option.get_type_name();
+    const size_t open = type.rfind(":{");
+    if (open == std::string::npos || type.back() != '}') {
+        return {};
+    }
+    std::vector<std::string> words;
+    std::istringstream list(type.substr(open + 2, type.size() - open - 3));
+    for (std::string word; std::getline(list, word, ',');) {
+        words.push_back(word);
+    }
+    return words;
+}
 
 std::vector<const CLI::App*> subcommandsOf(const CLI::App& app) {
     return app.get_subcommands([](const CLI::App*) { return true; });
@@ -66,6 +85,18 @@ void addOptionNames(const CLI::Option& option, std::vector<std::string>& into) {
     }
     for (const std::string& name : option.get_snames()) {
         into.push_back("-" + name);
+    }
+}
+
+void addChoices(const CLI::Option& option, CommandEntry& entry) {
+    const std::vector<std::string> words = choicesOf(option);
+    if (words.empty()) {
+        return;
+    }
+    std::vector<std::string> names;
+    addOptionNames(option, names);
+    for (const std::string& name : names) {
+        entry.choices.emplace_back(name, words);
     }
 }
 
@@ -84,6 +115,7 @@ CommandEntry entryOf(const CLI::App& app, const std::string& path) {
         addOptionNames(*option, entry.options);
         if (option->get_expected_max() > 0) {
             addOptionNames(*option, takesPath(*option) ? entry.pathOptions : entry.valueOptions);
+            addChoices(*option, entry);
         }
     }
     return entry;
@@ -133,6 +165,19 @@ void writeTable(std::ostream& out, const std::string& function,
     out << "    esac\n}\n";
 }
 
+// A shell function that echoes the words the option in $2 of the command
+// path in $1 takes as its value.
+void writeChoices(std::ostream& out, const std::vector<CommandEntry>& entries) {
+    out << "_zrshared_choices() {\n    case \"$1 $2\" in\n";
+    for (const CommandEntry& entry : entries) {
+        for (const auto& [option, words] : entry.choices) {
+            out << "        \"" << entry.path << " " << option << "\") echo \"" << joined(words)
+                << "\" ;;\n";
+        }
+    }
+    out << "    esac\n}\n";
+}
+
 void writeTables(std::ostream& out, const CLI::App& app) {
     std::vector<CommandEntry> entries;
     collectEntries(app, "", entries);
@@ -141,6 +186,7 @@ void writeTables(std::ostream& out, const CLI::App& app) {
     writeTable(out, "_zrshared_path_options", entries, &CommandEntry::pathOptions);
     writeTable(out, "_zrshared_value_options", entries, &CommandEntry::valueOptions);
     writeTable(out, "_zrshared_arguments", entries, &CommandEntry::arguments);
+    writeChoices(out, entries);
     out << "_zrshared_questions() {\n    echo \"" << joined(stepQuestionNames()) << "\"\n}\n";
     std::vector<std::string> lookups;
     for (const std::string& usage : catalogueQuestionUsages()) {
@@ -205,7 +251,9 @@ _zrshared_expect() {
         if [[ " $(_zrshared_path_options "") $(_zrshared_path_options "$_zrshared_path") " == *" $_zrshared_pending "* ]]; then
             echo files
         else
-            echo nothing
+            local choices
+            choices=$(_zrshared_choices "$_zrshared_path" "$_zrshared_pending")
+            if [[ -n $choices ]]; then echo "words $choices"; else echo nothing; fi
         fi
         return
     fi
