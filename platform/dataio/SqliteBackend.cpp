@@ -238,10 +238,19 @@ struct OpenModel {
     std::int64_t dataVersion = -1;
     std::uint64_t lastUse = 0;
     std::unordered_map<long, std::shared_ptr<const StepRows>> steps;
-
-    // Drops every row kept, when the store may have changed.
-    void forgetRows() { steps.clear(); }
+    // Names what is kept: a new token when the store is opened and each
+    // time the kept rows are dropped.
+    std::uint64_t token = 0;
 };
+
+thread_local LookState* innermost = nullptr;
+
+// Marks the look of the thread, if any, as having gone to the store.
+void noteStoreQueried() {
+    if (innermost != nullptr) {
+        innermost->queried = true;
+    }
+}
 
 class ModelStoreBackend final : public Backend {
   public:
@@ -508,7 +517,7 @@ class ModelStoreBackend final : public Backend {
             connection.exec("ROLLBACK");
         }
         // data_version does not move for this connection's own commits.
-        model->forgetRows();
+        forgetRows(*model);
         return ok;
     }
 
@@ -549,7 +558,7 @@ class ModelStoreBackend final : public Backend {
         }
         const bool ok = work(*model->connection);
         if (writes) {
-            model->forgetRows();
+            forgetRows(*model);
         }
         return ok;
     }
@@ -578,10 +587,58 @@ class ModelStoreBackend final : public Backend {
         }
     }
 
+    bool look(LookState& look) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        look.token = 0;
+        look.queried = false;
+        OpenModel* model = checkedModel();
+        if (model == nullptr) {
+            return false;
+        }
+        look.modelKey = m_currentKey;
+        look.token = model->token;
+        return true;
+    }
+
   private:
+    // The open store of the model in use, for a read that queries it; null
+    // when no model can be read.
+    OpenModel* acquire() {
+        OpenModel* model = lookedAtModel();
+        noteStoreQueried();
+        return model;
+    }
+
+    // The open store of the model in use as the thread's look found it,
+    // while that look is of this model and nothing kept for it was dropped
+    // since; else checked afresh. Null when no model can be read.
+    OpenModel* lookedAtModel() {
+        OpenModel* trusted = innermost != nullptr ? modelOfLook(*innermost) : nullptr;
+        if (trusted != nullptr) {
+            return trusted;
+        }
+        noteStoreQueried();
+        return checkedModel();
+    }
+
+    OpenModel* modelOfLook(const LookState& look) {
+        if (look.token == 0) {
+            return nullptr;
+        }
+        const ModelRef ref = currentModel();
+        const auto found = m_models.find(ref.key);
+        if (ref.key != look.modelKey || found == m_models.end() ||
+            found->second->token != look.token) {
+            return nullptr;
+        }
+        m_currentKey = ref.key;
+        found->second->lastUse = ++m_useCounter;
+        return found->second.get();
+    }
+
     // The open store of the model in use, checked against the file and
     // against other connections' commits; null when no model can be read.
-    OpenModel* acquire() {
+    OpenModel* checkedModel() {
         const ModelRef ref = currentModel();
         m_currentKey = ref.key;
         if (ref.key.empty()) {
@@ -603,6 +660,7 @@ class ModelStoreBackend final : public Backend {
         if (!slot) {
             slot = std::make_unique<OpenModel>();
             slot->connection = ref.memory;
+            slot->token = ++m_tokensGiven;
         }
         return slot.get();
     }
@@ -638,6 +696,7 @@ class ModelStoreBackend final : public Backend {
             slot->device = info.st_dev;
             slot->inode = info.st_ino;
             slot->readOnly = readOnly;
+            slot->token = ++m_tokensGiven;
         }
         return slot.get();
     }
@@ -663,10 +722,16 @@ class ModelStoreBackend final : public Backend {
         }
     }
 
+    // Drops every row kept for the store, when it may have changed.
+    void forgetRows(OpenModel& model) {
+        model.steps.clear();
+        model.token = ++m_tokensGiven;
+    }
+
     // Drops the kept rows when another connection has committed since the
     // last look; false when the store cannot be read at all (locked, not a
     // database).
-    static bool refreshDataVersion(OpenModel& model) {
+    bool refreshDataVersion(OpenModel& model) {
         Statement query = model.connection->cached(kDataVersionSql);
         const int code = query.step();
         if (code != SQLITE_ROW) {
@@ -674,7 +739,7 @@ class ModelStoreBackend final : public Backend {
         }
         const std::int64_t version = query.integer(0);
         if (version != model.dataVersion) {
-            model.forgetRows();
+            forgetRows(model);
             model.dataVersion = version;
         }
         return true;
@@ -696,7 +761,7 @@ class ModelStoreBackend final : public Backend {
     // The step's rows in text order, from the kept rows or the store; null
     // when they cannot be read.
     std::shared_ptr<const StepRows> readStep(long stepID) {
-        OpenModel* model = acquire();
+        OpenModel* model = lookedAtModel();
         if (model == nullptr) {
             return nullptr;
         }
@@ -704,6 +769,7 @@ class ModelStoreBackend final : public Backend {
         if (kept != model->steps.end()) {
             return kept->second;
         }
+        noteStoreQueried();
         auto rows = std::make_shared<StepRows>(++m_readsMade);
         Statement query = model->connection->cached(kStepRowsSql);
         query.bind(1, stepID);
@@ -720,7 +786,7 @@ class ModelStoreBackend final : public Backend {
             return nullptr;
         }
         if (model->steps.size() >= kMaxCachedSteps) {
-            model->forgetRows();
+            forgetRows(*model);
         }
         model->steps.emplace(stepID, rows);
         return rows;
@@ -814,6 +880,8 @@ class ModelStoreBackend final : public Backend {
     std::shared_ptr<const StepRows> m_lastRead;
     // Reads of a step made from the store so far: the token of each.
     std::uint64_t m_readsMade = 0;
+    // Tokens given to what is kept for a store so far.
+    std::uint64_t m_tokensGiven = 0;
     std::unordered_map<std::string, long> m_openedCurrent;
     std::unordered_map<std::string, long> m_openedPrevious;
 };
@@ -841,6 +909,14 @@ std::shared_ptr<Connection> beginReadOnModelInUse() {
 
 void endReadOn(Connection& connection) {
     theBackend().endRead(connection);
+}
+
+LookState*& innermostLook() {
+    return innermost;
+}
+
+bool lookAtModelInUse(LookState& look) {
+    return theBackend().look(look);
 }
 
 }  // namespace zrdataio::detail

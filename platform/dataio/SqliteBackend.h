@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "dataio/Backend.h"
 #include "dataio/SqliteConnection.h"
@@ -31,5 +33,23 @@ std::shared_ptr<sqlite::Connection> beginReadOnModelInUse();
 // Ends the read transaction that beginReadOnModelInUse began on
 // `connection`, under the same lock as every read; nothing when none is open.
 void endReadOn(sqlite::Connection& connection);
+// What a StoreLook found at its last look: the model it looked at and that
+// model's token then (0 while no look succeeded), and whether a read since
+// went to the store itself.
+struct LookState {
+    LookState* outer = nullptr;  // the look around this one on the thread
+    std::string modelKey;
+    std::uint64_t token = 0;
+    bool queried = false;
+};
+
+// The innermost live look of the calling thread; null when there is none.
+LookState*& innermostLook();
+
+// Checks the model in use as a read does and records in `look` what it
+// found, so that the reads of the thread made under `look` need not check
+// again while nothing kept for the model is dropped; false, and a token of
+// 0, when no model can be read.
+bool lookAtModelInUse(LookState& look);
 
 }  // namespace zrdataio::detail

@@ -21,8 +21,8 @@ namespace zrtool {
 namespace {
 
 // What the questions of this process keep while the store is unchanged.
-BatchCache& batchCache(const std::string& storePath = std::string()) {
-    static BatchCache cache(storePath);
+BatchCache& batchCache() {
+    static BatchCache cache;
     return cache;
 }
 
@@ -118,7 +118,6 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
         return answer;
     };
     BatchCache& cache = batchCache();
-    cache.refresh();
     std::string key;
     for (const std::string& word : words) {
         key += word + ' ';
@@ -159,7 +158,6 @@ namespace {
 
 int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) {
     const ModelChoice model = useModelFromOptions(options);
-    batchCache(model.path);
     if (!words.empty() && words[0] == "-") {
         if (words.size() > 1) {
             const std::string extra = quotedText(words[1]);

@@ -19,16 +19,14 @@ constexpr int kMostAttempts = 4;
 
 }  // namespace
 
-BatchCache::BatchCache(const std::string& storePath) : m_watch(storePath) {}
-
-void BatchCache::refresh() {
-    zrdataio::StoreVersion now;
-    const bool known = m_watch.read(now);
-    if (!known || !m_keeping || now != m_version) {
+void BatchCache::refresh(zrdataio::StoreLook& look) {
+    std::uint64_t now = 0;
+    const bool known = look.look(now);
+    if (!known || !m_keeping || now != m_token) {
         dropAll();
     }
     m_keeping = known;
-    m_version = now;
+    m_token = now;
 }
 
 CSharedParallelBlockStructure& BatchCache::structure(long step, bool withUnitProcedures) {
@@ -48,6 +46,8 @@ CSharedParallelBlockStructure& BatchCache::structure(long step, bool withUnitPro
 }
 
 std::string BatchCache::answer(const std::string& key, const std::function<std::string()>& answer) {
+    zrdataio::StoreLook look;
+    refresh(look);
     if (!m_keeping) {
         // Nothing read after the answer could tell whether a commit landed
         // while it was made: its reads are made from one state of the store.
@@ -58,6 +58,11 @@ std::string BatchCache::answer(const std::string& key, const std::function<std::
     if (found != m_answers.end()) {
         return found->second;
     }
+    return answerAfresh(look, key, answer);
+}
+
+std::string BatchCache::answerAfresh(zrdataio::StoreLook& look, const std::string& key,
+                                     const std::function<std::string()>& answer) {
     for (int attempt = 0;; ++attempt) {
         const bool lastAttempt = attempt + 1 >= kMostAttempts;
         std::string fresh;
@@ -74,15 +79,17 @@ std::string BatchCache::answer(const std::string& key, const std::function<std::
             dropAll();
             throw;
         }
-        // A read that failed (a store locked past the busy timeout, say)
-        // leaves the version unreadable after it: nothing is kept.
-        zrdataio::StoreVersion after;
-        if (!m_watch.read(after)) {
+        // Reads that took only rows kept from before the look saw the store
+        // as the look did; the others saw it as it was when they queried it,
+        // which a second look tells. One that failed (a store locked past
+        // the busy timeout, say) leaves the store unreadable: nothing is kept.
+        std::uint64_t after = m_token;
+        if (look.queried() && !look.look(after)) {
             dropAll();
             m_keeping = false;
             return fresh;
         }
-        if (after == m_version) {
+        if (after == m_token) {
             // Nobody committed while the question was answered: every read
             // it made saw the same store, and so did what it kept.
             if (m_answers.size() >= kMaxAnswers) {
@@ -93,9 +100,9 @@ std::string BatchCache::answer(const std::string& key, const std::function<std::
         }
         // A commit landed while the question was answered, so its reads
         // may have seen the store before and after it: answer again from
-        // the store as it is now.
+        // the store as it is now, which the last look saw.
         dropAll();
-        m_version = after;
+        m_token = after;
         if (lastAttempt) {
             m_keeping = false;
             return fresh;
