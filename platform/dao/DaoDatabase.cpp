@@ -145,19 +145,11 @@ void addNameIndex(sqlite3* db) {
     }
 }
 
-}  // namespace
-
-CDaoDatabase::CDaoDatabase(CDaoWorkspace* /*pWorkspace*/) {}
-
-CDaoDatabase::~CDaoDatabase() {
-    CDaoDatabase::Close();
-}
-
-void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR connect) {
-    Close();
-    const std::string path = name != nullptr ? name : "";
-    m_strName = path.c_str();
-
+// The connection to `path`: the one kept for the same file when there is
+// one, else a new one. Throws CDaoException when the file is missing or
+// cannot be opened.
+std::unique_ptr<zrdao::detail::KeptConnection> connectionTo(const std::string& path,
+                                                            bool exclusive, bool readOnly) {
     // A connection is used from one thread at a time, so SQLite need not lock
     // around each call.
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -170,7 +162,7 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
         fileName = plainFileName(path);
         // A file whose mode has no write permission bit is read only, whoever
         // runs: root would otherwise write it (the name index below).
-        if (!zrfiles::requireWriteBit(path, nullptr)) {
+        if (!zrfiles::hasWriteBit(info.st_mode)) {
             flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
         }
     } else {
@@ -179,55 +171,98 @@ void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR con
     }
 
     // An exclusive connection locks the file for its life: it is never kept.
-    std::unique_ptr<zrdao::detail::KeptConnection> connection;
     if (!exclusive) {
-        connection = zrdao::detail::takeKeptConnection(path, readOnly != FALSE, info.st_dev,
-                                                       info.st_ino, info.st_mode);
+        auto kept = zrdao::detail::takeKeptConnection(path, readOnly, info.st_dev, info.st_ino,
+                                                      info.st_mode);
+        if (kept) {
+            return kept;
+        }
     }
-    if (!connection) {
-        sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(fileName.c_str(), &db, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            try {
-                throwEngineError(db, path, rc);
-            } catch (CDaoException*) {
-                sqlite3_close_v2(db);
-                throw;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(fileName.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        try {
+            throwEngineError(db, path, rc);
+        } catch (CDaoException*) {
+            sqlite3_close_v2(db);
+            throw;
+        }
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (exclusive) {
+        sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    return std::make_unique<zrdao::detail::KeptConnection>(db, path, readOnly, info.st_dev,
+                                                           info.st_ino, info.st_mode);
+}
+
+// Lets in the caller of the connection to `path` with the password of
+// `connect`, reading the verifier and the layout again only when someone
+// may have changed them since the connection last read them. With
+// `shareRead`, a connection found unchanged is left inside the read
+// transaction of that check. Throws CDaoException when the verifier is
+// damaged or the password is not valid, the transaction then ended.
+void admit(zrdao::detail::KeptConnection& connection, const std::string& path,
+           const char* connect, bool readOnly, bool shareRead) {
+    if (shareRead) {
+        connection.beginSharedRead();
+    }
+    const bool checkAgain = !connection.unchangedSinceCheck();
+    if (checkAgain) {
+        connection.endSharedRead();
+        connection.markChecked(readVerifier(connection.handle(), path));
+    }
+    try {
+        const std::string& verifier = connection.verifier();
+        if (!verifier.empty() && !zrdao::detail::verifierWithinLimits(verifier)) {
+            AfxThrowDaoException(
+                ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+                CString("The password verifier of '" + path +
+                        "' is damaged or asks for more work than allowed (at most " +
+                        std::to_string(zrdao::detail::kMostVerifierMemoryKiB / 1024) +
+                        " MiB and " + std::to_string(zrdao::detail::kMostVerifierPasses) +
+                        " passes)."));
+        }
+        if (!verifier.empty()) {
+            SecretText password;
+            passwordFromConnect(connect != nullptr ? connect : "", path, password.text);
+            if (!zrdao::detail::verifyPassword(verifier, password.text)) {
+                AfxThrowDaoException(ZRDAO_ERR_INVALID_PASSWORD, "Not a valid password.");
             }
         }
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        if (exclusive) {
-            sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
-        }
-        connection = std::make_unique<zrdao::detail::KeptConnection>(
-            db, path, readOnly != FALSE, info.st_dev, info.st_ino, info.st_mode);
-    }
-    sqlite3* db = connection->handle();
-    // The verifier and the layout are read again only when someone may have
-    // changed them since the connection last read them.
-    const bool checkAgain = !connection->unchangedSinceCheck();
-    if (checkAgain) {
-        connection->markChecked(readVerifier(db, path));
-    }
-    const std::string& verifier = connection->verifier();
-    if (!verifier.empty() && !zrdao::detail::verifierWithinLimits(verifier)) {
-        AfxThrowDaoException(
-            ZRDAO_ERR_UNRECOGNIZED_FORMAT,
-            CString("The password verifier of '" + path +
-                    "' is damaged or asks for more work than allowed (at most " +
-                    std::to_string(zrdao::detail::kMostVerifierMemoryKiB / 1024) + " MiB and " +
-                    std::to_string(zrdao::detail::kMostVerifierPasses) + " passes)."));
-    }
-    if (!verifier.empty()) {
-        SecretText password;
-        passwordFromConnect(connect != nullptr ? connect : "", path, password.text);
-        if (!zrdao::detail::verifyPassword(verifier, password.text)) {
-            AfxThrowDaoException(ZRDAO_ERR_INVALID_PASSWORD, "Not a valid password.");
-        }
+    } catch (CDaoException*) {
+        connection.endSharedRead();
+        throw;
     }
     if (checkAgain && !readOnly) {
-        addNameIndex(db);
+        addNameIndex(connection.handle());
     }
+}
+
+}  // namespace
+
+CDaoDatabase::CDaoDatabase(CDaoWorkspace* /*pWorkspace*/) {}
+
+CDaoDatabase::~CDaoDatabase() {
+    CDaoDatabase::Close();
+}
+
+void CDaoDatabase::Open(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR connect) {
+    openConnection(name, exclusive, readOnly, connect, false);
+}
+
+void CDaoDatabase::OpenForQuery(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR connect) {
+    openConnection(name, exclusive, readOnly, connect, true);
+}
+
+void CDaoDatabase::openConnection(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR connect,
+                                  bool shareRead) {
+    Close();
+    const std::string path = name != nullptr ? name : "";
+    m_strName = path.c_str();
+    std::unique_ptr<zrdao::detail::KeptConnection> connection =
+        connectionTo(path, exclusive != FALSE, readOnly != FALSE);
+    admit(*connection, path, connect, readOnly != FALSE, shareRead);
     m_connection = std::move(connection);
     m_exclusive = exclusive != FALSE;
     ++openedCount();
@@ -240,6 +275,9 @@ void CDaoDatabase::Close() {
         recordset->Close();
     }
     m_openRecordsets.clear();
+    if (m_connection) {
+        m_connection->endSharedRead();
+    }
     if (m_connection && !m_exclusive) {
         zrdao::detail::keepConnection(std::move(m_connection));
     }

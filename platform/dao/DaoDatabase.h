@@ -43,6 +43,17 @@ class ZRDAO_API CDaoDatabase {
     virtual void Open(LPCTSTR name, BOOL exclusive = FALSE, BOOL readOnly = FALSE,
                       LPCTSTR connect = "");
 
+    // Open, for a caller that opens a recordset on the connection right
+    // after, in the same call of its own: when Open finds a kept connection
+    // unchanged since it was last checked, the read transaction of that check
+    // is kept for the first query of a recordset on the connection, so that
+    // the check and the query read one snapshot of the file at the cost of
+    // one read. The first Open of a recordset on the connection ends it once
+    // its rows are read or the Open fails, and so does Close; until then
+    // other connections cannot commit. Throws as Open does.
+    void OpenForQuery(LPCTSTR name, BOOL exclusive = FALSE, BOOL readOnly = FALSE,
+                      LPCTSTR connect = "");
+
     // Closes the connection and every recordset open on it; nothing when it
     // is closed.
     virtual void Close();
@@ -59,6 +70,8 @@ class ZRDAO_API CDaoDatabase {
   private:
     friend class CDaoRecordset;
 
+    void openConnection(LPCTSTR name, BOOL exclusive, BOOL readOnly, LPCTSTR connect,
+                        bool shareRead);
     sqlite3* handle() const;
     zrdao::detail::KeptConnection& connection() const { return *m_connection; }
     void attach(CDaoRecordset* recordset);

@@ -84,6 +84,19 @@ class QueryWorkLimit {
     long long m_steps = 0;
 };
 
+// Ends, when it goes, the read transaction that the open of the database may
+// have kept for the first query on it (CDaoDatabase::OpenForQuery).
+class SharedReadEnd {
+  public:
+    explicit SharedReadEnd(zrdao::detail::KeptConnection& connection) : m_connection(connection) {}
+    ~SharedReadEnd() { m_connection.endSharedRead(); }
+    SharedReadEnd(const SharedReadEnd&) = delete;
+    SharedReadEnd& operator=(const SharedReadEnd&) = delete;
+
+  private:
+    zrdao::detail::KeptConnection& m_connection;
+};
+
 [[noreturn]] void throwQueryNotFound(const std::string& name) {
     AfxThrowDaoException(
         ZRDAO_ERR_QUERY_NOT_FOUND,
@@ -206,6 +219,27 @@ void bindParameter(sqlite3_stmt* statement, int index, const Binding& binding) {
         case CDaoFieldExchange::longValue:
             sqlite3_bind_int64(statement, index, *static_cast<const long*>(binding.value));
             break;
+    }
+}
+
+// Gives each bound column the first column of the statement with its name,
+// without regard to ASCII case; throws when a bound column has none.
+void matchColumns(sqlite3_stmt* statement, std::vector<Binding>& columns) {
+    const int columnCount = sqlite3_column_count(statement);
+    std::vector<const char*> names(static_cast<std::size_t>(columnCount));
+    for (int column = 0; column < columnCount; ++column) {
+        names[static_cast<std::size_t>(column)] = sqlite3_column_name(statement, column);
+    }
+    for (Binding& binding : columns) {
+        for (int column = 0; column < columnCount && binding.column < 0; ++column) {
+            const char* name = names[static_cast<std::size_t>(column)];
+            if (name != nullptr && equalNoCase(binding.name, name)) {
+                binding.column = column;
+            }
+        }
+        if (binding.column < 0) {
+            AfxThrowDaoException(ZRDAO_ERR_ITEM_NOT_FOUND, "Item not found in this collection.");
+        }
     }
 }
 
@@ -337,6 +371,7 @@ void CDaoRecordset::openOn(const CString& queryText, const Match* match) {
     if (!m_pDatabase->IsOpen()) {
         AfxThrowDaoException(ZRDAO_ERR_NOT_OPEN, "Object invalid or no longer set.");
     }
+    const SharedReadEnd endOfSharedRead(m_pDatabase->connection());
     const std::string name = withoutBrackets(trimmed(queryText.str()));
     if (name.empty()) {
         AfxThrowDaoException(ZRDAO_ERR_INVALID_SQL,
@@ -355,17 +390,7 @@ void CDaoRecordset::openOn(const CString& queryText, const Match* match) {
                              "it declares.");
     }
 
-    const int columnCount = sqlite3_column_count(rows.statement);
-    for (Binding& binding : rows.columns) {
-        for (int column = 0; column < columnCount && binding.column < 0; ++column) {
-            if (equalNoCase(binding.name, sqlite3_column_name(rows.statement, column))) {
-                binding.column = column;
-            }
-        }
-        if (binding.column < 0) {
-            AfxThrowDaoException(ZRDAO_ERR_ITEM_NOT_FOUND, "Item not found in this collection.");
-        }
-    }
+    matchColumns(rows.statement, rows.columns);
 
     const int parameterCount = sqlite3_bind_parameter_count(rows.statement);
     int unbound = 0;

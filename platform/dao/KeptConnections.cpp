@@ -29,6 +29,7 @@ KeptConnection::KeptConnection(sqlite3* db, std::string name, bool readOnly, dev
       m_mode(mode) {}
 
 KeptConnection::~KeptConnection() {
+    endSharedRead();
     for (auto& entry : m_statements) {
         sqlite3_finalize(entry.second);
     }
@@ -60,6 +61,36 @@ void KeptConnection::markChecked(std::string verifier) {
     }
     m_verifier = std::move(verifier);
     ++m_checks;
+}
+
+void KeptConnection::beginSharedRead() {
+    if (m_inSharedRead || sqlite3_get_autocommit(m_db) == 0) {
+        return;  // inside a transaction already: nothing to share
+    }
+    sqlite3_stmt* begin = statement("BEGIN");
+    m_inSharedRead = begin != nullptr && sqlite3_step(begin) == SQLITE_DONE;
+    if (begin != nullptr) {
+        sqlite3_reset(begin);
+    }
+}
+
+void KeptConnection::endSharedRead() {
+    if (!m_inSharedRead) {
+        return;
+    }
+    m_inSharedRead = false;
+    if (sqlite3_get_autocommit(m_db) != 0) {
+        return;  // already ended by the engine
+    }
+    // Only reads ran in it: ending it gives up the lock and cannot fail for
+    // want of it.
+    sqlite3_stmt* commit = statement("COMMIT");
+    if (commit == nullptr || sqlite3_step(commit) != SQLITE_DONE) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (commit != nullptr) {
+        sqlite3_reset(commit);
+    }
 }
 
 sqlite3_stmt* KeptConnection::statement(const std::string& sql) {

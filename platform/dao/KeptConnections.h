@@ -44,6 +44,16 @@ class KeptConnection {
     void markChecked(std::string verifier);
     const std::string& verifier() const { return m_verifier; }
 
+    // A read transaction begun on purpose, so that the check of the
+    // connection (unchangedSinceCheck) and the query run right after it read
+    // one snapshot of the file, at the cost of one lock and one read of its
+    // header instead of two. beginSharedRead starts it (nothing is read
+    // until the next statement); endSharedRead ends the one it began, and
+    // does nothing when there is none. Writers of other connections wait
+    // while it lasts, so it never outlasts the call that began it.
+    void beginSharedRead();
+    void endSharedRead();
+
     // The prepared statement for `sql`, made on first use and kept; the
     // caller resets it after use. Null when it cannot be prepared.
     sqlite3_stmt* statement(const std::string& sql);
@@ -71,6 +81,7 @@ class KeptConnection {
     mode_t m_mode;
     std::int64_t m_dataVersion = -1;
     std::uint64_t m_checks = 0;
+    bool m_inSharedRead = false;
     std::string m_verifier;
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
     std::unordered_map<std::string, StoredQuery> m_storedQueries;

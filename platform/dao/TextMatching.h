@@ -7,12 +7,17 @@
 // Small text helpers shared by the DAO layer's sources; not installed.
 namespace zrdao::detail {
 
+// The char with an ASCII capital letter folded to its small letter; any
+// other char as it is, whatever the locale.
+inline char foldedAscii(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 // Whether the two texts are equal when ASCII letters are folded to one case.
 inline bool equalNoCase(const std::string& a, const char* b) {
     std::size_t i = 0;
     for (; i < a.size() && b[i] != '\0'; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (foldedAscii(a[i]) != foldedAscii(b[i])) {
             return false;
         }
     }

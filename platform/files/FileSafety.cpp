@@ -93,10 +93,14 @@ bool requireWriteBit(const std::string& path, std::string* error) {
     if (::stat(path.c_str(), &info) != 0) {
         return fail(error, "cannot examine " + path + ": " + std::strerror(errno));
     }
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    if (!hasWriteBit(info.st_mode)) {
         return fail(error, path + " is read-only (its mode has no write permission bit)");
     }
     return true;
+}
+
+bool hasWriteBit(unsigned mode) {
+    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
 }  // namespace zrfiles

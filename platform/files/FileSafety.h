@@ -28,4 +28,7 @@ bool createWhole(
 // (and when it cannot be examined).
 bool requireWriteBit(const std::string& path, std::string* error);
 
+// Whether a file mode (stat's st_mode) holds any write permission bit.
+bool hasWriteBit(unsigned mode);
+
 }  // namespace zrfiles

@@ -49,7 +49,9 @@ bool reconnect(CMaterialCommonSet& materials, const CString& path) {
     }
     CString connect = ";DATABASE=" + path + ";PWD=" + zrcatalogue::materialsPassword() + ";";
     try {
-        materials.m_pDatabase->Open(path, FALSE, FALSE, connect);
+        // The recordset is opened on it right after: its query and the check
+        // of the connection read the file once.
+        materials.m_pDatabase->OpenForQuery(path, FALSE, FALSE, connect);
     } catch (CDaoException*) {
         wipe(connect);
         throw;
