@@ -201,7 +201,8 @@ std::unique_ptr<zrdao::detail::KeptConnection> connectionTo(const std::string& p
 // may have changed them since the connection last read them. With
 // `shareRead`, a connection found unchanged is left inside the read
 // transaction of that check. Throws CDaoException when the verifier is
-// damaged or the password is not valid, the transaction then ended.
+// damaged or the password is not valid: the caller then drops the
+// connection, which ends the transaction.
 void admit(zrdao::detail::KeptConnection& connection, const std::string& path,
            const char* connect, bool readOnly, bool shareRead) {
     if (shareRead) {
@@ -212,27 +213,21 @@ void admit(zrdao::detail::KeptConnection& connection, const std::string& path,
         connection.endSharedRead();
         connection.markChecked(readVerifier(connection.handle(), path));
     }
-    try {
-        const std::string& verifier = connection.verifier();
-        if (!verifier.empty() && !zrdao::detail::verifierWithinLimits(verifier)) {
-            AfxThrowDaoException(
-                ZRDAO_ERR_UNRECOGNIZED_FORMAT,
-                CString("The password verifier of '" + path +
-                        "' is damaged or asks for more work than allowed (at most " +
-                        std::to_string(zrdao::detail::kMostVerifierMemoryKiB / 1024) +
-                        " MiB and " + std::to_string(zrdao::detail::kMostVerifierPasses) +
-                        " passes)."));
+    const std::string& verifier = connection.verifier();
+    if (!verifier.empty() && !zrdao::detail::verifierWithinLimits(verifier)) {
+        AfxThrowDaoException(
+            ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+            CString("The password verifier of '" + path +
+                    "' is damaged or asks for more work than allowed (at most " +
+                    std::to_string(zrdao::detail::kMostVerifierMemoryKiB / 1024) + " MiB and " +
+                    std::to_string(zrdao::detail::kMostVerifierPasses) + " passes)."));
+    }
+    if (!verifier.empty()) {
+        SecretText password;
+        passwordFromConnect(connect != nullptr ? connect : "", path, password.text);
+        if (!zrdao::detail::verifyPassword(verifier, password.text)) {
+            AfxThrowDaoException(ZRDAO_ERR_INVALID_PASSWORD, "Not a valid password.");
         }
-        if (!verifier.empty()) {
-            SecretText password;
-            passwordFromConnect(connect != nullptr ? connect : "", path, password.text);
-            if (!zrdao::detail::verifyPassword(verifier, password.text)) {
-                AfxThrowDaoException(ZRDAO_ERR_INVALID_PASSWORD, "Not a valid password.");
-            }
-        }
-    } catch (CDaoException*) {
-        connection.endSharedRead();
-        throw;
     }
     if (checkAgain && !readOnly) {
         addNameIndex(connection.handle());

@@ -126,6 +126,23 @@ TEST_F(PasswordedDatabase, ANewVerifierRevokesTheOldPasswordEvenWhenItWasJustAcc
     EXPECT_EQ(openResult(db, materials.path(), ";PWD=second;").first, 0);
 }
 
+// A wrong password refused by an open for a query leaves no read held.
+TEST_F(PasswordedDatabase, AnOpenForAQueryRefusedForItsPasswordHoldsNoRead) {
+    const std::string path = s_materials->path();
+    CDaoDatabase db;
+    ASSERT_EQ(openResult(db, path, ";PWD=s3cret;PWD=x;").first, 0);
+    db.Close();
+    try {
+        db.OpenForQuery(path.c_str(), FALSE, FALSE, ";PWD=wrong;");
+        ADD_FAILURE() << "opened with a wrong password";
+    } catch (CDaoException* e) {
+        EXPECT_EQ(e->m_pErrorInfo->m_strDescription.str(), "Not a valid password.");
+        e->Delete();
+    }
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_TRUE(MaterialsFixture::lockableAtOnce(path));
+}
+
 TEST_F(PasswordedDatabase, AVerifierAskingForTooMuchWorkIsRefusedWithoutHashing) {
     MaterialsFixture materials;
     std::string error;

@@ -204,6 +204,52 @@ TEST_F(DaoRecordsetTest, MovingPastTheLastRowAndRequeryingAClosedSetAreErrors) {
     }
 }
 
+// An open for a query on a kept connection that nobody changed keeps the
+// read of its check for the recordset's query: that read ends with the
+// recordset's open, whether it succeeds or fails, or with the database's
+// close, and the next open sees what was committed meanwhile.
+TEST_F(DaoRecordsetTest, TheReadKeptForTheFirstQueryEndsWithItsOpen) {
+    const struct {
+        const char* name;
+        // Works on the database just opened for a query; gives what it saw.
+        std::string (*use)(CDaoDatabase& opened);
+        std::string seen;
+    } cases[] = {
+        {"a recordset opened",
+         [](CDaoDatabase& opened) {
+             NameSet set(&opened);
+             set.Open();
+             return std::to_string(rows(set).size()) + " rows";
+         },
+         "3 rows"},
+        {"a recordset whose query is not stored",
+         [](CDaoDatabase& opened) {
+             NameSet set(&opened);
+             set.m_query = "[qryMissing]";
+             return openError(set);
+         },
+         "The database engine cannot find the input table or query 'qryMissing'. Make sure it "
+         "exists and that its name is spelled correctly."},
+        {"no recordset, the database closed", [](CDaoDatabase& opened) {
+             opened.Close();
+             return std::string();
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Close();
+        db.OpenForQuery(materials.path().c_str());
+        EXPECT_EQ(c.use(db), c.seen);
+        EXPECT_TRUE(MaterialsFixture::lockableAtOnce(materials.path()));
+    }
+    materials.exec("DELETE FROM Materials WHERE MaterialID = 101");
+    db.OpenForQuery(materials.path().c_str());
+    NameSet set(&db);
+    set.Open();
+    EXPECT_EQ(rows(set), (std::vector<std::string>{"null/102/null", "Salt/null/2.250000"}));
+}
+
 // Without a database the recordset connects to its default database itself.
 class DefaultDatabaseSet : public NameSet {
   public:

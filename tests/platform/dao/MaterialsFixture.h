@@ -65,6 +65,17 @@ class MaterialsFixture {
         sqlite3_close(db);
     }
 
+    // Whether another connection takes the file's exclusive lock at once,
+    // without waiting: no connection holds a read of it.
+    static bool lockableAtOnce(const std::string& path) {
+        sqlite3* db = nullptr;
+        const bool opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        const bool locked =
+            opened && sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return locked;
+    }
+
     // The file's bytes, to show that something left it unchanged.
     static std::string contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
