@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dao/KeptConnections.h"
@@ -223,18 +224,20 @@ void bindParameter(sqlite3_stmt* statement, int index, const Binding& binding) {
 }
 
 // Gives each bound column the first column of the statement with its name,
-// without regard to ASCII case; throws when a bound column has none.
+// without regard to ASCII case; throws when a bound column has none. The
+// names are read once, and only those of the binding's length compared.
 void matchColumns(sqlite3_stmt* statement, std::vector<Binding>& columns) {
     const int columnCount = sqlite3_column_count(statement);
-    std::vector<const char*> names(static_cast<std::size_t>(columnCount));
+    std::vector<std::string_view> names(static_cast<std::size_t>(columnCount));
     for (int column = 0; column < columnCount; ++column) {
-        names[static_cast<std::size_t>(column)] = sqlite3_column_name(statement, column);
+        const char* name = sqlite3_column_name(statement, column);
+        names[static_cast<std::size_t>(column)] = name != nullptr ? name : std::string_view();
     }
     for (Binding& binding : columns) {
-        for (int column = 0; column < columnCount && binding.column < 0; ++column) {
-            const char* name = names[static_cast<std::size_t>(column)];
-            if (name != nullptr && equalNoCase(binding.name, name)) {
-                binding.column = column;
+        for (std::size_t column = 0; column < names.size() && binding.column < 0; ++column) {
+            if (names[column].size() == binding.name.size() &&
+                equalNoCase(binding.name, names[column].data())) {
+                binding.column = static_cast<int>(column);
             }
         }
         if (binding.column < 0) {
@@ -252,14 +255,37 @@ struct CDaoRecordset::Match {
 };
 
 struct CDaoRecordset::Rows {
+    Rows() = default;
+    ~Rows() { releaseStatements(); }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
     // The statements belong to the connection, which keeps them prepared.
-    ~Rows() {
+    void releaseStatements() {
         for (sqlite3_stmt* kept : {statement, finder, nonTextNames}) {
             if (kept != nullptr) {
                 sqlite3_reset(kept);
                 sqlite3_clear_bindings(kept);
             }
         }
+        statement = finder = nonTextNames = nullptr;
+    }
+
+    // Back to the state of a closed recordset. The bindings' lists keep their
+    // room for the next open; the rows' values are freed.
+    void reset() {
+        releaseStatements();
+        queryName.clear();
+        queryText.clear();
+        finderTried = false;
+        pending.reset();
+        columns.clear();
+        params.clear();
+        parameterBindings.clear();
+        std::vector<Cell>().swap(cells);
+        rowCount = 0;
+        current = 0;
+        open = false;
     }
 
     sqlite3_stmt* statement = nullptr;
@@ -562,7 +588,7 @@ void CDaoRecordset::Close() {
     if (m_rows->open && m_pDatabase != nullptr) {
         m_pDatabase->detach(this);
     }
-    m_rows = std::make_unique<Rows>();
+    m_rows->reset();
     if (m_ownsDatabase) {
         delete m_pDatabase;
         m_pDatabase = nullptr;
