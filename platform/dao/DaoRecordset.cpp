@@ -33,11 +33,11 @@ struct Cell {
 };
 
 // "[Name]" and "Name" both name Name.
-std::string withoutBrackets(const std::string& name) {
+std::string withoutBrackets(std::string_view name) {
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
-        return name.substr(1, name.size() - 2);
+        name = name.substr(1, name.size() - 2);
     }
-    return name;
+    return std::string(name);
 }
 
 [[noreturn]] void throwEngineError(sqlite3* db) {
@@ -271,6 +271,17 @@ struct CDaoRecordset::Rows {
         statement = finder = nonTextNames = nullptr;
     }
 
+    // Adds the current row of `row` (a statement yielding the bound columns)
+    // after the rows read so far.
+    void appendRow(sqlite3_stmt* row) {
+        const std::size_t first = cells.size();
+        cells.resize(first + columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            readCell(row, columns[i], cells[first + i]);
+        }
+        ++rowCount;
+    }
+
     // Back to the state of a closed recordset. The bindings' lists keep their
     // room for the next open; the rows' values are freed.
     void reset() {
@@ -316,11 +327,11 @@ void CDaoFieldExchange::exchange(const char* name, ValueKind kind, void* value) 
     if (m_prs == nullptr || name == nullptr) {
         return;
     }
-    Binding binding{withoutBrackets(name), kind, value};
-    if (m_nFieldType == outputColumn) {
-        m_prs->m_rows->columns.push_back(binding);
-    } else if (m_nFieldType == param) {
-        m_prs->m_rows->params.push_back(binding);
+    std::vector<Binding>* bindings = m_nFieldType == outputColumn ? &m_prs->m_rows->columns
+                                     : m_nFieldType == param       ? &m_prs->m_rows->params
+                                                                   : nullptr;
+    if (bindings != nullptr) {
+        bindings->push_back(Binding{withoutBrackets(name), kind, value});
     }
 }
 
@@ -459,11 +470,7 @@ void CDaoRecordset::fetchRows() {
     const QueryWorkLimit limit(m_pDatabase->handle());
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
-        for (const Binding& binding : rows.columns) {
-            rows.cells.emplace_back();
-            readCell(rows.statement, binding, rows.cells.back());
-        }
-        ++rows.rowCount;
+        rows.appendRow(rows.statement);
     }
     sqlite3_reset(rows.statement);
     if (rc != SQLITE_DONE) {
@@ -521,11 +528,7 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
     const QueryWorkLimit limit(db);
     const int rc = sqlite3_step(rows.finder);
     if (rc == SQLITE_ROW) {
-        for (const Binding& binding : rows.columns) {
-            rows.cells.emplace_back();
-            readCell(rows.finder, binding, rows.cells.back());
-        }
-        rows.rowCount = 1;
+        rows.appendRow(rows.finder);
         rows.pending = std::make_unique<Match>(match);
     }
     sqlite3_reset(rows.finder);
