@@ -7,6 +7,14 @@
 // call stack, so a recipe nested thousands of blocks deep builds on a small
 // thread stack. Reads that give the same rows as the pass below share one
 // copy of them, which keeps deep nesting from holding one copy per pass.
+//
+// Asking the data library whether the step changed costs a look at the
+// store, which for a recipe nested thousands of blocks deep would cost more
+// than the walk itself. So when the data library can tell, the nested passes
+// first take the rows of the pass that starts them, and the library is asked
+// once, when the passes are over, whether the step changed since the first
+// read: if it did not, a read at every nested pass would have given those
+// same rows, and the blocks are those that reading at every pass gives.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,12 +28,22 @@ using zrparallel::RecipeRows;
 
 namespace {
 
+// How the nested passes of one run come by the rows they walk.
+enum class NestedReads {
+    // Each nested pass asks the data library whether the step changed since
+    // the read of the pass below it, and reads the rows again if it did.
+    AskEachPass,
+    // Each nested pass walks the rows of the pass below it; the caller asks
+    // whether the step changed once the run is over.
+    ShareFirstRead,
+};
+
 // Runs the pass over `rows` and every pass nested in it until the pass ends,
 // adding the blocks they close to `list`; the observer, if any, hears of
-// each pass as it begins and ends.
-void runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel,
-               const zrparallel::WalkPosition& walk, zrparallel::BlockList& list,
-               zrparallel::PassObserver* observer = nullptr) {
+// each pass as it begins and ends. True when a nested pass began.
+bool runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel,
+               NestedReads reads, const zrparallel::WalkPosition& walk,
+               zrparallel::BlockList& list, zrparallel::PassObserver* observer) {
     std::vector<BlockPass> passes;
     auto begin = [&](std::shared_ptr<const RecipeRows> passRows, bool endsAtFirst) {
         if (observer != nullptr) {
@@ -34,10 +52,14 @@ void runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtF
         passes.emplace_back(std::move(passRows), endsAtFirst, observer);
     };
     begin(std::move(rows), endsAtFirstEndParallel);
+    bool nested = false;
     while (!passes.empty()) {
         if (passes.back().walkRows(zrparallel::kOperationLevel, walk, list) ==
             BlockPass::Outcome::NestedBlockAhead) {
-            begin(RecipeRows::readAgain(stepID, passes.back().rows()), true);
+            nested = true;
+            const std::shared_ptr<const RecipeRows>& below = passes.back().rows();
+            begin(reads == NestedReads::AskEachPass ? RecipeRows::readAgain(stepID, below) : below,
+                  true);
         } else {
             passes.pop_back();
             if (observer != nullptr) {
@@ -45,6 +67,35 @@ void runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtF
             }
         }
     }
+    return nested;
+}
+
+// Runs the passes from the row index on, as the row rules and nested reads
+// give them (see the head of this file). When the step changed while the
+// passes shared the first read, the blocks they added are taken back and the
+// passes run again from where they began, each nested pass asking for
+// itself: as if the first nested pass had begun only after the change. An
+// observer hears each pass as it runs, so the passes it watches ask at once.
+void buildFrom(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel,
+               const zrparallel::WalkPosition& walk, zrparallel::BlockList& list,
+               zrparallel::PassObserver* observer) {
+    if (observer == nullptr && rows->hasToken()) {
+        const int blocksBefore = list.getSize();
+        const int rowIndexBefore = walk.rowIndex;
+        const bool finishedBefore = walk.finished;
+        if (!runPasses(stepID, rows, endsAtFirstEndParallel, NestedReads::ShareFirstRead, walk,
+                       list, nullptr) ||
+            rows->stillCurrent(stepID)) {
+            return;
+        }
+        while (list.getSize() > blocksBefore) {
+            list.removeAt(list.getSize() - 1);
+        }
+        walk.rowIndex = rowIndexBefore;
+        walk.finished = finishedBefore;
+    }
+    runPasses(stepID, std::move(rows), endsAtFirstEndParallel, NestedReads::AskEachPass, walk,
+              list, observer);
 }
 
 }  // namespace
@@ -59,7 +110,7 @@ void zrparallel::buildOperationBlocks(long stepID, std::shared_ptr<const RecipeR
     int rowIndex = 0;
     bool finished = false;
     const WalkPosition walk{rows->size(), rowIndex, finished};
-    runPasses(stepID, std::move(rows), false, walk, list, observer);
+    buildFrom(stepID, std::move(rows), false, walk, list, observer);
 }
 
 void CSharedParallelBlockStructure::buildParallelBlockList(long stepID) {
@@ -71,5 +122,5 @@ void CSharedParallelBlockStructure::buildParallelBlockList(long stepID) {
 void CSharedParallelBlockStructure::buildParallelBlock(long stepID, int rowCount, int& rowIndex,
                                                        bool& finished) {
     const zrparallel::WalkPosition walk{rowCount, rowIndex, finished};
-    runPasses(stepID, RecipeRows::read(stepID), true, walk, m_parallelBlockList);
+    buildFrom(stepID, RecipeRows::read(stepID), true, walk, m_parallelBlockList, nullptr);
 }

@@ -144,10 +144,7 @@ std::shared_ptr<const RecipeRows> RecipeRows::readAgain(
     long stepID, const std::shared_ptr<const RecipeRows>& earlier) {
     // The data library tells at once when the step's rows are the ones it
     // handed over for `earlier`.
-    std::uint64_t token = 0;
-    CInterfaceTextRecipe recipe;
-    if (earlier->m_token != 0 && recipe.getStepRowsToken(stepID, token) &&
-        token == earlier->m_token) {
+    if (earlier->stillCurrent(stepID)) {
         return earlier;
     }
     std::shared_ptr<RecipeRows> again = readRows(stepID, false, nullptr);
@@ -157,6 +154,12 @@ std::shared_ptr<const RecipeRows> RecipeRows::readAgain(
         return earlier;
     }
     return again;
+}
+
+bool RecipeRows::stillCurrent(long stepID) const {
+    std::uint64_t token = 0;
+    CInterfaceTextRecipe recipe;
+    return m_token != 0 && recipe.getStepRowsToken(stepID, token) && token == m_token;
 }
 
 int RecipeRows::countFrom(RowKind kind, int index) const {

@@ -49,6 +49,15 @@ class RecipeRows {
     static std::shared_ptr<const RecipeRows> readAgain(
         long stepID, const std::shared_ptr<const RecipeRows>& earlier);
 
+    // Whether the data library can tell that a read of the step now would
+    // give these rows, without reading them: false when it cannot tell, when
+    // the rows were not read with its token, or when the step has changed.
+    bool stillCurrent(long stepID) const;
+
+    // Whether the data library gave a token for this read, so that
+    // `stillCurrent` can answer true.
+    bool hasToken() const { return m_token != 0; }
+
     // Reads every row of the step once, as `read` does, and keeps each
     // row's type as stored as well, for readers that name the rows they
     // report on. `readOK` is the data library's answer: false when the rows

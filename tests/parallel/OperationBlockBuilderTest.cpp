@@ -416,4 +416,75 @@ TEST_F(OperationBlockBuilderTest, DeepNestingRowsFollowTheRules) {
     EXPECT_NE(blocks.find("{[11]}, {[10], [10010]}, {[9]}"), std::string::npos);
 }
 
+// The store's reads as StoreReadsBackend counts them, and how often a build
+// asks whether the step changed.
+class AskCountingBackend : public StoreReadsBackend {
+  public:
+    using StoreReadsBackend::StoreReadsBackend;
+
+    bool stepRowsToken(long stepID, std::uint64_t& token) override {
+        ++m_asks;
+        return StoreReadsBackend::stepRowsToken(stepID, token);
+    }
+    int asks() const { return m_asks; }
+
+  private:
+    int m_asks = 0;
+};
+
+TEST_F(OperationBlockBuilderTest, AnUnchangedStepIsAskedAboutOnceHoweverDeepItNests) {
+    struct AskCase {
+        std::string rows;
+        std::string blocks;
+        int asks;
+    };
+    const AskCase cases[] = {
+        // Nothing nested: the one read is the answer.
+        {kBuildCases[0].rows, kBuildCases[0].blocks, 0},
+        // One and two blocks nested right after an operation, then fifty.
+        {kBuildCases[2].rows, kBuildCases[2].blocks, 1},
+        {kBuildCases[3].rows, kBuildCases[3].blocks, 1},
+        {deeplyNestedRows(50), deeplyNestedBlocks(50), 1},
+    };
+    for (const AskCase& one : cases) {
+        SCOPED_TRACE(one.rows);
+        m_model.setRows(1, one.rows);
+        AskCountingBackend counting;
+        CSharedParallelBlockStructure structure(1);
+        EXPECT_EQ(blockListText(structure.m_parallelBlockList), one.blocks);
+        EXPECT_EQ(counting.asks(), one.asks);
+        EXPECT_EQ(counting.visits(), 1);
+        EXPECT_EQ(counting.reads(), 0);
+    }
+}
+
+TEST_F(OperationBlockBuilderTest, AChangeSeenAfterTheNestedPassesIsBuiltAsIfEachPassHadAsked) {
+    // Example 3 of the table. Another connection commits when the build
+    // first asks whether the step changed: operation 1, which the first pass
+    // records from its own read, and operation 2, which the nested pass
+    // records from the rows as they are now.
+    const char* commit =
+        "UPDATE text_recipe_rows SET row_id = row_id * 11 WHERE step_id = 1 AND row_id < 3";
+    m_model.setRows(1, kBuildCases[2].rows);
+    m_model.setRows(2, "Start Parallel, Series, Operation 50, End Parallel");
+    {
+        AskCountingBackend changing([this, commit] { m_model.exec(commit); });
+        CSharedParallelBlockStructure structure(1);
+        EXPECT_EQ(blockListText(structure.m_parallelBlockList), "{[22], [3]}, {[1], [5]}");
+        EXPECT_EQ(changing.visits(), 2);
+    }
+    // A direct pass: the blocks of the passes that shared the first read are
+    // taken back, and the row index and the finished flag start again.
+    m_model.setRows(1, kBuildCases[2].rows);
+    CSharedParallelBlockStructure structure(2);
+    AskCountingBackend changing([this, commit] { m_model.exec(commit); });
+    int rowIndex = 0;
+    bool finished = false;
+    structure.buildParallelBlock(1, 13, rowIndex, finished);
+    EXPECT_EQ(blockListText(structure.m_parallelBlockList), "{[50]}, {[22], [3]}, {[1], [5]}");
+    EXPECT_EQ(rowIndex, 13);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(changing.visits(), 2);
+}
+
 }  // namespace
