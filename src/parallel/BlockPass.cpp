@@ -21,6 +21,29 @@ bool endsSeriesOfItem(RowKind next, const BlockLevel& level) {
     }
 }
 
+// A copy of the series with room for its items only. A closed series never
+// grows again, and the working series keeps its storage for the next one,
+// so a list of many short series holds no unused slots.
+Series fitted(const Series& series) {
+    Series copy(series.getSize());
+    for (const long item : series) {
+        copy.add(item);
+    }
+    return copy;
+}
+
+// The block with room for its series only, which move into it; the block
+// is left without series, its storage kept for the next working block.
+Block fittedFrom(Block& block) {
+    Block fitted(block.getSize());
+    for (Series& series : block) {
+        fitted.add(Series());
+        fitted[fitted.getSize() - 1] = std::move(series);
+    }
+    block.removeAll();
+    return fitted;
+}
+
 }  // namespace
 
 void makeRoomForBlocks(BlockList& list, const RecipeRows& rows, int index) {
@@ -94,14 +117,14 @@ BlockPass::Outcome BlockPass::applyRowRule(const BlockLevel& level, const WalkPo
 }
 
 BlockPass::Outcome BlockPass::closeBlock(int index, const WalkPosition& walk, BlockList& list) {
-    // The list receives the working block, which stays as it is: it moves
-    // into the list, and is copied back from there only if the pass adds a
-    // series to it or counts another "End Parallel" before a new block
-    // replaces it. Most blocks are thus never copied.
+    // The list receives the working block, which stays as it is: its series
+    // move into a block of the list fitted to them, which is copied back
+    // only if the pass adds a series to it or counts another "End Parallel"
+    // before a new block replaces it. Most blocks are thus never copied.
     reclaimWorkingBlock(list);
     list.add(Block());
     m_workingBlockAt = list.getSize() - 1;
-    list[m_workingBlockAt] = std::move(m_workingBlock);
+    list[m_workingBlockAt] = fittedFrom(m_workingBlock);
     --m_openCount;
     if (m_openCount == 0) {
         walk.finished = true;
@@ -129,11 +152,11 @@ BlockPass::Outcome BlockPass::lookAheadAfterItem(const BlockLevel& level, int it
         return Outcome::NextRow;
     }
     // A closed series is never read again: the next series-opening row
-    // replaces it before an item can join it. So it moves into the block
-    // rather than being copied.
+    // replaces it before an item can join it. So the block takes a fitted
+    // copy, and the working series keeps its storage for the next series.
     reclaimWorkingBlock(list);
     m_workingBlock.add(Series());
-    m_workingBlock[m_workingBlock.getSize() - 1] = std::move(m_workingSeries);
+    m_workingBlock[m_workingBlock.getSize() - 1] = fitted(m_workingSeries);
     m_seriesOpen = false;
     if (m_observer != nullptr) {
         m_observer->seriesClosed(itemIndex);

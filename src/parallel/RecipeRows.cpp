@@ -1,6 +1,7 @@
 #include "parallel/RecipeRows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "dataio/DataIOInterfaces.h"
@@ -82,14 +83,16 @@ std::shared_ptr<RecipeRows> RecipeRows::readRows(long stepID, bool keepTypes, bo
     const bool ok = recipe.visitStepRows(
         stepID,
         [&result, keepTypes](long id, const CString& type, bool hidden) {
-            result->m_rows.push_back(Entry{id, kindOfStoredRow(type, hidden)});
+            result->addRow(id, kindOfStoredRow(type, hidden));
             if (keepTypes) {
                 result->keepTypeOf(type);
             }
         },
         &result->m_token);
     if (!ok) {
-        result->m_rows.clear();
+        result->m_kinds.clear();
+        result->m_ids.clear();
+        result->m_wideIDs.clear();
         result->m_types.clear();
         result->m_token = 0;
     }
@@ -121,8 +124,8 @@ const CString& nameOfKind(RowKind kind) {
 
 void RecipeRows::keepTypeOf(const CString& type) {
     m_typesKept = true;
-    const int index = static_cast<int>(m_rows.size()) - 1;
-    const RowKind kind = m_rows.back().kind;
+    const int index = size() - 1;
+    const RowKind kind = m_kinds.back();
     if (kind == RowKind::Hidden || kind == RowKind::Other || type != nameOfKind(kind)) {
         m_types.emplace_back(index, type);
     }
@@ -137,7 +140,7 @@ const CString& RecipeRows::typeAt(int index) const {
         m_types.begin(), m_types.end(), index,
         [](const std::pair<int, CString>& entry, int row) { return entry.first < row; });
     return kept != m_types.end() && kept->first == index ? kept->second
-                                                         : nameOfKind(m_rows[static_cast<size_t>(index)].kind);
+                                                         : nameOfKind(m_kinds[static_cast<size_t>(index)]);
 }
 
 std::shared_ptr<const RecipeRows> RecipeRows::readAgain(
@@ -150,7 +153,7 @@ std::shared_ptr<const RecipeRows> RecipeRows::readAgain(
     std::shared_ptr<RecipeRows> again = readRows(stepID, false, nullptr);
     // Otherwise the rows are compared as they are classified, so that
     // repeated reads of an unchanged recipe still share one copy.
-    if (again->m_rows == earlier->m_rows) {
+    if (again->sameRowsAs(*earlier)) {
         return earlier;
     }
     return again;
@@ -164,10 +167,31 @@ bool RecipeRows::stillCurrent(long stepID) const {
 
 int RecipeRows::countFrom(RowKind kind, int index) const {
     int count = 0;
-    for (size_t i = static_cast<size_t>(std::max(index, 0)); i < m_rows.size(); ++i) {
-        count += m_rows[i].kind == kind ? 1 : 0;
+    for (size_t i = static_cast<size_t>(std::max(index, 0)); i < m_kinds.size(); ++i) {
+        count += m_kinds[i] == kind ? 1 : 0;
     }
     return count;
+}
+
+void RecipeRows::addRow(long id, RowKind kind) {
+    const bool narrow = id >= INT32_MIN && id <= INT32_MAX;
+    if (!narrow) {
+        m_wideIDs.emplace_back(size(), id);
+    }
+    m_kinds.push_back(kind);
+    m_ids.push_back(narrow ? static_cast<std::int32_t>(id) : 0);
+}
+
+long RecipeRows::idAmongWide(int index) const {
+    const auto wide = std::lower_bound(
+        m_wideIDs.begin(), m_wideIDs.end(), index,
+        [](const std::pair<int, long>& entry, int row) { return entry.first < row; });
+    return wide != m_wideIDs.end() && wide->first == index ? wide->second
+                                                           : m_ids[static_cast<size_t>(index)];
+}
+
+bool RecipeRows::sameRowsAs(const RecipeRows& other) const {
+    return m_kinds == other.m_kinds && m_ids == other.m_ids && m_wideIDs == other.m_wideIDs;
 }
 
 RowKind RecipeRows::kindOutside(int index) {

@@ -67,20 +67,22 @@ class RecipeRows {
     RecipeRows() = default;
 
     // Number of rows read.
-    int size() const { return static_cast<int>(m_rows.size()); }
+    int size() const { return static_cast<int>(m_kinds.size()); }
 
     // The kind of the row at the index. A position outside the rows is
     // reported by the array's out-of-range message, as any access outside an
     // array is, and plays no part (`Other`).
     RowKind kindAt(int index) const {
         if (index >= 0 && index < size()) {
-            return m_rows[static_cast<size_t>(index)].kind;
+            return m_kinds[static_cast<size_t>(index)];
         }
         return kindOutside(index);
     }
 
     // The ID of the row at the index, which lies inside the rows.
-    long idAt(int index) const { return m_rows[static_cast<size_t>(index)].id; }
+    long idAt(int index) const {
+        return m_wideIDs.empty() ? m_ids[static_cast<size_t>(index)] : idAmongWide(index);
+    }
 
     // Number of rows of that kind from the index on.
     int countFrom(RowKind kind, int index) const;
@@ -90,23 +92,28 @@ class RecipeRows {
     const CString& typeAt(int index) const;
 
   private:
-    struct Entry {
-        long id;
-        RowKind kind;
-
-        bool operator==(const Entry& other) const { return id == other.id && kind == other.kind; }
-    };
-
     static RowKind kindOfStoredRow(const CString& type, bool hidden);
     // One read of the step's rows, with their types when `keepTypes`.
     static std::shared_ptr<RecipeRows> readRows(long stepID, bool keepTypes, bool* readOK);
 
     static RowKind kindOutside(int index);
+    // Adds a row of that ID and kind.
+    void addRow(long id, RowKind kind);
+    // The ID of the row at the index, which lies inside the rows, when some
+    // IDs do not fit in 32 bits.
+    long idAmongWide(int index) const;
+    // Whether both reads gave the same kinds and IDs.
+    bool sameRowsAs(const RecipeRows& other) const;
     // Keeps the stored type of the row just added, when its kind does not
     // give it.
     void keepTypeOf(const CString& type);
 
-    std::vector<Entry> m_rows;
+    // Each row's kind and ID, by position. The data library's IDs fit in 32
+    // bits; an ID that does not is kept by position in `m_wideIDs`, in row
+    // order, and its place in `m_ids` holds 0.
+    std::vector<RowKind> m_kinds;
+    std::vector<std::int32_t> m_ids;
+    std::vector<std::pair<int, long>> m_wideIDs;
     // The data library's token for the rows read; 0 when it gave none.
     std::uint64_t m_token = 0;
     // Kept by `readWithTypes` only: the stored type of each row whose kind

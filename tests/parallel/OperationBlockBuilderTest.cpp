@@ -9,6 +9,7 @@
 #include "BlockListText.h"
 #include "ParallelFixture.h"
 #include "dataio/Backend.h"
+#include "support/ScriptedBackend.h"
 
 namespace {
 
@@ -485,6 +486,28 @@ TEST_F(OperationBlockBuilderTest, AChangeSeenAfterTheNestedPassesIsBuiltAsIfEach
     EXPECT_EQ(rowIndex, 13);
     EXPECT_TRUE(finished);
     EXPECT_EQ(changing.visits(), 2);
+}
+
+TEST_F(OperationBlockBuilderTest, IDsBeyondThirtyTwoBitsFromTheDataLibraryStayWhole) {
+    // A data library of its own may hand over IDs that the model store
+    // never holds; the nested pass reads them again and finds them alike.
+    zrtest::ScriptedBackend backend;
+    backend.onGetAllRecipeData = [](long, long, const CString&,
+                                    Array<CDataExchangeTextRecipe>& rows) {
+        const std::pair<const char*, long> kRows[] = {
+            {"Start Parallel", 1}, {"Series", -1},      {"Operation", 5000000000},
+            {"Start Parallel", 2}, {"Series", -1},      {"Operation", -3000000000},
+            {"End Parallel", -1},  {"Series", -1},      {"Operation", 7},
+            {"End Parallel", -1},
+        };
+        for (const auto& [type, id] : kRows) {
+            rows.add(CDataExchangeTextRecipe(id, type, 1, false, 0, "", -1, -1, 0, "", "all"));
+        }
+        return true;
+    };
+    CSharedParallelBlockStructure structure(1);
+    EXPECT_EQ(blockListText(structure.m_parallelBlockList),
+              "{[-3000000000]}, {[5000000000], [7]}");
 }
 
 }  // namespace
