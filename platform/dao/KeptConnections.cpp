@@ -67,11 +67,14 @@ void KeptConnection::beginSharedRead() {
     if (m_inSharedRead || sqlite3_get_autocommit(m_db) == 0) {
         return;  // inside a transaction already: nothing to share
     }
+    // Both statements are made here, so that ending never allocates.
     sqlite3_stmt* begin = statement("BEGIN");
-    m_inSharedRead = begin != nullptr && sqlite3_step(begin) == SQLITE_DONE;
-    if (begin != nullptr) {
-        sqlite3_reset(begin);
+    m_commit = statement("COMMIT");
+    if (begin == nullptr || m_commit == nullptr) {
+        return;
     }
+    m_inSharedRead = sqlite3_step(begin) == SQLITE_DONE;
+    sqlite3_reset(begin);
 }
 
 void KeptConnection::endSharedRead() {
@@ -84,13 +87,10 @@ void KeptConnection::endSharedRead() {
     }
     // Only reads ran in it: ending it gives up the lock and cannot fail for
     // want of it.
-    sqlite3_stmt* commit = statement("COMMIT");
-    if (commit == nullptr || sqlite3_step(commit) != SQLITE_DONE) {
+    if (sqlite3_step(m_commit) != SQLITE_DONE) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    if (commit != nullptr) {
-        sqlite3_reset(commit);
-    }
+    sqlite3_reset(m_commit);
 }
 
 sqlite3_stmt* KeptConnection::statement(const std::string& sql) {

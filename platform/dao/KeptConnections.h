@@ -48,9 +48,11 @@ class KeptConnection {
     // connection (unchangedSinceCheck) and the query run right after it read
     // one snapshot of the file, at the cost of one lock and one read of its
     // header instead of two. beginSharedRead starts it (nothing is read
-    // until the next statement); endSharedRead ends the one it began, and
-    // does nothing when there is none. Writers of other connections wait
-    // while it lasts, so it never outlasts the call that began it.
+    // until the next statement); it starts none inside a transaction or
+    // when its statements cannot be made. endSharedRead ends the one it
+    // began, does nothing when there is none, and never throws. Writers of
+    // other connections wait while it lasts, so it never outlasts the call
+    // that began it.
     void beginSharedRead();
     void endSharedRead();
 
@@ -82,6 +84,7 @@ class KeptConnection {
     std::int64_t m_dataVersion = -1;
     std::uint64_t m_checks = 0;
     bool m_inSharedRead = false;
+    sqlite3_stmt* m_commit = nullptr;  // one of m_statements
     std::string m_verifier;
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
     std::unordered_map<std::string, StoredQuery> m_storedQueries;
