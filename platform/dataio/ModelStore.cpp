@@ -225,10 +225,12 @@ namespace {
 constexpr const char* kSteps =
     "SELECT step_id, COUNT(*), '', quote(step_id), quote(MIN(position)) "
     "FROM text_recipe_rows GROUP BY step_id ORDER BY step_id";
+// The name is looked up once a step, not joined to each of its rows.
 constexpr const char* kStepsWithNames =
-    "SELECT r.step_id, COUNT(*), COALESCE(MAX(s.name), ''), quote(r.step_id), "
-    "quote(MIN(r.position)) FROM text_recipe_rows AS r "
-    "LEFT JOIN steps AS s ON s.step_id = r.step_id GROUP BY r.step_id ORDER BY r.step_id";
+    "SELECT r.step_id, COUNT(*), "
+    "COALESCE((SELECT s.name FROM steps AS s WHERE s.step_id = r.step_id), ''), "
+    "quote(r.step_id), quote(MIN(r.position)) FROM text_recipe_rows AS r "
+    "GROUP BY r.step_id ORDER BY r.step_id";
 
 // Stores made before steps had names have no table of them.
 bool hasStepNames(Connection& connection) {
