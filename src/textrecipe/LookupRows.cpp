@@ -1,8 +1,10 @@
 #include "textrecipe/LookupRows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "dataio/DataIOInterfaces.h"
@@ -27,9 +29,13 @@ LookupType typeOf(const CString& type) {
     return type.CompareNoCase("Series") == 0 ? LookupType::Series : LookupType::Other;
 }
 
+bool isVisibleOf(const LookupRow& row, LookupType type) {
+    return !row.hidden && row.type == type;
+}
+
 struct KeptRows {
     std::uint64_t token = 0;
-    std::shared_ptr<const LookupRowList> rows;
+    std::shared_ptr<const LookupRows> rows;
 };
 
 std::mutex& keptMutex() {
@@ -45,7 +51,76 @@ std::map<long, KeptRows>& kept() {
 
 }  // namespace
 
-std::shared_ptr<const LookupRowList> lookupRowsOf(long stepID) {
+LookupRows::LookupRows(LookupRowList rows) : m_rows(std::move(rows)) {
+    indexFirstByID();
+    indexNextOfType();
+    indexStartParallelBefore();
+}
+
+int LookupRows::firstWithID(LookupType type, long id) const {
+    const Keyed key{type, id, 0};
+    const auto found = std::lower_bound(m_firstByID.begin(), m_firstByID.end(), key, keyedBefore);
+    const bool match = found != m_firstByID.end() && found->type == type && found->id == id;
+    return match ? found->position : -1;
+}
+
+int LookupRows::nextOfType(int from, LookupType type) const {
+    const auto index = static_cast<size_t>(type);
+    if (index >= kFoundTypes || from < 0 || from > count()) {
+        return -1;
+    }
+    return m_next[index][static_cast<size_t>(from)];
+}
+
+int LookupRows::startParallelBefore(int position) const {
+    if (position < 0 || position >= count()) {
+        return -1;
+    }
+    return m_startBefore[static_cast<size_t>(position)];
+}
+
+bool LookupRows::keyedBefore(const Keyed& a, const Keyed& b) {
+    return std::tie(a.type, a.id) < std::tie(b.type, b.id);
+}
+
+void LookupRows::indexFirstByID() {
+    for (int i = 0; i < count(); ++i) {
+        const LookupRow& row = at(i);
+        if (!row.hidden && row.type != LookupType::Series && row.type != LookupType::Other) {
+            m_firstByID.push_back(Keyed{row.type, row.id, i});
+        }
+    }
+    // Stable, so that of the rows with one type and ID the first in text
+    // order stays, and the others go.
+    std::stable_sort(m_firstByID.begin(), m_firstByID.end(), keyedBefore);
+    const auto sameKey = [](const Keyed& a, const Keyed& b) {
+        return !keyedBefore(a, b) && !keyedBefore(b, a);
+    };
+    m_firstByID.erase(std::unique(m_firstByID.begin(), m_firstByID.end(), sameKey),
+                      m_firstByID.end());
+}
+
+void LookupRows::indexNextOfType() {
+    for (size_t type = 0; type < kFoundTypes; ++type) {
+        std::vector<int>& next = m_next[type];
+        next.assign(m_rows.size() + 1, -1);
+        for (int i = count() - 1; i >= 0; --i) {
+            const auto here = static_cast<size_t>(i);
+            next[here] = isVisibleOf(at(i), static_cast<LookupType>(type)) ? i : next[here + 1];
+        }
+    }
+}
+
+void LookupRows::indexStartParallelBefore() {
+    m_startBefore.assign(m_rows.size(), -1);
+    for (int i = 1; i < count(); ++i) {
+        const bool start = isVisibleOf(at(i - 1), LookupType::StartParallel);
+        m_startBefore[static_cast<size_t>(i)] =
+            start ? i - 1 : m_startBefore[static_cast<size_t>(i) - 1];
+    }
+}
+
+std::shared_ptr<const LookupRows> lookupRowsOf(long stepID) {
     CInterfaceTextRecipe recipe;
     std::uint64_t token = 0;
     const bool known = recipe.getStepRowsToken(stepID, token) && token != 0;
@@ -56,17 +131,18 @@ std::shared_ptr<const LookupRowList> lookupRowsOf(long stepID) {
             return found->second.rows;
         }
     }
-    auto rows = std::make_shared<LookupRowList>();
+    LookupRowList list;
     std::uint64_t readToken = 0;
     const bool read = recipe.visitStepRows(
         stepID,
-        [&rows](long id, const CString& type, bool hidden) {
-            rows->push_back(LookupRow{id, typeOf(type), hidden});
+        [&list](long id, const CString& type, bool hidden) {
+            list.push_back(LookupRow{id, typeOf(type), hidden});
         },
         &readToken);
     if (!read) {
-        return std::make_shared<LookupRowList>();
+        return std::make_shared<LookupRows>(LookupRowList());
     }
+    auto rows = std::make_shared<const LookupRows>(std::move(list));
     if (readToken != 0) {
         const std::lock_guard<std::mutex> lock(keptMutex());
         if (kept().size() >= kMaxKeptSteps) {

@@ -5,78 +5,44 @@
 
 namespace {
 
-using zrtextrecipe::LookupRow;
-using zrtextrecipe::LookupRowList;
+using zrtextrecipe::LookupRows;
 using zrtextrecipe::LookupType;
-
-bool isVisibleOfType(const LookupRow& row, LookupType type) {
-    return !row.hidden && row.type == type;
-}
-
-bool isVisibleItem(const LookupRow& row, bool unitProceduresToo) {
-    return !row.hidden && (row.type == LookupType::Operation ||
-                           (unitProceduresToo && row.type == LookupType::UnitProcedure));
-}
-
-// Index of the first visible row of the type at or after `from`; -1 when the
-// walk reaches the end.
-int findForward(const LookupRowList& rows, int from, LookupType type) {
-    for (size_t i = static_cast<size_t>(from); i < rows.size(); ++i) {
-        if (isVisibleOfType(rows[i], type)) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-// Index of the first visible row of the type with that ID; -1 when none.
-int findWithID(const LookupRowList& rows, LookupType type, long id) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (isVisibleOfType(rows[i], type) && rows[i].id == id) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
 
 // The first item of the target type after the first "Series" row of the
 // block; the walks run on to the end of the rows.
 bool firstInParallelBlock(long stepID, long parallelBlockID, LookupType targetType, long& result) {
-    const std::shared_ptr<const LookupRowList> read = zrtextrecipe::lookupRowsOf(stepID);
-    const LookupRowList& rows = *read;
-    const int start = findWithID(rows, LookupType::StartParallel, parallelBlockID);
+    const std::shared_ptr<const LookupRows> rows = zrtextrecipe::lookupRowsOf(stepID);
+    const int start = rows->firstWithID(LookupType::StartParallel, parallelBlockID);
     if (start < 0) {
         return false;
     }
-    const int series = findForward(rows, start + 1, LookupType::Series);
+    const int series = rows->nextOfType(start + 1, LookupType::Series);
     if (series < 0) {
         return false;
     }
-    const int item = findForward(rows, series + 1, targetType);
+    const int item = rows->nextOfType(series + 1, targetType);
     if (item < 0) {
         return false;
     }
-    result = rows[static_cast<size_t>(item)].id;
+    result = rows->rows()[static_cast<size_t>(item)].id;
     return true;
 }
 
 // The nearest "Start Parallel" row above the first item row with that ID.
 bool parallelBlockOfItem(long stepID, long itemID, bool unitProceduresToo, long& result) {
-    const std::shared_ptr<const LookupRowList> read = zrtextrecipe::lookupRowsOf(stepID);
-    const LookupRowList& rows = *read;
-    size_t item = rows.size();
-    for (size_t i = 0; i < rows.size() && item == rows.size(); ++i) {
-        if (isVisibleItem(rows[i], unitProceduresToo) && rows[i].id == itemID) {
-            item = i;
-        }
+    const std::shared_ptr<const LookupRows> rows = zrtextrecipe::lookupRowsOf(stepID);
+    int item = rows->firstWithID(LookupType::Operation, itemID);
+    const int unitProcedure =
+        unitProceduresToo ? rows->firstWithID(LookupType::UnitProcedure, itemID) : -1;
+    if (unitProcedure >= 0 && (item < 0 || unitProcedure < item)) {
+        item = unitProcedure;
     }
-    for (size_t i = item; item < rows.size() && i > 0; --i) {
-        if (isVisibleOfType(rows[i - 1], LookupType::StartParallel)) {
-            result = rows[i - 1].id;
-            return true;
-        }
+    const int start = item < 0 ? -1 : rows->startParallelBefore(item);
+    if (start < 0) {
+        return false;
     }
-    return false;
+    result = rows->rows()[static_cast<size_t>(start)].id;
+    return true;
 }
 
 }  // namespace
@@ -162,17 +128,16 @@ bool CSharedTextRecipeFunctions::getFirstUpInParallelBlock(long stepID, long par
 
 bool CSharedTextRecipeFunctions::getFirstOperationInUnitProcedure(long stepID, long unitProcedureID,
                                                                   long& result) {
-    const std::shared_ptr<const LookupRowList> read = zrtextrecipe::lookupRowsOf(stepID);
-    const LookupRowList& rows = *read;
-    const int unitProcedure = findWithID(rows, LookupType::UnitProcedure, unitProcedureID);
+    const std::shared_ptr<const LookupRows> rows = zrtextrecipe::lookupRowsOf(stepID);
+    const int unitProcedure = rows->firstWithID(LookupType::UnitProcedure, unitProcedureID);
     if (unitProcedure < 0) {
         return false;
     }
-    const int operation = findForward(rows, unitProcedure + 1, LookupType::Operation);
+    const int operation = rows->nextOfType(unitProcedure + 1, LookupType::Operation);
     if (operation < 0) {
         return false;
     }
-    result = rows[static_cast<size_t>(operation)].id;
+    result = rows->rows()[static_cast<size_t>(operation)].id;
     return true;
 }
 
