@@ -1,5 +1,7 @@
 // Which block holds an item, the sets of a block, and the members that go
 // back to the text recipe for a block's ID.
+#include <algorithm>
+
 #include "parallel/RecipeRows.h"
 #include "parallel/SharedParallelBlockStructure.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
@@ -11,12 +13,7 @@ using Block = Array<Series>;
 using BlockList = Array<Block>;
 
 bool seriesHolds(const Series& series, long id) {
-    for (int i = 0; i < series.getSize(); ++i) {
-        if (series[i] == id) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(series.begin(), series.end(), id) != series.end();
 }
 
 // The index of the first series of the block that holds the ID; -1 when none.

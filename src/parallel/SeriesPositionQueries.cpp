@@ -1,5 +1,7 @@
 // Where an operation or a unit procedure stands in the series of the blocks,
 // answered from the lists alone.
+#include <algorithm>
+
 #include "parallel/SharedParallelBlockStructure.h"
 
 namespace {
@@ -40,13 +42,14 @@ bool opensLaterSeries(const BlockList& list, long id) {
 // series, items.
 // NOLINTNEXTLINE(readability-function-size)
 bool followsInSeries(const BlockList& list, long id, long& previous) {
-    for (int b = 0; b < list.getSize(); ++b) {
-        const Array<Array<long>>& block = list[b];
-        for (int s = 0; s < block.getSize(); ++s) {
-            const Array<long>& series = block[s];
-            for (int i = series.getSize() - 1; i >= 1; --i) {
-                if (series[i] == id) {
-                    previous = series[i - 1];
+    for (const Array<Array<long>>& block : list) {
+        for (const Array<long>& series : block) {
+            if (series.getSize() < 2) {
+                continue;
+            }
+            for (const long* item = series.end() - 1; item != series.begin(); --item) {
+                if (*item == id) {
+                    previous = item[-1];
                     return true;
                 }
             }
@@ -87,22 +90,25 @@ long CSharedParallelBlockStructure::getPrevOpIDInSeries(long operationID) {
     return followsInSeries(m_parallelBlockList, operationID, previous) ? previous : 0;
 }
 
-// Its nesting is that of the list: blocks, series, items.
-// NOLINTNEXTLINE(readability-function-size)
 bool CSharedParallelBlockStructure::getSeries(long operationID, Array<long>& series,
                                               int& position) {
-    for (int b = 0; b < m_parallelBlockList.getSize(); ++b) {
-        const Array<Array<long>>& block = m_parallelBlockList[b];
-        for (int s = 0; s < block.getSize(); ++s) {
-            // Each series examined is handed out, so that a miss leaves the
-            // last one with the position at its end.
-            series = block[s];
-            for (position = 0; position < series.getSize(); ++position) {
-                if (series[position] == operationID) {
-                    return true;
-                }
+    // A miss hands out the last series examined, with the position at its
+    // end, as though each series examined had been handed out in turn.
+    const Array<long>* examined = nullptr;
+    for (const Array<Array<long>>& block : m_parallelBlockList) {
+        for (const Array<long>& candidate : block) {
+            examined = &candidate;
+            const long* found = std::find(candidate.begin(), candidate.end(), operationID);
+            if (found != candidate.end()) {
+                series = candidate;
+                position = static_cast<int>(found - candidate.begin());
+                return true;
             }
         }
+    }
+    if (examined != nullptr) {
+        series = *examined;
+        position = series.getSize();
     }
     return false;
 }
