@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "ZRSharedClasses.h"
 #include "dataio/StoreLook.h"
@@ -65,7 +66,7 @@ class BatchCache {
     std::uint64_t m_token = 0;
     bool m_keeping = false;
     std::map<long, StepStructure> m_structures;
-    std::map<std::string, std::string> m_answers;
+    std::unordered_map<std::string, std::string> m_answers;
 };
 
 }  // namespace zrtool
