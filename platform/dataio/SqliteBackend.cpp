@@ -43,7 +43,7 @@ constexpr const char* kDataVersionSql = "PRAGMA data_version";
 
 constexpr const char* kStepRowsSql =
     "SELECT r.row_id, r.row_type, r.hidden, d.sequence_number, d.description, d.first_number, "
-    "d.second_number, d.breakpoint, d.second_text, r.position, quote(r.position) "
+    "d.second_number, d.breakpoint, d.second_text, r.position "
     "FROM text_recipe_rows AS r LEFT JOIN text_recipe_row_details AS d "
     "ON d.step_id = r.step_id AND d.row_type = r.row_type AND d.row_id = r.row_id "
     "WHERE r.step_id = ?1 ORDER BY r.position";
@@ -807,7 +807,7 @@ class ModelStoreBackend final : public Backend {
         } else {
             return {};
         }
-        return damagedRow(std::to_string(stepID), query.text(kPositionColumn + 1), fault);
+        return damagedRow(std::to_string(stepID), query.quoted(kPositionColumn), fault);
     }
 
     // Adds the row the query stands on, with its details when its details

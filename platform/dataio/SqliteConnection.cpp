@@ -113,6 +113,25 @@ const char* Statement::textPointer(int column) const {
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
+std::string Statement::quoted(int column) const {
+    // quote() of the value itself, bound to a statement of its own, so that
+    // the text is SQL's to the last digit of a real.
+    sqlite3_stmt* quote = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(sqlite3_db_handle(m_statement), "SELECT quote(?1)", -1, &quote,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_bind_value(quote, 1, sqlite3_column_value(m_statement, column)) == SQLITE_OK &&
+        sqlite3_step(quote) == SQLITE_ROW) {
+        const unsigned char* quotedText = sqlite3_column_text(quote, 0);
+        if (quotedText != nullptr) {
+            text.assign(reinterpret_cast<const char*>(quotedText),
+                        static_cast<size_t>(sqlite3_column_bytes(quote, 0)));
+        }
+    }
+    sqlite3_finalize(quote);
+    return text;
+}
+
 Connection::Connection(sqlite3* db) : m_db(db) {}
 
 Connection::~Connection() {

@@ -58,6 +58,9 @@ class Statement {
     // The column's text; empty for NULL.
     std::string text(int column) const;
     const char* textPointer(int column) const;
+    // The column's value as SQL's quote() writes it; empty when that cannot
+    // be worked out. For naming a row, not for reading many.
+    std::string quoted(int column) const;
 
   private:
     sqlite3_stmt* m_statement;
