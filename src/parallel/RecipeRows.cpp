@@ -15,10 +15,12 @@ char foldedLetter(char ch) {
 }
 
 // Whether the first `length` chars of the text equal the name without
-// regard to the case of ASCII letters. Stored types mostly have the name's
-// own letters, which one plain compare of the whole text settles.
-bool sameLetters(const char* text, const char* name, size_t length) {
-    if (std::memcmp(text, name, length) == 0) {
+// regard to the case of ASCII letters; `asNamed` tells whether they are the
+// name's own letters. Stored types mostly are, which one plain compare of
+// the whole text settles.
+bool sameLetters(const char* text, const char* name, size_t length, bool& asNamed) {
+    asNamed = std::memcmp(text, name, length) == 0;
+    if (asNamed) {
         return true;
     }
     for (size_t i = 0; i < length; ++i) {
@@ -29,42 +31,53 @@ bool sameLetters(const char* text, const char* name, size_t length) {
     return true;
 }
 
-// The kind named by a text of that length; the length tells the seven names
+// The kind named by a text of that length, and in `asNamed` whether the
+// text is that name in its own letters; the length tells the seven names
 // apart but for two pairs, so at most two compares are made.
-RowKind kindOfText(const char* text, size_t length) {
+RowKind kindOfText(const char* text, size_t length, bool& asNamed) {
+    asNamed = false;
     switch (length) {
         case 6:
-            return sameLetters(text, "Series", 6)   ? RowKind::Series
-                   : sameLetters(text, "End Or", 6) ? RowKind::EndOr
-                                                    : RowKind::Other;
-        case 8:
-            return sameLetters(text, "Start Or", 8) ? RowKind::StartOr : RowKind::Other;
-        case 9:
-            return sameLetters(text, "Operation", 9) ? RowKind::Operation : RowKind::Other;
-        case 12:
-            return sameLetters(text, "End Parallel", 12) ? RowKind::EndParallel : RowKind::Other;
-        case 14:
-            return sameLetters(text, "Start Parallel", 14)   ? RowKind::StartParallel
-                   : sameLetters(text, "Unit Procedure", 14) ? RowKind::UnitProcedure
+            return sameLetters(text, "Series", 6, asNamed)   ? RowKind::Series
+                   : sameLetters(text, "End Or", 6, asNamed) ? RowKind::EndOr
                                                              : RowKind::Other;
+        case 8:
+            return sameLetters(text, "Start Or", 8, asNamed) ? RowKind::StartOr : RowKind::Other;
+        case 9:
+            return sameLetters(text, "Operation", 9, asNamed) ? RowKind::Operation : RowKind::Other;
+        case 12:
+            return sameLetters(text, "End Parallel", 12, asNamed) ? RowKind::EndParallel
+                                                                  : RowKind::Other;
+        case 14:
+            return sameLetters(text, "Start Parallel", 14, asNamed)   ? RowKind::StartParallel
+                   : sameLetters(text, "Unit Procedure", 14, asNamed) ? RowKind::UnitProcedure
+                                                                      : RowKind::Other;
         default:
             return RowKind::Other;
     }
 }
 
-}  // namespace
-
-// Every row of every read is matched here. Types compare as CString's
+// The kind of a type, and in `asNamed` whether the type is exactly the
+// kind's name as the product writes it. Types compare as CString's
 // CompareNoCase compares them: ASCII letters without regard to case, up to
-// the text's first zero.
-RowKind kindOfType(const CString& type) {
+// the text's first zero; a type with a zero inside is never written as named.
+RowKind kindOfNamedType(const CString& type, bool& asNamed) {
     const char* text = type.GetString();
     const size_t length = static_cast<size_t>(type.GetLength());
-    const RowKind kind = kindOfText(text, length);
+    const RowKind kind = kindOfText(text, length, asNamed);
     if (kind == RowKind::Other && std::memchr(text, '\0', length) != nullptr) {
-        return kindOfText(text, std::strlen(text));
+        bool prefixAsNamed = false;
+        return kindOfText(text, std::strlen(text), prefixAsNamed);
     }
     return kind;
+}
+
+}  // namespace
+
+// Every row of every read is matched here.
+RowKind kindOfType(const CString& type) {
+    bool asNamed = false;
+    return kindOfNamedType(type, asNamed);
 }
 
 RowKind kindOfRow(const CDataExchangeTextRecipe& row) {
@@ -83,9 +96,10 @@ std::shared_ptr<RecipeRows> RecipeRows::readRows(long stepID, bool keepTypes, bo
     const bool ok = recipe.visitStepRows(
         stepID,
         [&result, keepTypes](long id, const CString& type, bool hidden) {
-            result->addRow(id, kindOfStoredRow(type, hidden));
             if (keepTypes) {
-                result->keepTypeOf(type);
+                result->addRowKeepingType(id, type, hidden);
+            } else {
+                result->addRow(id, kindOfStoredRow(type, hidden));
             }
         },
         &result->m_token);
@@ -122,13 +136,16 @@ const CString& nameOfKind(RowKind kind) {
 
 }  // namespace
 
-void RecipeRows::keepTypeOf(const CString& type) {
+void RecipeRows::addRowKeepingType(long id, const CString& type, bool hidden) {
     m_typesKept = true;
-    const int index = size() - 1;
-    const RowKind kind = m_kinds.back();
-    if (kind == RowKind::Hidden || kind == RowKind::Other || type != nameOfKind(kind)) {
-        m_types.emplace_back(index, type);
+    // Matching the type against the names tells at once whether the kind
+    // gives it: a visible row whose type is a name in its own letters.
+    bool asNamed = false;
+    const RowKind kind = hidden ? RowKind::Hidden : kindOfNamedType(type, asNamed);
+    if (!asNamed) {
+        m_types.emplace_back(size(), type);
     }
+    addRow(id, kind);
 }
 
 const CString& RecipeRows::typeAt(int index) const {

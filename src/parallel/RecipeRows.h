@@ -104,9 +104,9 @@ class RecipeRows {
     long idAmongWide(int index) const;
     // Whether both reads gave the same kinds and IDs.
     bool sameRowsAs(const RecipeRows& other) const;
-    // Keeps the stored type of the row just added, when its kind does not
-    // give it.
-    void keepTypeOf(const CString& type);
+    // Adds a row of a read that keeps types, keeping its stored type when
+    // its kind does not give it.
+    void addRowKeepingType(long id, const CString& type, bool hidden);
 
     // Each row's kind and ID, by position. The data library's IDs fit in 32
     // bits; an ID that does not is kept by position in `m_wideIDs`, in row
