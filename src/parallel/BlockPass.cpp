@@ -80,14 +80,14 @@ BlockPass::Outcome BlockPass::applyRowRule(const BlockLevel& level, const WalkPo
     ++walk.rowIndex;
     switch (kind) {
         case RowKind::Hidden:
-            report(index, RowRule::PassOverHidden);
+            report(index, kind, RowRule::PassOverHidden);
             return Outcome::NextRow;
         case RowKind::StartParallel:
             // Whatever the open count; an open series stays open.
             ++m_openCount;
             m_workingBlock.removeAll();
             m_workingBlockAt = -1;
-            report(index, RowRule::OpenBlock);
+            report(index, kind, RowRule::OpenBlock);
             return Outcome::NextRow;
         case RowKind::EndParallel:
             if (m_openCount > 0) {
@@ -100,7 +100,7 @@ BlockPass::Outcome BlockPass::applyRowRule(const BlockLevel& level, const WalkPo
                 // A series that was not closed is lost with its items.
                 m_workingSeries.removeAll();
                 m_seriesOpen = true;
-                report(index, RowRule::OpenSeries);
+                report(index, kind, RowRule::OpenSeries);
                 return Outcome::NextRow;
             }
             break;
@@ -108,11 +108,11 @@ BlockPass::Outcome BlockPass::applyRowRule(const BlockLevel& level, const WalkPo
             break;
     }
     if (kind != level.itemKind || m_openCount == 0 || !m_seriesOpen) {
-        report(index, RowRule::PlayNoPart);
+        report(index, kind, RowRule::PlayNoPart);
         return Outcome::NextRow;
     }
     m_workingSeries.add(m_rows->idAt(index));
-    report(index, RowRule::AddItem);
+    report(index, kind, RowRule::AddItem);
     return lookAheadAfterItem(level, index, walk, list);
 }
 
@@ -129,7 +129,7 @@ BlockPass::Outcome BlockPass::closeBlock(int index, const WalkPosition& walk, Bl
     if (m_openCount == 0) {
         walk.finished = true;
     }
-    report(index, RowRule::CloseBlock);
+    report(index, RowKind::EndParallel, RowRule::CloseBlock);
     return m_endsAtFirstEndParallel ? Outcome::Ended : Outcome::NextRow;
 }
 

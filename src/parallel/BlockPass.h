@@ -86,9 +86,9 @@ class BlockPass {
     // it, so that the pass can change or add it again.
     void reclaimWorkingBlock(const BlockList& list);
     RowKind nextVisibleKind(int index, int rowCount) const;
-    void report(int index, RowRule rule) const {
+    void report(int index, RowKind kind, RowRule rule) const {
         if (m_observer != nullptr) {
-            m_observer->ruleApplied(RuleApplied{index, rule, m_openCount, m_seriesOpen});
+            m_observer->ruleApplied(RuleApplied{index, kind, rule, m_openCount, m_seriesOpen});
         }
     }
 

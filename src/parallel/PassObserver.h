@@ -24,6 +24,8 @@ enum class RowRule : unsigned char {
 // One rule application and the pass's state right after it.
 struct RuleApplied {
     int index;
+    // The kind of the row at the index in the pass's rows.
+    RowKind kind;
     RowRule rule;
     // The pass's count of open blocks.
     int openCount;
