@@ -1,6 +1,8 @@
 #include "parallel/LintObserver.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -11,6 +13,13 @@ namespace zrparallel {
 namespace {
 
 std::string rowNumber(int index) { return std::to_string(index + 1); }
+
+// Appends the number in decimal, without a string of its own.
+void appendNumber(std::string& text, long number) {
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), number);
+    text.append(digits, static_cast<size_t>(written.ptr - digits));
+}
 
 bool isStructureKind(RowKind kind) {
     switch (kind) {
@@ -42,10 +51,8 @@ RowKind LintObserver::kindAt(int index) const {
 void LintObserver::ruleApplied(const RuleApplied& applied) {
     BlockTracker::ruleApplied(applied);
     // A nested pass's own read may hold fewer rows, if the recipe changed
-    // between the reads; the pass reports what it reaches past, lint only
-    // looks at the rows there are.
-    const RecipeRows& rows = *currentPass().rows;
-    const RowKind kind = applied.index < rows.size() ? rows.kindAt(applied.index) : RowKind::Other;
+    // between the reads; a row it reaches past is of no kind (`Other`).
+    const RowKind kind = applied.kind;
     countPlainly(applied, kind);
     if (kind == m_blockLevel.itemKind) {
         m_itemRows.push_back(applied.index);
@@ -129,17 +136,24 @@ void LintObserver::noteHidden(int index) {
     note.message = std::string("this hidden ") + rowTypeName(stored) + " row counts as absent: it " +
                    hiddenEffect(stored);
     note.hint = "show the row if it should count, or remove it";
-    m_findings.push_back(note);
+    m_findings.push_back(std::move(note));
 }
 
 void LintObserver::addDuplicateFindings(std::vector<CRowFinding>& out) const {
+    // Recipes mostly number their items strictly upwards: then no ID is
+    // used twice, and nothing need be sorted.
+    const auto notBelow = [this](int row, int next) {
+        return m_typedRows.idAt(row) >= m_typedRows.idAt(next);
+    };
+    if (std::adjacent_find(m_itemRows.begin(), m_itemRows.end(), notBelow) == m_itemRows.end()) {
+        return;
+    }
     // Sorted by ID, each row after the first of its ID is a duplicate.
     std::vector<std::pair<long, int>> byID;
     byID.reserve(m_itemRows.size());
     for (const int row : m_itemRows) {
         byID.emplace_back(m_typedRows.idAt(row), row);
     }
-    // Recipes mostly number their items upwards: then no sort is needed.
     if (!std::is_sorted(byID.begin(), byID.end())) {
         std::sort(byID.begin(), byID.end());
     }
@@ -163,7 +177,7 @@ void LintObserver::addDuplicateFindings(std::vector<CRowFinding>& out) const {
         message += " at row " + rowNumber(byID[first].second);
         warning.message = message;
         warning.hint = hint;
-        out.push_back(warning);
+        out.push_back(std::move(warning));
     }
 }
 
@@ -180,7 +194,7 @@ void LintObserver::noteCountedEnd(int index) {
                         " once more; the End Parallel at row " + rowNumber(block.firstAddRow) +
                         " added it already, so its items count twice";
         error.hint = nestingHint(m_blockLevel, block.startRow);
-        m_findings.push_back(error);
+        m_findings.push_back(std::move(error));
         return;
     }
     if (!m_closedPlain || m_lastClosed.startRow != block.startRow) {
@@ -191,7 +205,7 @@ void LintObserver::noteCountedEnd(int index) {
             finding(block.startRow, index, "empty-block", CRowFinding::Severity::Warning);
         warning.message = "this block holds no items: it is added without any series";
         warning.hint = "write the items of each branch after its Series row, or remove the block";
-        m_findings.push_back(warning);
+        m_findings.push_back(std::move(warning));
     } else if (block.seriesClosed == 1 && m_lastClosed.seriesRows <= 1) {
         CRowFinding warning =
             finding(block.startRow, index, "single-branch-block", CRowFinding::Severity::Warning);
@@ -199,7 +213,7 @@ void LintObserver::noteCountedEnd(int index) {
         warning.hint =
             "add a Series with the branch that runs beside it, or remove the Start Parallel and "
             "End Parallel rows";
-        m_findings.push_back(warning);
+        m_findings.push_back(std::move(warning));
     }
 }
 
@@ -219,14 +233,14 @@ void LintObserver::noteRowOfNoPart(const RuleApplied& applied, RowKind kind) {
             error.message = "this End Parallel closes no block: no Start Parallel is open here";
             error.hint = "remove it, or write the Start Parallel that it should close";
         }
-        m_findings.push_back(error);
+        m_findings.push_back(std::move(error));
     } else if ((kind == RowKind::StartOr || kind == RowKind::EndOr) && applied.openCount == 0) {
         CRowFinding warning =
             finding(index, index, "or-outside-parallel", CRowFinding::Severity::Warning);
         warning.message = std::string("this ") + rowTypeName(kind) +
                           " stands outside every parallel block and has no effect";
         warning.hint = "put the Or branches between Start Parallel and End Parallel, or remove the row";
-        m_findings.push_back(warning);
+        m_findings.push_back(std::move(warning));
     } else if (kind == RowKind::Other) {
         const CString& type = m_typedRows.typeAt(index);
         CRowFinding warning =
@@ -237,7 +251,7 @@ void LintObserver::noteRowOfNoPart(const RuleApplied& applied, RowKind kind) {
         warning.hint = nearest != nullptr
                            ? std::string("did you mean \"") + nearest + "\"?"
                            : std::string("write one of ") + allRowTypeNames();
-        m_findings.push_back(warning);
+        m_findings.push_back(std::move(warning));
     }
 }
 
@@ -272,7 +286,7 @@ void LintObserver::noteItemOutsideSeries(const RuleApplied& applied) {
                         rowNumber(blockStart) + " opens a branch for it";
         error.hint = "write Series before it";
     }
-    m_findings.push_back(error);
+    m_findings.push_back(std::move(error));
 }
 
 std::vector<CRowFinding> LintObserver::takeFindings() {
@@ -299,7 +313,7 @@ void LintObserver::addBlockFindings(std::vector<CRowFinding>& out) const {
                             std::to_string(block.seriesClosed) +
                             (block.seriesClosed == 1 ? " series is" : " series are") + " lost";
             error.hint = nestingHint(m_blockLevel, block.replacedAt);
-            out.push_back(error);
+            out.push_back(std::move(error));
             continue;
         }
         if (block.replacedAt >= 0 && !holdsLevelItems(block.startRow)) {
@@ -318,7 +332,7 @@ void LintObserver::addBlockFindings(std::vector<CRowFinding>& out) const {
                             "is never added";
             error.hint = "write End Parallel after the last row of the block";
         }
-        out.push_back(error);
+        out.push_back(std::move(error));
     }
 }
 
@@ -382,7 +396,7 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
         message += "the ";
         message += rowTypeName(kindAt(failing));
         message += " at row ";
-        message += rowNumber(failing);
+        appendNumber(message, failing + 1);
         message += " does not end its series";
     }
     if (series.replacedAt >= 0 && series.replacedAt == failing) {
@@ -391,7 +405,7 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
         message += ", and the ";
         message += rowTypeName(kindAt(series.replacedAt));
         message += " at row ";
-        message += rowNumber(series.replacedAt);
+        appendNumber(message, series.replacedAt + 1);
         message += " opens a new series in its place";
     } else {
         message += ", so the series is never added";
@@ -415,7 +429,7 @@ void LintObserver::appendItemLabel(std::string& text, int index) const {
         return;
     }
     text += ' ';
-    text += std::to_string(id);
+    appendNumber(text, id);
 }
 
 const CString& LintObserver::seriesEndHintFor(RowKind next) const {

@@ -64,7 +64,7 @@ const char* rowTypeName(RowKind kind) {
     }
 }
 
-std::string itemName(RowKind itemKind) {
+const char* itemName(RowKind itemKind) {
     return itemKind == RowKind::UnitProcedure ? "unit procedure" : "operation";
 }
 

@@ -13,7 +13,7 @@ namespace zrparallel {
 const char* rowTypeName(RowKind kind);
 
 // "operation" or "unit procedure", for the items of a level.
-std::string itemName(RowKind itemKind);
+const char* itemName(RowKind itemKind);
 
 // What a hidden structure row of that kind fails to do, such as "opens no
 // block".
