@@ -14,11 +14,10 @@ void BlockTracker::passBegan(const RecipeRows& rows, int rowCount) {
     if (m_passes.empty() && m_blocks.empty()) {
         // Room for every record the rows can give, so that a long recipe
         // is followed without moving records again and again.
-        size_t counts[static_cast<size_t>(RowKind::Other) + 1] = {};
-        for (int index = 0; index < rows.size(); ++index) {
-            ++counts[static_cast<size_t>(rows.kindAt(index))];
-        }
-        const auto count = [&counts](RowKind kind) { return counts[static_cast<size_t>(kind)]; };
+        const RecipeRows::KindCounts counts = rows.countKinds();
+        const auto count = [&counts](RowKind kind) {
+            return static_cast<size_t>(counts[static_cast<size_t>(kind)]);
+        };
         m_blocks.reserve(count(RowKind::StartParallel));
         m_series.reserve(count(RowKind::Series) + count(RowKind::StartOr));
         m_items.reserve(count(RowKind::Operation) + count(RowKind::UnitProcedure));

@@ -104,11 +104,7 @@ std::shared_ptr<RecipeRows> RecipeRows::readRows(long stepID, bool keepTypes, bo
         },
         &result->m_token);
     if (!ok) {
-        result->m_kinds.clear();
-        result->m_ids.clear();
-        result->m_wideIDs.clear();
-        result->m_types.clear();
-        result->m_token = 0;
+        *result = RecipeRows();
     }
     if (readOK != nullptr) {
         *readOK = ok;
@@ -145,6 +141,7 @@ void RecipeRows::addRowKeepingType(long id, const CString& type, bool hidden) {
     if (!asNamed) {
         m_types.emplace_back(size(), type);
     }
+    ++m_kindCounts[static_cast<size_t>(kind)];
     addRow(id, kind);
 }
 
@@ -182,7 +179,21 @@ bool RecipeRows::stillCurrent(long stepID) const {
     return m_token != 0 && recipe.getStepRowsToken(stepID, token) && token == m_token;
 }
 
+RecipeRows::KindCounts RecipeRows::countKinds() const {
+    if (m_typesKept) {
+        return m_kindCounts;
+    }
+    KindCounts counts{};
+    for (const RowKind kind : m_kinds) {
+        ++counts[static_cast<size_t>(kind)];
+    }
+    return counts;
+}
+
 int RecipeRows::countFrom(RowKind kind, int index) const {
+    if (m_typesKept && index <= 0) {
+        return m_kindCounts[static_cast<size_t>(kind)];
+    }
     int count = 0;
     for (size_t i = static_cast<size_t>(std::max(index, 0)); i < m_kinds.size(); ++i) {
         count += m_kinds[i] == kind ? 1 : 0;

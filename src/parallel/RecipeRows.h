@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -86,6 +87,10 @@ class RecipeRows {
 
     // Number of rows of that kind from the index on.
     int countFrom(RowKind kind, int index) const;
+    // Number of rows of each kind, by kind; a read that keeps types counts
+    // them as it goes.
+    using KindCounts = std::array<int, static_cast<size_t>(RowKind::Other) + 1>;
+    KindCounts countKinds() const;
 
     // The type of the row at the index as stored, hidden rows included;
     // empty outside the rows and when the read kept no types.
@@ -121,6 +126,8 @@ class RecipeRows {
     // letters of another case), by position, in row order.
     std::vector<std::pair<int, CString>> m_types;
     bool m_typesKept = false;
+    // Kept by `readWithTypes` only: the number of rows of each kind.
+    KindCounts m_kindCounts{};
 };
 
 }  // namespace zrparallel
