@@ -48,6 +48,17 @@ RowKind LintObserver::kindAt(int index) const {
     return index >= 0 && index < m_typedRows.size() ? m_typedRows.kindAt(index) : RowKind::Other;
 }
 
+void LintObserver::passBegan(const RecipeRows& rows, int rowCount) {
+    if (!insidePass() && m_plainBlocks.empty()) {
+        // Room for every plain block and item of the rows, as the tracker
+        // makes room for its records.
+        const RecipeRows::KindCounts counts = rows.countKinds();
+        m_plainBlocks.reserve(static_cast<size_t>(counts[static_cast<size_t>(RowKind::StartParallel)]));
+        m_itemRows.reserve(static_cast<size_t>(counts[static_cast<size_t>(m_blockLevel.itemKind)]));
+    }
+    BlockTracker::passBegan(rows, rowCount);
+}
+
 void LintObserver::ruleApplied(const RuleApplied& applied) {
     BlockTracker::ruleApplied(applied);
     // A nested pass's own read may hold fewer rows, if the recipe changed
@@ -337,34 +348,35 @@ void LintObserver::addBlockFindings(std::vector<CRowFinding>& out) const {
 }
 
 void LintObserver::addLostItemFindings(std::vector<CRowFinding>& out) const {
-    // Room for every item never recorded, so that many findings are not
-    // moved again and again as the list grows.
-    const auto lost = std::count_if(items().begin(), items().end(), [this](const ItemRecord& item) {
-        return timesRecorded(item) == 0;
-    });
-    out.reserve(out.size() + static_cast<size_t>(lost));
+    // The items lost, found first so that room for all their findings is
+    // made at once and each finding is written where it stays.
+    std::vector<const ItemRecord*> lost;
     for (const ItemRecord& item : items()) {
-        if (timesRecorded(item) > 0) {
-            continue;
+        if (timesRecorded(item) == 0 && !spannedByBlockFinding(item)) {
+            lost.push_back(&item);
         }
-        const SeriesRecord& series = this->series()[static_cast<size_t>(item.series)];
-        if (series.block >= 0) {
-            const BlockRecord& block = blocks()[static_cast<size_t>(series.block)];
-            const int spanEnd =
-                block.replacedAt >= 0 && block.seriesClosed > 0 ? block.replacedAt
-                                                                : m_typedRows.size() - 1;
-            if (block.adds == 0 && item.row >= block.startRow && item.row <= spanEnd) {
-                continue;  // the block's own finding spans it
-            }
-        }
-        out.push_back(lostItemFinding(item, series));
+    }
+    out.reserve(out.size() + lost.size());
+    for (const ItemRecord* item : lost) {
+        out.emplace_back();
+        writeLostItemFinding(out.back(), *item);
     }
 }
 
-CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
-                                          const SeriesRecord& series) const {
-    CRowFinding error =
-        finding(item.row, item.row, "item-lost-with-series", CRowFinding::Severity::Error);
+bool LintObserver::spannedByBlockFinding(const ItemRecord& item) const {
+    const SeriesRecord& series = this->series()[static_cast<size_t>(item.series)];
+    if (series.block < 0) {
+        return false;
+    }
+    const BlockRecord& block = blocks()[static_cast<size_t>(series.block)];
+    const int spanEnd = block.replacedAt >= 0 && block.seriesClosed > 0 ? block.replacedAt
+                                                                        : m_typedRows.size() - 1;
+    return block.adds == 0 && item.row >= block.startRow && item.row <= spanEnd;
+}
+
+void LintObserver::writeLostItemFinding(CRowFinding& error, const ItemRecord& item) const {
+    const SeriesRecord& series = this->series()[static_cast<size_t>(item.series)];
+    setUpFinding(error, item.row, item.row, "item-lost-with-series", CRowFinding::Severity::Error);
     if (series.block >= 0) {
         const std::string what = itemLabel(item.row) + " is not recorded: ";
         const BlockRecord& block = blocks()[static_cast<size_t>(series.block)];
@@ -379,7 +391,7 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
             error.hint = "put it in a branch before the End Parallel at row " +
                          rowNumber(block.firstAddRow) + ", or open a new block for it";
         }
-        return error;
+        return;
     }
     const ItemRecord& last = items()[static_cast<size_t>(series.firstItem + series.itemCount - 1)];
     const int failing = followingVisibleRow(m_typedRows, last.row);
@@ -412,7 +424,6 @@ CRowFinding LintObserver::lostItemFinding(const ItemRecord& item,
     }
     error.message = message;
     error.hint = seriesEndHintFor(failing < 0 ? RowKind::Hidden : kindAt(failing));
-    return error;
 }
 
 std::string LintObserver::itemLabel(int index) const {
@@ -443,6 +454,12 @@ const CString& LintObserver::seriesEndHintFor(RowKind next) const {
 CRowFinding LintObserver::finding(int index, int endIndex, const char* code,
                                   CRowFinding::Severity severity) const {
     CRowFinding result;
+    setUpFinding(result, index, endIndex, code, severity);
+    return result;
+}
+
+void LintObserver::setUpFinding(CRowFinding& result, int index, int endIndex, const char* code,
+                                CRowFinding::Severity severity) const {
     result.row = index + 1;
     result.endRow = endIndex + 1;
     if (index >= 0 && index < m_typedRows.size()) {
@@ -452,7 +469,6 @@ CRowFinding LintObserver::finding(int index, int endIndex, const char* code,
     result.code = code;
     result.severity = severity;
     result.level = m_level;
-    return result;
 }
 
 }  // namespace zrparallel

@@ -20,6 +20,7 @@ class LintObserver : public BlockTracker {
     LintObserver(const RecipeRows& typedRows, CRowFinding::Level level,
                  const BlockLevel& blockLevel);
 
+    void passBegan(const RecipeRows& rows, int rowCount) override;
     void ruleApplied(const RuleApplied& applied) override;
     void passEnded() override;
 
@@ -52,7 +53,10 @@ class LintObserver : public BlockTracker {
     bool holdsLevelItems(int startRow) const;
     void addBlockFindings(std::vector<CRowFinding>& out) const;
     void addLostItemFindings(std::vector<CRowFinding>& out) const;
-    CRowFinding lostItemFinding(const ItemRecord& item, const SeriesRecord& series) const;
+    // Whether the item lies in the span of its block's own finding.
+    bool spannedByBlockFinding(const ItemRecord& item) const;
+    // Writes the finding of a lost item into a finding just made.
+    void writeLostItemFinding(CRowFinding& error, const ItemRecord& item) const;
     // "operation 12", or "operation without ID" for the item at the index.
     std::string itemLabel(int index) const;
     // Appends the same label to `text`.
@@ -61,6 +65,9 @@ class LintObserver : public BlockTracker {
     const CString& seriesEndHintFor(RowKind next) const;
     CRowFinding finding(int index, int endIndex, const char* code,
                         CRowFinding::Severity severity) const;
+    // Gives a finding just made what `finding` gives a new one.
+    void setUpFinding(CRowFinding& result, int index, int endIndex, const char* code,
+                      CRowFinding::Severity severity) const;
     RowKind kindAt(int index) const;
 
     const RecipeRows& m_typedRows;
