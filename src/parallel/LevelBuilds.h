@@ -16,6 +16,17 @@ namespace zrparallel {
 void buildOperationBlocks(long stepID, std::shared_ptr<const RecipeRows> rows, BlockList& list,
                           PassObserver* observer);
 
+// Fills the empty `list` as `buildOperationBlocks` does, except that every
+// nested pass walks `rows` rather than reading the step again, and the data
+// library is asked once, at the end, whether the step changed since `rows`
+// were read. True when the list stands for the step's blocks; false when the
+// data library cannot tell (nothing is built then) or when the step changed
+// under the nested passes: then neither `list` nor what the observer heard
+// holds, and the caller builds again with `buildOperationBlocks`, with an
+// empty list and an observer that has heard nothing.
+bool buildOperationBlocksOnFirstRead(long stepID, const std::shared_ptr<const RecipeRows>& rows,
+                                     BlockList& list, PassObserver* observer);
+
 // Fills the empty `list` with the unit-procedure-level blocks of these rows,
 // as `buildUpParallelBlockList` does after its read: one pass, no nesting.
 void buildUnitProcedureBlocks(std::shared_ptr<const RecipeRows> rows, BlockList& list,

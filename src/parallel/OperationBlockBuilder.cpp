@@ -70,6 +70,17 @@ bool runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtF
     return nested;
 }
 
+// Runs the passes from the row index on, every nested pass sharing `rows`;
+// true when the blocks they added stand for the step's: when no nested pass
+// began, or when the step did not change since `rows` were read.
+bool runOnFirstRead(long stepID, const std::shared_ptr<const RecipeRows>& rows,
+                    bool endsAtFirstEndParallel, const zrparallel::WalkPosition& walk,
+                    zrparallel::BlockList& list, zrparallel::PassObserver* observer) {
+    return !runPasses(stepID, rows, endsAtFirstEndParallel, NestedReads::ShareFirstRead, walk, list,
+                      observer) ||
+           rows->stillCurrent(stepID);
+}
+
 // Runs the passes from the row index on, as the row rules and nested reads
 // give them (see the head of this file). When the step changed while the
 // passes shared the first read, the blocks they added are taken back and the
@@ -83,9 +94,7 @@ void buildFrom(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtF
         const int blocksBefore = list.getSize();
         const int rowIndexBefore = walk.rowIndex;
         const bool finishedBefore = walk.finished;
-        if (!runPasses(stepID, rows, endsAtFirstEndParallel, NestedReads::ShareFirstRead, walk,
-                       list, nullptr) ||
-            rows->stillCurrent(stepID)) {
+        if (runOnFirstRead(stepID, rows, endsAtFirstEndParallel, walk, list, nullptr)) {
             return;
         }
         while (list.getSize() > blocksBefore) {
@@ -111,6 +120,19 @@ void zrparallel::buildOperationBlocks(long stepID, std::shared_ptr<const RecipeR
     bool finished = false;
     const WalkPosition walk{rows->size(), rowIndex, finished};
     buildFrom(stepID, std::move(rows), false, walk, list, observer);
+}
+
+bool zrparallel::buildOperationBlocksOnFirstRead(long stepID,
+                                                 const std::shared_ptr<const RecipeRows>& rows,
+                                                 BlockList& list, PassObserver* observer) {
+    if (!rows->hasToken()) {
+        return false;
+    }
+    makeRoomForBlocks(list, *rows, 0);
+    int rowIndex = 0;
+    bool finished = false;
+    const WalkPosition walk{rows->size(), rowIndex, finished};
+    return runOnFirstRead(stepID, rows, false, walk, list, observer);
 }
 
 void CSharedParallelBlockStructure::buildParallelBlockList(long stepID) {

@@ -20,14 +20,31 @@ bool includes(CRowFinding::Level level, CRowFinding::Level part) {
     return (static_cast<int>(level) & static_cast<int>(part)) != 0;
 }
 
+// The operation level's findings. The nested passes share the first read,
+// as the build's own do, unless the step changed under them: then the build
+// is watched again with each nested pass reading for itself.
+std::vector<CRowFinding> operationFindings(long stepID,
+                                           const std::shared_ptr<const RecipeRows>& rows) {
+    const CRowFinding::Level level = CRowFinding::Level::Operation;
+    {
+        zrparallel::BlockList list;
+        zrparallel::LintObserver observer(*rows, level, zrparallel::kOperationLevel);
+        if (zrparallel::buildOperationBlocksOnFirstRead(stepID, rows, list, &observer)) {
+            return observer.takeFindings();
+        }
+    }
+    zrparallel::BlockList list;
+    zrparallel::LintObserver observer(*rows, level, zrparallel::kOperationLevel);
+    zrparallel::buildOperationBlocks(stepID, rows, list, &observer);
+    return observer.takeFindings();
+}
+
 std::vector<CRowFinding> levelFindings(long stepID, const std::shared_ptr<const RecipeRows>& rows,
                                        CRowFinding::Level level) {
-    zrparallel::BlockList list;
     if (level == CRowFinding::Level::Operation) {
-        zrparallel::LintObserver observer(*rows, level, zrparallel::kOperationLevel);
-        zrparallel::buildOperationBlocks(stepID, rows, list, &observer);
-        return observer.takeFindings();
+        return operationFindings(stepID, rows);
     }
+    zrparallel::BlockList list;
     zrparallel::LintObserver observer(*rows, level, zrparallel::kUnitProcedureLevel);
     zrparallel::buildUnitProcedureBlocks(rows, list, &observer);
     return observer.takeFindings();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ForwardingBackends.h"
 #include "LintAgreement.h"
 #include "ParallelFixture.h"
 #include "parallel/StepLint.h"
@@ -212,6 +213,33 @@ TEST_F(StepLintTest, OneLevelGivesItsOwnFindingsUnderItsName) {
     EXPECT_EQ(findingsText(1, CRowFinding::Level::UnitProcedure),
               "1 warning unknown-row-type unit-procedure; "
               "4 error item-lost-with-series unit-procedure");
+}
+
+TEST_F(StepLintTest, NestedPassesShareTheFirstReadUnlessTheStepChangedUnderThem) {
+    // Two blocks nested right after operations: lint asks once, when the
+    // passes are over, whether the step changed.
+    m_model.setRows(1, "Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, "
+                       "Start Parallel, Series, Operation 3, End Parallel, Series, Operation 4, "
+                       "End Parallel, Series, Operation 5, End Parallel");
+    {
+        zrtest::AskCountingBackend unchanged;
+        EXPECT_EQ(findingsText(1, CRowFinding::Level::Both),
+                  "7-10 warning single-branch-block operation");
+        EXPECT_EQ(unchanged.asks(), 1);
+        EXPECT_EQ(unchanged.visits(), 1);
+    }
+    // Another connection hides the nested block's End Parallel when lint
+    // asks: the nested pass is watched again over the rows as they are now.
+    m_model.setRows(2, "Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, "
+                       "End Parallel, Series, Operation 3, End Parallel");
+    EXPECT_EQ(findingsText(2, CRowFinding::Level::Both),
+              "4-7 warning single-branch-block operation");
+    zrtest::StoreReadsBackend changing([this] {
+        m_model.exec("UPDATE text_recipe_rows SET hidden = 1 WHERE step_id = 2 AND position = 7");
+    });
+    EXPECT_EQ(findingsText(2, CRowFinding::Level::Both),
+              "1-10 error unclosed-block operation; 7 note hidden-structure-row operation");
+    EXPECT_EQ(changing.visits(), 2);
 }
 
 TEST_F(StepLintTest, AppendsToTheCallersFindingsAndFailsOnRowsThatCannotBeRead) {
