@@ -786,7 +786,8 @@ class ModelStoreBackend final : public Backend {
             return nullptr;
         }
         if (model->steps.size() >= kMaxCachedSteps) {
-            forgetRows(*model);
+            // Making room is no change of the store: its token stays.
+            model->steps.clear();
         }
         model->steps.emplace(stepID, rows);
         return rows;

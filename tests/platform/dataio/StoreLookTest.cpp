@@ -84,6 +84,13 @@ TEST(StoreLook, TheTokenChangesWhenTheStoreMayHaveChanged) {
     const Case cases[] = {
         {"nothing", [](ModelFixture&) {}, false},
         {"a read", [](ModelFixture&) { read(1); }, false},
+        {"reads of more steps than are kept",
+         [](ModelFixture&) {
+             for (long step = 1; step <= 100; ++step) {
+                 read(step);
+             }
+         },
+         false},
         {"a commit by another connection",
          [](ModelFixture& model) { model.exec("UPDATE text_recipe_rows SET hidden = 1"); }, true},
         {"a write through the data library",
