@@ -2,7 +2,8 @@
 // with pugixml alone. Each iteration times the import (the document read,
 // the chart read as rows, the rows numbered) and then a plain parse of the
 // same text; the benchmark's time is the import's, and the counters give
-// the parse's time and the ratio of the two.
+// the parse's time and the ratio of the two. The model store's write of the
+// rows is not part of either.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -67,23 +68,30 @@ void BM_ImportAgainstParse(benchmark::State& state) {
     double importSeconds = 0;
     size_t rows = 0;
     for (auto _ : state) {
-        const auto importStart = std::chrono::steady_clock::now();
-        zrbatchml::BatchmlFile file;
-        zrbatchml::ImportedRecipe recipe;
-        if (!zrbatchml::BatchmlFile::parse(text, "bench", file).ok() ||
-            !zrbatchml::importRecipe(file, {}, recipe).ok()) {
-            state.SkipWithError("the chart does not import");
-            return;
+        {
+            const auto importStart = std::chrono::steady_clock::now();
+            zrbatchml::BatchmlFile file;
+            zrbatchml::ImportedRecipe recipe;
+            if (!zrbatchml::BatchmlFile::parse(text, "bench", file).ok() ||
+                !zrbatchml::importRecipe(file, {}, recipe).ok()) {
+                state.SkipWithError("the chart does not import");
+                return;
+            }
+            rows = recipe.rows.size();
+            importSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart).count();
+            state.PauseTiming();
         }
-        rows = recipe.rows.size();
-        importSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart).count();
-        state.PauseTiming();
+        // The import's file and rows are gone before the plain parse, so
+        // that each starts from the same heap; neither times the freeing of
+        // what it made.
         const auto start = std::chrono::steady_clock::now();
-        pugi::xml_document document;
-        const bool parsed = static_cast<bool>(document.load_buffer(
-            text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto));
-        parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(parsed);
+        {
+            pugi::xml_document document;
+            const bool parsed = static_cast<bool>(document.load_buffer(
+                text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto));
+            parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            benchmark::DoNotOptimize(parsed);
+        }
         state.ResumeTiming();
     }
     const double iterations = static_cast<double>(state.iterations());

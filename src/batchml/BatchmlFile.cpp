@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <utility>
 
 #include <pugixml.hpp>
 
 #include "batchml/ChartWords.h"
+#include "batchml/IdIndex.h"
 #include "batchml/ProcedureChart.h"
 
 namespace zrbatchml {
@@ -17,22 +20,28 @@ namespace zrbatchml {
 namespace {
 
 // The name without its namespace prefix, found in one pass over the name.
-const char* localName(const char* name) {
+std::string_view localName(const char* name) {
     const char* local = name;
-    for (const char* at = name; *at != '\0'; ++at) {
+    const char* at = name;
+    for (; *at != '\0'; ++at) {
         if (*at == ':') {
             local = at + 1;
         }
     }
-    return local;
+    return std::string_view(local, static_cast<size_t>(at - local));
 }
 
-bool isNamed(const pugi::xml_node& node, const char* name) {
-    return node.type() == pugi::node_element && std::strcmp(localName(node.name()), name) == 0;
+// The local name of an element; empty for any other node. Names are
+// compared as views, so that most names that differ are told apart by
+// their length alone: a chart is millions of small elements.
+std::string_view elementName(const pugi::xml_node& node) {
+    return node.type() == pugi::node_element ? localName(node.name()) : std::string_view();
 }
+
+bool isNamed(const pugi::xml_node& node, std::string_view name) { return elementName(node) == name; }
 
 // The first child element of that local name; an empty node when none.
-pugi::xml_node child(const pugi::xml_node& node, const char* name) {
+pugi::xml_node child(const pugi::xml_node& node, std::string_view name) {
     for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
         if (isNamed(each, name)) {
             return each;
@@ -41,7 +50,8 @@ pugi::xml_node child(const pugi::xml_node& node, const char* name) {
     return {};
 }
 
-std::string trimmed(const char* text) {
+// The text without surrounding white space, as a view of the document's text.
+std::string_view trimmed(const char* text) {
     const char* begin = text;
     while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r') {
         ++begin;
@@ -50,27 +60,25 @@ std::string trimmed(const char* text) {
     while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) {
         --end;
     }
-    return std::string(begin, end);
+    return std::string_view(begin, static_cast<size_t>(end - begin));
 }
 
 // The text of the child element of that local name, without surrounding
 // white space; empty when there is none.
-std::string childText(const pugi::xml_node& node, const char* name) {
+std::string_view childText(const pugi::xml_node& node, std::string_view name) {
     return trimmed(child(node, name).child_value());
 }
 
 // The texts of the first child elements of these local names, read in one
 // pass over the children: charts hold many small elements.
 template <size_t N>
-void childTexts(const pugi::xml_node& node, const char* const (&names)[N], std::string* (&&texts)[N]) {
+void childTexts(const pugi::xml_node& node, const std::string_view (&names)[N],
+                std::string_view* (&&texts)[N]) {
     bool found[N] = {};
     for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
-        if (each.type() != pugi::node_element) {
-            continue;
-        }
-        const char* name = localName(each.name());
+        const std::string_view name = elementName(each);
         for (size_t i = 0; i < N; ++i) {
-            if (!found[i] && std::strcmp(name, names[i]) == 0) {
+            if (!found[i] && name == names[i]) {
                 found[i] = true;
                 *texts[i] = trimmed(each.child_value());
                 break;
@@ -79,10 +87,16 @@ void childTexts(const pugi::xml_node& node, const char* const (&names)[N], std::
     }
 }
 
-const char* const kStepFields[] = {"ID", "RecipeElementID", "Description"};
-const char* const kTransitionFields[] = {"ID", "Condition", "Description"};
-const char* const kLinkFields[] = {"ID", "LinkType", "Description"};
-const char* const kElementFields[] = {"ID", "RecipeElementType", "Description"};
+constexpr std::string_view kStepFields[] = {"ID", "RecipeElementID", "Description"};
+constexpr std::string_view kTransitionFields[] = {"ID", "Condition", "Description"};
+constexpr std::string_view kLinkFields[] = {"ID", "LinkType", "Description"};
+constexpr std::string_view kElementFields[] = {"ID", "RecipeElementType", "Description"};
+
+// Whether the characters lie in the text's own buffer.
+bool liesIn(const char* characters, const std::string& text) {
+    const std::less_equal<const char*> notAfter;
+    return notAfter(text.data(), characters) && notAfter(characters, text.data() + text.size());
+}
 
 // Line and column of a byte offset into the text, both 1-based.
 std::string placeOf(const std::string& text, std::ptrdiff_t offset) {
@@ -95,12 +109,22 @@ std::string placeOf(const std::string& text, std::ptrdiff_t offset) {
 
 }  // namespace
 
+struct BatchmlFile::Document {
+    // The text as parsed in place: the texts of the charts lie in it.
+    std::string text;
+    // The parsed document, kept only when its texts do not lie in `text`
+    // (a file in UTF-16, say, is parsed into a buffer of its own).
+    std::unique_ptr<pugi::xml_document> converted;
+    // For each recipe, its elements by ID.
+    std::vector<IdIndex> elementIndex;
+};
+
 // Turns a parsed document into charts and recipes. The document is walked
 // without recursion, so that any depth of nesting reads.
 class BatchmlDocumentReader {
   public:
-    BatchmlDocumentReader(BatchmlFile& out, const std::string& source)
-        : m_out(out), m_source(source) {}
+    BatchmlDocumentReader(BatchmlFile& out, BatchmlFile::Document& document, const std::string& source)
+        : m_out(out), m_document(document), m_source(source) {}
 
     Status read(const pugi::xml_document& document) {
         std::vector<Frame> pending;
@@ -144,9 +168,9 @@ class BatchmlDocumentReader {
     };
 
     Status visit(const pugi::xml_node& node, size_t& recipe) {
-        const bool isRecipe = isNamed(node, "MasterRecipe") || isNamed(node, "ControlRecipe");
-        if (isRecipe) {
-            recipe = addRecipe(childText(node, "ID"), localName(node.name()));
+        const std::string_view name = elementName(node);
+        if (name == "MasterRecipe" || name == "ControlRecipe") {
+            recipe = addRecipe(childText(node, "ID"), name);
             reserveElements(node, recipe);
             const pugi::xml_node logic = child(node, "ProcedureLogic");
             if (logic) {
@@ -155,7 +179,7 @@ class BatchmlDocumentReader {
             }
             return Status();
         }
-        if (!isNamed(node, "RecipeElement")) {
+        if (name != "RecipeElement") {
             return Status();
         }
         if (recipe == kNoRecipe) {
@@ -164,12 +188,12 @@ class BatchmlDocumentReader {
         return addElement(node, recipe);
     }
 
-    size_t addRecipe(const std::string& id, const std::string& kind) {
+    size_t addRecipe(std::string_view id, std::string_view kind) {
         RecipeInfo info;
         info.id = id;
         info.kind = kind;
         m_out.m_recipes.push_back(std::move(info));
-        m_out.m_elementIndex.emplace_back();
+        m_document.elementIndex.emplace_back();
         return m_out.m_recipes.size() - 1;
     }
 
@@ -182,18 +206,19 @@ class BatchmlDocumentReader {
             count += isNamed(each, "RecipeElement") ? 1 : 0;
         }
         m_out.m_recipes[recipe].elements.reserve(count);
-        m_out.m_elementIndex[recipe].reserve(count);
+        m_document.elementIndex[recipe].reset(count);
     }
 
     Status addElement(const pugi::xml_node& node, size_t recipe) {
         RecipeElementInfo info;
         childTexts(node, kElementFields, {&info.id, &info.type, &info.description});
         RecipeInfo& owner = m_out.m_recipes[recipe];
-        const bool added =
-            m_out.m_elementIndex[recipe].emplace(info.id, owner.elements.size()).second;
+        const bool added = m_document.elementIndex[recipe].add(
+            info.id, owner.elements.size(),
+            [&owner](size_t i) { return owner.elements[i].id; });
         if (!added) {
             return Status::failure(m_source + ": " + recipeName(owner) +
-                                   " declares two recipe elements with the ID \"" + info.id + "\"");
+                                   " declares two recipe elements with the ID " + quoted(info.id));
         }
         const pugi::xml_node logic = child(node, "ProcedureLogic");
         if (logic) {
@@ -201,7 +226,7 @@ class BatchmlDocumentReader {
             owner.elements.push_back(info);
             return addChart(node, logic, recipe, info.type.empty() ? "Other" : info.type);
         }
-        owner.elements.push_back(std::move(info));
+        owner.elements.push_back(info);
         return Status();
     }
 
@@ -209,11 +234,11 @@ class BatchmlDocumentReader {
         if (recipe.kind == "Document") {
             return "the document";
         }
-        return recipe.kind + " \"" + recipe.id + "\"";
+        return std::string(recipe.kind) + " " + quoted(recipe.id);
     }
 
     Status addChart(const pugi::xml_node& owner, const pugi::xml_node& logic, size_t recipe,
-                    const std::string& level) {
+                    std::string_view level) {
         ProcedureChart chart;
         chart.id = childText(owner, "ID");
         chart.owner = localName(owner.name());
@@ -255,6 +280,8 @@ class BatchmlDocumentReader {
         chart.steps.reserve(counts[static_cast<size_t>(ChartPart::Step)]);
         chart.transitions.reserve(counts[static_cast<size_t>(ChartPart::Transition)]);
         chart.links.reserve(counts[static_cast<size_t>(ChartPart::Link)]);
+        // Most links have one FromID and one ToID.
+        chart.ends.reserve(2 * counts[static_cast<size_t>(ChartPart::Link)]);
     }
 
     // What a child of a ProcedureLogic is, its local name found and
@@ -262,63 +289,64 @@ class BatchmlDocumentReader {
     enum class ChartPart { Step, Transition, Link, Other };
 
     static ChartPart partOf(const pugi::xml_node& node) {
-        if (node.type() != pugi::node_element) {
-            return ChartPart::Other;
-        }
-        const char* name = localName(node.name());
-        if (std::strcmp(name, "Step") == 0) {
+        const std::string_view name = elementName(node);
+        if (name == "Step") {
             return ChartPart::Step;
         }
-        if (std::strcmp(name, "Transition") == 0) {
+        if (name == "Transition") {
             return ChartPart::Transition;
         }
-        return std::strcmp(name, "Link") == 0 ? ChartPart::Link : ChartPart::Other;
+        return name == "Link" ? ChartPart::Link : ChartPart::Other;
     }
 
-    // Reads the link's fields and ends in one pass over its children.
-    Status readLink(const pugi::xml_node& node, const ProcedureChart& chart, ChartLink& link) {
+    // Reads the link's fields and ends in one pass over its children, and
+    // puts its ends after the chart's ends so far.
+    Status readLink(const pugi::xml_node& node, ProcedureChart& chart, ChartLink& link) {
         bool seen[3] = {};
-        std::string* const fields[] = {&link.id, &link.type, &link.description};
+        std::string_view* const fields[] = {&link.id, &link.type, &link.description};
+        m_toEnds.clear();
+        link.firstEnd = chart.ends.size();
         for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
-            if (each.type() != pugi::node_element) {
-                continue;
-            }
-            const char* name = localName(each.name());
-            const bool from = std::strcmp(name, "FromID") == 0;
-            if (from || std::strcmp(name, "ToID") == 0) {
+            const std::string_view name = elementName(each);
+            const bool from = name == "FromID";
+            if (from || name == "ToID") {
                 LinkEnd end;
                 Status status = readEnd(each, from ? "FromIDValue" : "ToIDValue",
                                         from ? "FromType" : "ToType", chart, link, end);
                 if (!status.ok()) {
                     return status;
                 }
-                (from ? link.from : link.to).push_back(std::move(end));
+                if (from) {
+                    chart.ends.push_back(end);
+                } else {
+                    m_toEnds.push_back(end);
+                }
                 continue;
             }
             for (size_t i = 0; i < 3; ++i) {
-                if (!seen[i] && std::strcmp(name, kLinkFields[i]) == 0) {
+                if (!seen[i] && name == kLinkFields[i]) {
                     seen[i] = true;
                     *fields[i] = trimmed(each.child_value());
                     break;
                 }
             }
         }
+        link.fromCount = chart.ends.size() - link.firstEnd;
+        link.toCount = m_toEnds.size();
+        chart.ends.insert(chart.ends.end(), m_toEnds.begin(), m_toEnds.end());
         return Status();
     }
 
-    Status readEnd(const pugi::xml_node& node, const char* valueName, const char* typeName,
+    Status readEnd(const pugi::xml_node& node, std::string_view valueName, const char* typeName,
                    const ProcedureChart& chart, const ChartLink& link, LinkEnd& end) {
-        std::string type;
+        std::string_view type;
         bool valueFound = false;
         for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
-            if (each.type() != pugi::node_element) {
-                continue;
-            }
-            const char* name = localName(each.name());
-            if (!valueFound && std::strcmp(name, valueName) == 0) {
+            const std::string_view name = elementName(each);
+            if (!valueFound && name == valueName) {
                 valueFound = true;
                 end.id = trimmed(each.child_value());
-            } else if (type.empty() && std::strcmp(name, typeName) == 0) {
+            } else if (type.empty() && name == typeName) {
                 type = trimmed(each.child_value());
             }
         }
@@ -336,23 +364,60 @@ class BatchmlDocumentReader {
         } else if (sameWord(type, "Link")) {
             end.kind = NodeKind::Link;
         } else {
-            return Status::failure(m_source + ": chart \"" + chart.id + "\": link \"" + link.id +
-                                   "\" has the " + typeName + " \"" + type +
-                                   "\"; it must be Step, Transition or Link");
+            return Status::failure(m_source + ": chart " + quoted(chart.id) + ": link " + quoted(link.id) +
+                                   " has the " + typeName + " " + quoted(type) +
+                                   "; it must be Step, Transition or Link");
         }
         return Status();
     }
 
     BatchmlFile& m_out;
+    BatchmlFile::Document& m_document;
     const std::string& m_source;
+    // The ToIDs of the link being read, kept until its FromIDs are all in.
+    std::vector<LinkEnd> m_toEnds;
 };
 
-const RecipeElementInfo* BatchmlFile::element(size_t recipe, const std::string& id) const {
-    if (recipe >= m_elementIndex.size()) {
+const RecipeElementInfo* BatchmlFile::element(size_t recipe, std::string_view id) const {
+    if (!m_document || recipe >= m_document->elementIndex.size()) {
         return nullptr;
     }
-    const auto found = m_elementIndex[recipe].find(id);
-    return found == m_elementIndex[recipe].end() ? nullptr : &m_recipes[recipe].elements[found->second];
+    const std::vector<RecipeElementInfo>& elements = m_recipes[recipe].elements;
+    size_t found = 0;
+    const bool any = m_document->elementIndex[recipe].find(
+        id, [&elements](size_t i) { return elements[i].id; }, found);
+    return any ? &elements[found] : nullptr;
+}
+
+std::vector<const RecipeElementInfo*> BatchmlFile::stepElements(size_t chartIndex) const {
+    if (chartIndex >= m_charts.size()) {
+        return {};
+    }
+    const ProcedureChart& chart = m_charts[chartIndex];
+    std::vector<const RecipeElementInfo*> found(chart.steps.size(), nullptr);
+    if (!m_document || chart.recipe >= m_document->elementIndex.size()) {
+        return found;
+    }
+    const IdIndex& index = m_document->elementIndex[chart.recipe];
+    const std::vector<RecipeElementInfo>& elements = m_recipes[chart.recipe].elements;
+    std::vector<uint64_t> hashes(chart.steps.size());
+    for (size_t i = 0; i < chart.steps.size(); ++i) {
+        hashes[i] = IdIndex::hashOf(chart.steps[i].elementID);
+    }
+    // The slots of the steps a little ahead are fetched while each step is
+    // looked up: the elements of a large recipe lie all over their index.
+    constexpr size_t kLookAhead = 16;
+    for (size_t i = 0; i < chart.steps.size(); ++i) {
+        if (i + kLookAhead < hashes.size()) {
+            index.prefetch(hashes[i + kLookAhead]);
+        }
+        size_t element = 0;
+        if (index.find(chart.steps[i].elementID, hashes[i], [&elements](size_t e) { return elements[e].id; },
+                       element)) {
+            found[i] = &elements[element];
+        }
+    }
+    return found;
 }
 
 std::vector<size_t> BatchmlFile::chartsWithID(const std::string& id) const {
@@ -365,18 +430,38 @@ std::vector<size_t> BatchmlFile::chartsWithID(const std::string& id) const {
     return found;
 }
 
+namespace {
+
+// parse_doctype keeps a document type declaration as a node, so that it is
+// seen and refused; pugixml never expands entities other than the five
+// predefined ones and character references.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype;
+
+// Why the text is not well-formed and where. The text is parsed again as it
+// is: a parse in place ends its buffer one character early, and would place
+// an error at the very end one column before where it is.
+Status notWellFormed(const std::string& text, const std::string& source) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    return Status::failure(source + ": not well-formed XML at " + placeOf(text, parsed.offset) + ": " +
+                           parsed.description());
+}
+
+}  // namespace
+
 Status BatchmlFile::parse(const std::string& text, const std::string& source, BatchmlFile& out) {
     out = BatchmlFile();
-    pugi::xml_document document;
-    // parse_doctype keeps a document type declaration as a node, so that it
-    // is seen and refused; pugixml never expands entities other than the
-    // five predefined ones and character references.
-    const unsigned options = pugi::parse_default | pugi::parse_doctype;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
+    auto kept = std::make_shared<Document>();
+    kept->text = text;
+    auto parsedDocument = std::make_unique<pugi::xml_document>();
+    pugi::xml_document& document = *parsedDocument;
+    // Parsed in place, the texts stay in the copy of the text, and the
+    // document, several times the text's size, can go once it is read.
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        &kept->text[0], kept->text.size(), kParseOptions, pugi::encoding_auto);
     if (!parsed) {
-        return Status::failure(source + ": not well-formed XML at " + placeOf(text, parsed.offset) +
-                               ": " + parsed.description());
+        return notWellFormed(text, source);
     }
     for (pugi::xml_node each = document.first_child(); each; each = each.next_sibling()) {
         if (each.type() == pugi::node_doctype) {
@@ -389,9 +474,13 @@ Status BatchmlFile::parse(const std::string& text, const std::string& source, Ba
         return Status::failure(source + ": the document has no element");
     }
     BatchmlFile file;
-    BatchmlDocumentReader reader(file, source);
+    BatchmlDocumentReader reader(file, *kept, source);
     Status status = reader.read(document);
     if (status.ok()) {
+        if (!liesIn(document.document_element().name(), kept->text)) {
+            kept->converted = std::move(parsedDocument);
+        }
+        file.m_document = std::move(kept);
         out = std::move(file);
     }
     return status;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "batchml/ChartWords.h"
+
 namespace zrbatchml {
 
 namespace {
@@ -18,8 +20,6 @@ const char* kindWord(NodeKind kind) {
     return "node";
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
 }  // namespace
 
 NodeKind ChartGraph::kindOf(size_t vertex) const {
@@ -34,7 +34,7 @@ size_t ChartGraph::indexInKind(size_t vertex) const {
                                               : vertex - m_steps - m_transitions;
 }
 
-const std::string& ChartGraph::idOf(size_t vertex) const {
+std::string_view ChartGraph::idOf(size_t vertex) const {
     const size_t index = indexInKind(vertex);
     switch (kindOf(vertex)) {
         case NodeKind::Step:
@@ -55,11 +55,19 @@ Status ChartGraph::indexIDs(const ProcedureChart& chart) {
     const char* const plural[] = {"steps", "transitions", "links"};
     const size_t counts[] = {m_steps, m_transitions, chart.links.size()};
     size_t first = 0;
+    std::vector<uint64_t> hashes;
     for (size_t kind = 0; kind < 3; ++kind) {
         m_ids[kind].reset(counts[kind]);
+        hashes.resize(counts[kind]);
         for (size_t i = 0; i < counts[kind]; ++i) {
-            const std::string& id = idOf(first + i);
-            if (!m_ids[kind].add(id, first + i, [this](size_t v) -> const std::string& { return idOf(v); })) {
+            hashes[i] = IdIndex::hashOf(idOf(first + i));
+        }
+        for (size_t i = 0; i < counts[kind]; ++i) {
+            if (i + kLookAhead < counts[kind]) {
+                m_ids[kind].prefetch(hashes[i + kLookAhead]);
+            }
+            const std::string_view id = idOf(first + i);
+            if (!m_ids[kind].add(id, hashes[i], first + i, [this](size_t v) { return idOf(v); })) {
                 return Status::failure("two " + std::string(plural[kind]) + " have the ID " + quoted(id));
             }
         }
@@ -68,14 +76,21 @@ Status ChartGraph::indexIDs(const ProcedureChart& chart) {
     return Status();
 }
 
-bool ChartGraph::findID(size_t kind, const std::string& id, uint64_t hash, size_t& vertex) const {
-    return m_ids[kind].find(id, hash, [this](size_t v) -> const std::string& { return idOf(v); }, vertex);
+bool ChartGraph::findID(size_t kind, std::string_view id, uint64_t hash, size_t& vertex) const {
+    return m_ids[kind].find(id, hash, [this](size_t v) { return idOf(v); }, vertex);
 }
 
-Status ChartGraph::resolve(const ProcedureChart& chart, const ChartLink& link, const LinkEnd& end,
-                           bool from, size_t& vertex) const {
+void ChartGraph::prefetchEnd(const LinkEnd& end, uint64_t hash) const {
+    for (size_t kind = 0; kind < 3; ++kind) {
+        if (!end.kindGiven || kind == static_cast<size_t>(end.kind)) {
+            m_ids[kind].prefetch(hash);
+        }
+    }
+}
+
+Status ChartGraph::resolve(const ChartLink& link, const LinkEnd& end, uint64_t hash, bool from,
+                           size_t& vertex) const {
     const char* direction = from ? " comes from " : " leads to ";
-    const uint64_t hash = IdIndex::hashOf(end.id);
     if (end.kindGiven) {
         if (findID(static_cast<size_t>(end.kind), end.id, hash, vertex)) {
             return Status();
@@ -94,7 +109,6 @@ Status ChartGraph::resolve(const ProcedureChart& chart, const ChartLink& link, c
     if (matches == 1) {
         return Status();
     }
-    (void)chart;
     if (matches == 0) {
         return Status::failure("link " + quoted(link.id) + direction + quoted(end.id) +
                                ", which names nothing in the chart");
@@ -124,19 +138,21 @@ Status ChartGraph::resolveEnds(const ProcedureChart& chart, std::vector<size_t>&
     const size_t first = m_steps + m_transitions;
     m_outCount.assign(first + chart.links.size(), 0);
     m_inCount.assign(first + chart.links.size(), 0);
-    size_t endCount = 0;
-    for (const ChartLink& link : chart.links) {
-        endCount += link.from.size() + link.to.size();
+    std::vector<uint64_t> hashes(chart.ends.size());
+    for (size_t e = 0; e < chart.ends.size(); ++e) {
+        hashes[e] = IdIndex::hashOf(chart.ends[e].id);
     }
-    ends.reserve(endCount);
+    ends.reserve(chart.ends.size());
     for (size_t i = 0; i < chart.links.size(); ++i) {
         const ChartLink& link = chart.links[i];
         const size_t self = first + i;
-        for (size_t e = 0; e < link.from.size() + link.to.size(); ++e) {
-            const bool from = e < link.from.size();
-            const LinkEnd& end = from ? link.from[e] : link.to[e - link.from.size()];
+        for (size_t e = link.firstEnd; e < link.firstEnd + link.fromCount + link.toCount; ++e) {
+            if (e + kLookAhead < hashes.size()) {
+                prefetchEnd(chart.ends[e + kLookAhead], hashes[e + kLookAhead]);
+            }
+            const bool from = e < link.firstEnd + link.fromCount;
             size_t other = 0;
-            Status status = resolve(chart, link, end, from, other);
+            Status status = resolve(link, chart.ends[e], hashes[e], from, other);
             if (status.ok() && other == self) {
                 status = Status::failure("link " + quoted(link.id) + " leads to itself");
             }
@@ -167,8 +183,8 @@ void ChartGraph::layOutEdges(const ProcedureChart& chart, const std::vector<size
     m_inCount.assign(total, 0);
     size_t next = 0;
     for (size_t i = 0; i < chart.links.size(); ++i) {
-        const size_t fromCount = chart.links[i].from.size();
-        const size_t endCount = fromCount + chart.links[i].to.size();
+        const size_t fromCount = chart.links[i].fromCount;
+        const size_t endCount = fromCount + chart.links[i].toCount;
         for (size_t e = 0; e < endCount; ++e, ++next) {
             if (e < fromCount) {
                 addEdge(ends[next], first + i);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batchml/BatchmlStatus.h"
@@ -42,7 +43,7 @@ class ChartGraph {
     NodeKind kindOf(size_t vertex) const;
     // The index of the vertex among the chart's steps, transitions or links.
     size_t indexInKind(size_t vertex) const;
-    const std::string& idOf(size_t vertex) const;
+    std::string_view idOf(size_t vertex) const;
     // "step \"S1\"", "transition \"T2\"", "link \"L3\"".
     std::string nameOf(size_t vertex) const;
 
@@ -57,9 +58,14 @@ class ChartGraph {
 
   private:
     Status indexIDs(const ProcedureChart& chart);
-    bool findID(size_t kind, const std::string& id, uint64_t hash, size_t& vertex) const;
-    Status resolve(const ProcedureChart& chart, const ChartLink& link, const LinkEnd& end,
-                   bool from, size_t& vertex) const;
+    bool findID(size_t kind, std::string_view id, uint64_t hash, size_t& vertex) const;
+    // Starts fetching the slots where the end is looked for.
+    void prefetchEnd(const LinkEnd& end, uint64_t hash) const;
+    Status resolve(const ChartLink& link, const LinkEnd& end, uint64_t hash, bool from,
+                   size_t& vertex) const;
+    // How many IDs ahead the slots of lookups are fetched, so that they are
+    // at hand when their turn comes.
+    static constexpr size_t kLookAhead = 16;
 
     const ProcedureChart* m_chart = nullptr;
     size_t m_steps = 0;

@@ -15,7 +15,7 @@ enum class BlockKind { Parallel, Or, Unknown };
 
 // The block kind a link type names for one direction ("Divergent" or
 // "Convergent"); Unknown for a control link or no type.
-BlockKind kindOfLinkType(const std::string& type, const char* direction) {
+BlockKind kindOfLinkType(std::string_view type, const char* direction) {
     const bool divergent = direction[0] == 'D';
     if (sameWord(type, divergent ? "ParallelDivergent" : "ParallelConvergent")) {
         return BlockKind::Parallel;
@@ -50,7 +50,7 @@ struct OpenBlock {
 class ChartStructureReader {
   public:
     ChartStructureReader(const BatchmlFile& file, size_t chartIndex, bool dropLoops)
-        : m_file(file), m_chart(file.charts()[chartIndex]), m_dropLoops(dropLoops) {}
+        : m_file(file), m_chartIndex(chartIndex), m_chart(file.charts()[chartIndex]), m_dropLoops(dropLoops) {}
 
     Status read(ChartReading& out) {
         Status status = m_graph.build(m_chart);
@@ -416,6 +416,7 @@ class ChartStructureReader {
     // blocks on a stack of their own.
     Status walk() {
         m_visited.assign(m_graph.size(), false);
+        m_stepElements = m_file.stepElements(m_chartIndex);
         // A first guess at the number of rows, so that the rows of a large
         // chart are seldom moved while it is walked.
         m_rows.reserve(m_chart.steps.size() + m_chart.links.size());
@@ -561,14 +562,14 @@ class ChartStructureReader {
             return;
         }
         const ChartTransition& transition = m_chart.transitions[m_graph.indexInKind(head)];
-        const std::string& text = transition.condition.empty() ? transition.description : transition.condition;
+        const std::string_view text = transition.condition.empty() ? transition.description : transition.condition;
         if (!text.empty()) {
             m_rows.back().description = text;
         }
         m_conditionUsed.push_back(head);
     }
 
-    std::string ownDescription(size_t v) const {
+    std::string_view ownDescription(size_t v) const {
         const size_t index = m_graph.indexInKind(v);
         switch (m_graph.kindOf(v)) {
             case NodeKind::Step:
@@ -586,7 +587,7 @@ class ChartStructureReader {
             return;
         }
         const ChartStep& step = m_chart.steps[m_graph.indexInKind(v)];
-        const RecipeElementInfo* element = m_file.element(m_chart.recipe, step.elementID);
+        const RecipeElementInfo* element = m_stepElements[m_graph.indexInKind(v)];
         if (element == nullptr && !step.elementID.empty()) {
             m_undeclared.push_back(quoted(step.elementID));
         }
@@ -601,7 +602,7 @@ class ChartStructureReader {
         row.sourceID = step.id;
         row.description = !step.description.empty() ? step.description
                           : element != nullptr       ? element->description
-                                                     : std::string();
+                                                     : std::string_view();
         m_rows.push_back(std::move(row));
     }
 
@@ -633,7 +634,10 @@ class ChartStructureReader {
     }
 
     const BatchmlFile& m_file;
+    size_t m_chartIndex;
     const ProcedureChart& m_chart;
+    // The element each step calls, or null.
+    std::vector<const RecipeElementInfo*> m_stepElements;
     bool m_dropLoops;
     ChartGraph m_graph;
     bool m_hasStart = false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 // How the BatchML reader compares the words of a file and quotes them in its
 // messages: element names, link kinds and step types are ASCII words, and a
@@ -16,7 +17,7 @@ inline char foldedLetter(char ch) {
 
 // Whether the text is the word, ASCII letters compared without regard to
 // case.
-inline bool sameWord(const std::string& text, const char* word) {
+inline bool sameWord(std::string_view text, const char* word) {
     if (text.size() != std::strlen(word)) {
         return false;
     }
@@ -29,6 +30,13 @@ inline bool sameWord(const std::string& text, const char* word) {
 }
 
 // The text in double quotes, as messages name an element's ID.
-inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+inline std::string quoted(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += '"';
+    result += text;
+    result += '"';
+    return result;
+}
 
 }  // namespace zrbatchml

@@ -18,23 +18,30 @@ class IdIndex {
   public:
     // Makes room for `count` entries; entries added before are dropped.
     void reset(size_t count) {
-        size_t capacity = 16;
-        while (capacity < 2 * count) {
-            capacity *= 2;
-        }
-        m_slots.assign(capacity, Slot{0, kEmpty});
-        m_mask = capacity - 1;
+        m_slots.assign(capacityFor(count), Slot{0, kEmpty});
+        m_mask = m_slots.size() - 1;
+        m_count = 0;
     }
 
     // Adds the entry `index` with the ID `id`; false, adding nothing, when
-    // an entry with that ID is there already. Assumes room was made.
+    // an entry with that ID is there already. Makes more room when the
+    // entries outgrow what reset() made room for.
     template <class IdOf>
     bool add(std::string_view id, size_t index, const IdOf& idOf) {
-        const uint64_t hash = hashOf(id);
+        return add(id, hashOf(id), index, idOf);
+    }
+
+    // The same, with the ID's hashOf() given.
+    template <class IdOf>
+    bool add(std::string_view id, uint64_t hash, size_t index, const IdOf& idOf) {
+        if (2 * (m_count + 1) > m_slots.size()) {
+            grow();
+        }
         for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
             Slot& each = m_slots[slot];
             if (each.index == kEmpty) {
                 each = Slot{hash, index};
+                ++m_count;
                 return true;
             }
             if (each.hash == hash && idOf(each.index) == id) {
@@ -71,6 +78,15 @@ class IdIndex {
     // The hash an ID is filed under.
     static uint64_t hashOf(std::string_view id) { return std::hash<std::string_view>()(id); }
 
+    // Starts fetching the slot where an ID of that hash is looked for or
+    // added: IDs hash all over a large table, and a caller that knows the
+    // IDs it comes to next has their slots at hand when it gets there.
+    void prefetch(uint64_t hash) const {
+        if (!m_slots.empty()) {
+            __builtin_prefetch(&m_slots[hash & m_mask]);
+        }
+    }
+
   private:
     static constexpr size_t kEmpty = static_cast<size_t>(-1);
 
@@ -79,8 +95,36 @@ class IdIndex {
         size_t index;
     };
 
+    // A power of two at least twice the count, so that probes stay short.
+    static size_t capacityFor(size_t count) {
+        size_t capacity = 16;
+        while (capacity < 2 * count) {
+            capacity *= 2;
+        }
+        return capacity;
+    }
+
+    // Files every entry again in a table of twice the size; each slot keeps
+    // its hash, so no ID is read.
+    void grow() {
+        std::vector<Slot> old(capacityFor(m_slots.size()), Slot{0, kEmpty});
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const Slot& each : old) {
+            if (each.index == kEmpty) {
+                continue;
+            }
+            size_t slot = each.hash & m_mask;
+            while (m_slots[slot].index != kEmpty) {
+                slot = (slot + 1) & m_mask;
+            }
+            m_slots[slot] = each;
+        }
+    }
+
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
+    size_t m_count = 0;
 };
 
 }  // namespace zrbatchml

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "batchml/BatchmlStatus.h"
 #include "foundation/ZRExport.h"
 
 namespace zrbatchml {
+
+// The texts of the chart types below (IDs, types, descriptions, conditions)
+// are views into the document their BatchmlFile read, which that file and
+// every copy of it keep: they are valid while one of them lives.
 
 // What a link end names: a step, a transition or another link of the same
 // chart.
@@ -18,65 +23,93 @@ enum class NodeKind { Step, Transition, Link };
 // (`UnitProcedure`, `Operation`, `Phase`, `Begin`, `End`, ...) tells what
 // the step is.
 struct ChartStep {
-    std::string id;           // names the step within its chart
-    std::string elementID;    // the recipe element it calls; may be empty
-    std::string description;  // the step's own description, else empty
+    std::string_view id;           // names the step within its chart
+    std::string_view elementID;    // the recipe element it calls; may be empty
+    std::string_view description;  // the step's own description, else empty
 };
 
 // A transition of a procedure chart, with its condition as the file writes it.
 struct ChartTransition {
-    std::string id;
-    std::string condition;
-    std::string description;
+    std::string_view id;
+    std::string_view condition;
+    std::string_view description;
 };
 
 // One end of a link: the ID of what it names and, when the file says so,
 // of which kind that is.
 struct LinkEnd {
-    std::string id;
+    std::string_view id;
     NodeKind kind = NodeKind::Step;
     bool kindGiven = false;  // false: the kind is found by the ID
 };
 
 // A link of a procedure chart, from one or more ends to one or more ends.
+// Its ends lie in its chart's `ends`, from `firstEnd` on: its FromIDs, then
+// its ToIDs, each in file order (ProcedureChart::from() and to() give them).
 // `type` is the file's LinkType text: `ControlLink`, `ParallelDivergent`,
 // `ParallelConvergent`, `SerialDivergent`, `SerialConvergent`, or empty.
 struct ChartLink {
-    std::string id;
-    std::vector<LinkEnd> from;
-    std::vector<LinkEnd> to;
-    std::string type;
-    std::string description;
+    std::string_view id;
+    size_t firstEnd = 0;
+    size_t fromCount = 0;
+    size_t toCount = 0;
+    std::string_view type;
+    std::string_view description;
+};
+
+// Some consecutive link ends of a chart.
+class LinkEnds {
+  public:
+    LinkEnds(const LinkEnd* first, size_t count) : m_first(first), m_count(count) {}
+    const LinkEnd* begin() const { return m_first; }
+    const LinkEnd* end() const { return m_first + m_count; }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const LinkEnd& operator[](size_t i) const { return m_first[i]; }
+
+  private:
+    const LinkEnd* m_first;
+    size_t m_count;
 };
 
 // One procedure chart: the ProcedureLogic of a master or control recipe or
 // of a recipe element, with its steps, transitions and links in file order.
 struct ProcedureChart {
-    std::string id;     // the ID of the recipe or recipe element that holds it
-    std::string owner;  // "MasterRecipe", "ControlRecipe" or "RecipeElement"
+    std::string_view id;     // the ID of the recipe or recipe element that holds it
+    std::string_view owner;  // "MasterRecipe", "ControlRecipe" or "RecipeElement"
     // "Procedure" for a recipe's own chart, else the element's
     // RecipeElementType as the file writes it.
-    std::string level;
-    std::string description;
+    std::string_view level;
+    std::string_view description;
     size_t recipe = 0;  // index of the recipe the chart belongs to
     std::vector<ChartStep> steps;
     std::vector<ChartTransition> transitions;
     std::vector<ChartLink> links;
+    // The ends of all the links, link after link, so that a chart of any
+    // size holds them in one array.
+    std::vector<LinkEnd> ends;
+
+    // The FromIDs of one of the chart's links.
+    LinkEnds from(const ChartLink& link) const { return {ends.data() + link.firstEnd, link.fromCount}; }
+    // Its ToIDs.
+    LinkEnds to(const ChartLink& link) const {
+        return {ends.data() + link.firstEnd + link.fromCount, link.toCount};
+    }
 };
 
 // A recipe element declared in a recipe: its ID, type, description and the
 // index of its own chart, if it has one.
 struct RecipeElementInfo {
-    std::string id;
-    std::string type;
-    std::string description;
+    std::string_view id;
+    std::string_view type;
+    std::string_view description;
     long chart = -1;  // index into BatchmlFile::charts(); -1 for none
 };
 
 // A master or control recipe of the file and the elements it declares.
 struct RecipeInfo {
-    std::string id;
-    std::string kind;  // "MasterRecipe" or "ControlRecipe"
+    std::string_view id;
+    std::string_view kind;  // "MasterRecipe" or "ControlRecipe"
     long chart = -1;   // index of its own procedure chart; -1 for none
     std::vector<RecipeElementInfo> elements;
 };
@@ -85,6 +118,8 @@ struct RecipeInfo {
 // matched by local name, so that files of any B2MML version, with or
 // without a namespace prefix, read alike. Document type declarations are
 // refused, so no DTD is read and no entity expanded; nothing is fetched.
+// The file keeps the parsed document, whose texts its charts view; copies
+// share it.
 class ZRSHARED_API BatchmlFile {
   public:
     // The size of the largest document read, 256 MiB.
@@ -105,18 +140,27 @@ class ZRSHARED_API BatchmlFile {
     const std::vector<RecipeInfo>& recipes() const { return m_recipes; }
 
     // The element of the recipe with that ID, or null when it declares none.
-    const RecipeElementInfo* element(size_t recipe, const std::string& id) const;
+    const RecipeElementInfo* element(size_t recipe, std::string_view id) const;
+
+    // The element each step of the chart at `chartIndex` calls, in step
+    // order: null where the step's recipe declares none (or the chart is
+    // not the file's). One call for a whole chart is quicker than element()
+    // for each step.
+    std::vector<const RecipeElementInfo*> stepElements(size_t chartIndex) const;
 
     // The indexes of the charts whose ID is `id`, in document order.
     std::vector<size_t> chartsWithID(const std::string& id) const;
 
   private:
     friend class BatchmlDocumentReader;
+    // The parsed document, which holds the texts the charts and recipes
+    // view, and each recipe's elements by ID. Made once by the read and
+    // shared by copies of the file.
+    struct Document;
 
     std::vector<ProcedureChart> m_charts;
     std::vector<RecipeInfo> m_recipes;
-    // For each recipe, its elements' indexes by ID.
-    std::vector<std::unordered_map<std::string, size_t>> m_elementIndex;
+    std::shared_ptr<const Document> m_document;
 };
 
 }  // namespace zrbatchml

@@ -15,7 +15,7 @@ namespace zrbatchml {
 namespace {
 
 // A row ID written as a whole number from 0 to 2147483647, digits only.
-bool numericID(const std::string& text, long& id) {
+bool numericID(std::string_view text, long& id) {
     if (text.empty() || text.size() > 10) {
         return false;
     }
@@ -82,7 +82,7 @@ class RecipeImporter {
         if (!status.ok()) {
             return status;
         }
-        out.chartID = m_file.charts()[chart].id;
+        out.chartID = std::string(m_file.charts()[chart].id);
         status = numberRows(out);
         out.notes = std::move(m_notes);
         return status;
@@ -216,7 +216,7 @@ class RecipeImporter {
                 }
             } else if (row.kind == StructureKind::Item || block) {
                 id = block ? nextBlock++ : nextItem++;
-                out.idMap.push_back({rowTypeOf(row), id, m_file.charts()[entry.chart].id,
+                out.idMap.push_back({rowTypeOf(row), id, std::string(m_file.charts()[entry.chart].id),
                                      describedElement(entry)});
             } else if (row.kind == StructureKind::Series && !row.description.empty()) {
                 id = nextSeries++;
@@ -262,7 +262,7 @@ class RecipeImporter {
         return tree;
     }
 
-    // Hands the rows' descriptions over to `out`: the reading is done with.
+    // The rows as `out` takes them, each with its ID and description.
     Status numberRows(ImportedRecipe& out) {
         const std::vector<long> ids = rowIDs(out);
         std::vector<zrdataio::StoredRow> rows = treeOf(ids).toRows();
@@ -274,7 +274,7 @@ class RecipeImporter {
             // The tree writes a branch's "Series" without an ID; the row keeps
             // the one that carries its description apart.
             const long id = m_rows[i].row.kind == StructureKind::Series ? ids[i] : rows[i].id;
-            out.rows.push_back({std::move(rows[i].type), id, std::move(m_rows[i].row.description)});
+            out.rows.push_back({std::move(rows[i].type), id, std::string(m_rows[i].row.description)});
         }
         return Status();
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 
 #include "BatchmlTestSupport.h"
 #include "batchml/ProcedureChart.h"
@@ -72,6 +73,42 @@ TEST(BatchmlFile, MatchesElementsByLocalNameWithAnyPrefix) {
         EXPECT_EQ(file.charts()[0].steps[0].id, "1");
         ASSERT_NE(file.element(0, "Op"), nullptr);
         EXPECT_EQ(file.element(0, "Op")->type, "Operation");
+    }
+}
+
+// The same text in UTF-16LE with its byte order mark; ASCII only.
+std::string utf16(const std::string& ascii) {
+    std::string text = "\xFF\xFE";
+    for (char ch : ascii) {
+        text += ch;
+        text += '\0';
+    }
+    return text;
+}
+
+// The charts view the texts of the document the file read: a copy of the
+// file keeps them after the file and the text it was read from are gone,
+// whether the text was parsed where it lay (UTF-8) or converted (UTF-16).
+TEST(BatchmlFile, ACopyKeepsTheTextsAfterTheFileAndItsTextAreGone) {
+    const std::string plain = zrtest::masterRecipe(zrtest::step("S1"), zrtest::element("Op", "Operation"));
+    for (const std::string& encoded : {plain, utf16(plain)}) {
+        SCOPED_TRACE(encoded.size());
+        auto text = std::make_unique<std::string>(encoded);
+        auto file = std::make_unique<zrbatchml::BatchmlFile>();
+        ASSERT_TRUE(zrbatchml::BatchmlFile::parse(*text, "in.xml", *file).ok());
+        const zrbatchml::BatchmlFile copy = *file;
+        file.reset();
+        text.reset();
+        ASSERT_EQ(copy.charts().size(), 1u);
+        EXPECT_EQ(copy.charts()[0].id, "MR");
+        EXPECT_EQ(copy.charts()[0].owner, "MasterRecipe");
+        ASSERT_EQ(copy.charts()[0].steps.size(), 1u);
+        EXPECT_EQ(copy.charts()[0].steps[0].id, "S1");
+        ASSERT_NE(copy.element(0, "Op"), nullptr);
+        EXPECT_EQ(copy.element(0, "Op")->type, "Operation");
+        zrbatchml::ImportedRecipe recipe;
+        ASSERT_TRUE(zrbatchml::importRecipe(copy, {}, recipe).ok());
+        EXPECT_EQ(zrtest::rowsText(recipe.rows), "Operation 1");
     }
 }
 
