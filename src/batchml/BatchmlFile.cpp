@@ -251,19 +251,19 @@ class BatchmlDocumentReader {
             if (part == ChartPart::Step) {
                 ChartStep step;
                 childTexts(each, kStepFields, {&step.id, &step.elementID, &step.description});
-                chart.steps.push_back(std::move(step));
+                chart.steps.push_back(step);
             } else if (part == ChartPart::Transition) {
                 ChartTransition transition;
                 childTexts(each, kTransitionFields,
                            {&transition.id, &transition.condition, &transition.description});
-                chart.transitions.push_back(std::move(transition));
+                chart.transitions.push_back(transition);
             } else if (part == ChartPart::Link) {
                 ChartLink link;
                 Status status = readLink(each, chart, link);
                 if (!status.ok()) {
                     return status;
                 }
-                chart.links.push_back(std::move(link));
+                chart.links.push_back(link);
             }
         }
         m_out.m_charts.push_back(std::move(chart));

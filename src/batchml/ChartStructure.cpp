@@ -480,11 +480,11 @@ class ChartStructureReader {
             start.sourceID = m_graph.idOf(v);
             start.description = ownDescription(v);
         }
-        m_rows.push_back(std::move(start));
+        m_rows.push_back(start);
         if (m_branchless) {
             StructureRow end;
             end.kind = kind == BlockKind::Parallel ? StructureKind::EndParallel : StructureKind::EndOr;
-            m_rows.push_back(std::move(end));
+            m_rows.push_back(end);
             return Status();
         }
         if (kind == BlockKind::Parallel) {
@@ -545,7 +545,7 @@ class ChartStructureReader {
         }
         StructureRow end;
         end.kind = kind == BlockKind::Parallel ? StructureKind::EndParallel : StructureKind::EndOr;
-        m_rows.push_back(std::move(end));
+        m_rows.push_back(end);
         m_blocks.pop_back();
         continueAtJoin = true;
         return Status();
@@ -603,7 +603,7 @@ class ChartStructureReader {
         row.description = !step.description.empty() ? step.description
                           : element != nullptr       ? element->description
                                                      : std::string_view();
-        m_rows.push_back(std::move(row));
+        m_rows.push_back(row);
     }
 
     void noteUnusedConditions() {

@@ -141,7 +141,7 @@ class RecipeImporter {
             const long inner = row.elementChart;
             const bool opens = open && row.kind == StructureKind::Item &&
                                sameWord(row.elementType, "UnitProcedure") && inner >= 0;
-            m_rows.push_back({std::move(row), chart});
+            m_rows.push_back({row, chart});
             if (!opens) {
                 continue;
             }
@@ -152,7 +152,7 @@ class RecipeImporter {
                 if (each.kind == StructureKind::Item && sameWord(each.elementType, "UnitProcedure")) {
                     each.elementType = "Operation";
                 }
-                m_rows.push_back({std::move(each), static_cast<size_t>(inner)});
+                m_rows.push_back({each, static_cast<size_t>(inner)});
             }
         }
         return status;

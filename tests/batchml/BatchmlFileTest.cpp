@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "BatchmlTestSupport.h"
 #include "batchml/ProcedureChart.h"
@@ -106,6 +107,10 @@ TEST(BatchmlFile, ACopyKeepsTheTextsAfterTheFileAndItsTextAreGone) {
         EXPECT_EQ(copy.charts()[0].steps[0].id, "S1");
         ASSERT_NE(copy.element(0, "Op"), nullptr);
         EXPECT_EQ(copy.element(0, "Op")->type, "Operation");
+        const std::vector<const zrbatchml::RecipeElementInfo*> called = copy.stepElements(0);
+        ASSERT_EQ(called.size(), 1u);
+        EXPECT_EQ(called[0], copy.element(0, "Op"));
+        EXPECT_TRUE(copy.stepElements(1).empty());
         zrbatchml::ImportedRecipe recipe;
         ASSERT_TRUE(zrbatchml::importRecipe(copy, {}, recipe).ok());
         EXPECT_EQ(zrtest::rowsText(recipe.rows), "Operation 1");
