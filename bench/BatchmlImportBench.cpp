@@ -5,6 +5,7 @@
 // the parse's time and the ratio of the two. The model store's write of the
 // rows is not part of either.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <string>
@@ -51,6 +52,17 @@ RecipeTree stepTree(int items) {
     }
     return tree;
 }
+
+// glibc moves the point at which it hands freed memory back to the system
+// by the sizes the process frees, so that what one import frees changes what
+// the next parse pays to fault its memory in again: hundreds of milliseconds
+// on this file, depending on the order of frees rather than on the work.
+// Fixed thresholds make the import and the plain parse get memory alike.
+const bool kFixedMallocThresholds = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 const std::string& chartText() {
     static const std::string text = [] {

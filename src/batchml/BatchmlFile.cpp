@@ -402,11 +402,11 @@ std::vector<const RecipeElementInfo*> BatchmlFile::stepElements(size_t chartInde
     const std::vector<RecipeElementInfo>& elements = m_recipes[chart.recipe].elements;
     std::vector<uint64_t> hashes(chart.steps.size());
     for (size_t i = 0; i < chart.steps.size(); ++i) {
+        if (i + kLookAhead < hashes.size()) {
+            fetchAhead(chart.steps[i + kLookAhead].elementID.data());
+        }
         hashes[i] = IdIndex::hashOf(chart.steps[i].elementID);
     }
-    // The slots of the steps a little ahead are fetched while each step is
-    // looked up: the elements of a large recipe lie all over their index.
-    constexpr size_t kLookAhead = 16;
     for (size_t i = 0; i < chart.steps.size(); ++i) {
         if (i + kLookAhead < hashes.size()) {
             index.prefetch(hashes[i + kLookAhead]);

@@ -60,6 +60,9 @@ Status ChartGraph::indexIDs(const ProcedureChart& chart) {
         m_ids[kind].reset(counts[kind]);
         hashes.resize(counts[kind]);
         for (size_t i = 0; i < counts[kind]; ++i) {
+            if (i + kLookAhead < counts[kind]) {
+                fetchAhead(idOf(first + i + kLookAhead).data());
+            }
             hashes[i] = IdIndex::hashOf(idOf(first + i));
         }
         for (size_t i = 0; i < counts[kind]; ++i) {
@@ -140,6 +143,9 @@ Status ChartGraph::resolveEnds(const ProcedureChart& chart, std::vector<size_t>&
     m_inCount.assign(first + chart.links.size(), 0);
     std::vector<uint64_t> hashes(chart.ends.size());
     for (size_t e = 0; e < chart.ends.size(); ++e) {
+        if (e + kLookAhead < chart.ends.size()) {
+            fetchAhead(chart.ends[e + kLookAhead].id.data());
+        }
         hashes[e] = IdIndex::hashOf(chart.ends[e].id);
     }
     ends.reserve(chart.ends.size());

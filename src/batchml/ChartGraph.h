@@ -63,9 +63,7 @@ class ChartGraph {
     void prefetchEnd(const LinkEnd& end, uint64_t hash) const;
     Status resolve(const ChartLink& link, const LinkEnd& end, uint64_t hash, bool from,
                    size_t& vertex) const;
-    // How many IDs ahead the slots of lookups are fetched, so that they are
-    // at hand when their turn comes.
-    static constexpr size_t kLookAhead = 16;
+
 
     const ProcedureChart* m_chart = nullptr;
     size_t m_steps = 0;

@@ -269,9 +269,13 @@ class ChartStructureReader {
     void classifyLinks() {
         m_forkKinds.reserve(m_chart.links.size());
         m_joinKinds.reserve(m_chart.links.size());
-        for (const ChartLink& link : m_chart.links) {
-            m_forkKinds.push_back(kindOfLinkType(link.type, "Divergent"));
-            m_joinKinds.push_back(kindOfLinkType(link.type, "Convergent"));
+        const std::vector<ChartLink>& links = m_chart.links;
+        for (size_t i = 0; i < links.size(); ++i) {
+            if (i + kLookAhead < links.size()) {
+                fetchAhead(links[i + kLookAhead].type.data());
+            }
+            m_forkKinds.push_back(kindOfLinkType(links[i].type, "Divergent"));
+            m_joinKinds.push_back(kindOfLinkType(links[i].type, "Convergent"));
         }
     }
 

@@ -9,6 +9,14 @@
 
 namespace zrbatchml {
 
+// How far ahead a pass over many IDs (or other texts of a chart) fetches
+// what it comes to next: the texts lie all over a large document, and the
+// tables they are looked up in are larger than the caches.
+constexpr size_t kLookAhead = 16;
+
+// Starts fetching the memory at `address`, which the pass comes to soon.
+inline void fetchAhead(const void* address) { __builtin_prefetch(address); }
+
 // Finds an element by its ID among many, in one open-addressed table of
 // hashes and indexes: charts of a hundred thousand steps are looked up
 // about a million times while they are read. The IDs themselves stay where
@@ -37,14 +45,15 @@ class IdIndex {
         if (2 * (m_count + 1) > m_slots.size()) {
             grow();
         }
-        for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+        const uint32_t check = checkOf(hash);
+        for (size_t slot = home(check);; slot = (slot + 1) & m_mask) {
             Slot& each = m_slots[slot];
             if (each.index == kEmpty) {
-                each = Slot{hash, index};
+                each = Slot{check, static_cast<uint32_t>(index)};
                 ++m_count;
                 return true;
             }
-            if (each.hash == hash && idOf(each.index) == id) {
+            if (each.check == check && idOf(each.index) == id) {
                 return false;
             }
         }
@@ -63,12 +72,13 @@ class IdIndex {
         if (m_slots.empty()) {
             return false;
         }
-        for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+        const uint32_t check = checkOf(hash);
+        for (size_t slot = home(check);; slot = (slot + 1) & m_mask) {
             const Slot& each = m_slots[slot];
             if (each.index == kEmpty) {
                 return false;
             }
-            if (each.hash == hash && idOf(each.index) == id) {
+            if (each.check == check && idOf(each.index) == id) {
                 index = each.index;
                 return true;
             }
@@ -83,17 +93,24 @@ class IdIndex {
     // IDs it comes to next has their slots at hand when it gets there.
     void prefetch(uint64_t hash) const {
         if (!m_slots.empty()) {
-            __builtin_prefetch(&m_slots[hash & m_mask]);
+            fetchAhead(&m_slots[home(checkOf(hash))]);
         }
     }
 
   private:
-    static constexpr size_t kEmpty = static_cast<size_t>(-1);
+    static constexpr uint32_t kEmpty = 0xFFFFFFFF;
 
+    // Eight bytes, so that the table of a large chart stays small: half
+    // the hash, which also gives the slot an entry belongs in, and the
+    // entry (an index into the caller's elements, of which there are fewer
+    // than kEmpty).
     struct Slot {
-        uint64_t hash;
-        size_t index;
+        uint32_t check;
+        uint32_t index;
     };
+
+    static uint32_t checkOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+    size_t home(uint32_t check) const { return check & m_mask; }
 
     // A power of two at least twice the count, so that probes stay short.
     static size_t capacityFor(size_t count) {
@@ -105,7 +122,7 @@ class IdIndex {
     }
 
     // Files every entry again in a table of twice the size; each slot keeps
-    // its hash, so no ID is read.
+    // what places it, so no ID is read.
     void grow() {
         std::vector<Slot> old(capacityFor(m_slots.size()), Slot{0, kEmpty});
         old.swap(m_slots);
@@ -114,7 +131,7 @@ class IdIndex {
             if (each.index == kEmpty) {
                 continue;
             }
-            size_t slot = each.hash & m_mask;
+            size_t slot = home(each.check);
             while (m_slots[slot].index != kEmpty) {
                 slot = (slot + 1) & m_mask;
             }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <unordered_set>
 #include <utility>
 
 #include "batchml/ChartStructure.h"
@@ -192,6 +191,31 @@ class RecipeImporter {
         return true;
     }
 
+    static bool opensBlock(const StructureRow& row) {
+        return row.kind == StructureKind::StartParallel || row.kind == StructureKind::StartOr;
+    }
+
+    // For each row, whether it opens a block whose fork has a numeric ID
+    // that a block before it has already. Sorted by ID and row, a block
+    // follows the first block of its ID.
+    std::vector<bool> repeatedBlockIDs() const {
+        std::vector<std::pair<long, size_t>> blocks;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            long id = -1;
+            if (opensBlock(m_rows[i].row) && numericID(m_rows[i].row.sourceID, id)) {
+                blocks.emplace_back(id, i);
+            }
+        }
+        std::sort(blocks.begin(), blocks.end());
+        std::vector<bool> repeated(m_rows.size(), false);
+        for (size_t i = 1; i < blocks.size(); ++i) {
+            if (blocks[i].first == blocks[i - 1].first) {
+                repeated[blocks[i].second] = true;
+            }
+        }
+        return repeated;
+    }
+
     // The ID of each row: kept or numbered, as the file's IDs allow.
     std::vector<long> rowIDs(ImportedRecipe& out) const {
         const bool keep = idsCanBeKept();
@@ -199,19 +223,20 @@ class RecipeImporter {
         long nextItem = 1;
         long nextBlock = 1001;
         long nextSeries = 1;
-        std::unordered_set<long> blockIDs;
+        const std::vector<bool> repeated = keep ? repeatedBlockIDs() : std::vector<bool>();
         std::vector<long> ids;
         ids.reserve(m_rows.size());
-        for (const ViewRow& entry : m_rows) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const ViewRow& entry = m_rows[i];
             const StructureRow& row = entry.row;
             long id = -1;
-            const bool block = row.kind == StructureKind::StartParallel || row.kind == StructureKind::StartOr;
+            const bool block = opensBlock(row);
             if (keep && row.kind == StructureKind::Item) {
                 numericID(row.sourceID, id);
             } else if (keep && block) {
                 // A block keeps a numeric ID of its fork that no block before
                 // it has; without one it has none (-1).
-                if (!numericID(row.sourceID, id) || !blockIDs.insert(id).second) {
+                if (!numericID(row.sourceID, id) || repeated[i]) {
                     id = -1;
                 }
             } else if (row.kind == StructureKind::Item || block) {

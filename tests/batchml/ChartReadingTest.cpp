@@ -90,6 +90,21 @@ TEST(ChartReading, MapsEachStructureToRows) {
              link("L6", "5 3", "T9") + link("L7", "T9", "6"),
          "Operation 1, Start Parallel 7, Series, Operation 2, Start Or 8, Operation 4, Series, End Or, "
          "Operation 5, Series, Operation 3, End Parallel, Operation 6"},
+        {"a block whose fork has the ID of an earlier block's fork has none of its own",
+         step("1") + step("2") + step("3") + step("4") + step("5") + step("6") + step("8") +
+             transition("7") + transition("T2") + transition("Ta") + transition("Tb") + transition("Tc") +
+             transition("Td") +
+             "<Link><ID>L1</ID><FromID><FromIDValue>1</FromIDValue></FromID><ToID><ToIDValue>7</ToIDValue>"
+             "<ToType>Transition</ToType></ToID></Link>"
+             "<Link><ID>L2</ID><FromID><FromIDValue>7</FromIDValue><FromType>Transition</FromType></FromID>"
+             "<ToID><ToIDValue>2</ToIDValue></ToID></Link>"
+             "<Link><ID>L2b</ID><FromID><FromIDValue>7</FromIDValue><FromType>Transition</FromType></FromID>"
+             "<ToID><ToIDValue>3</ToIDValue></ToID></Link>" +
+             link("L3", "2 3", "T2") + link("L4", "T2", "4") + link("7", "4", "Ta Tb", "SerialDivergent") +
+             link("L5", "Ta", "5") + link("L6", "Tb", "6") + link("L7", "5", "Tc") + link("L8", "6", "Td") +
+             link("L9", "Tc Td", "8"),
+         "Operation 1, Start Parallel 7, Series, Operation 2, Series, Operation 3, End Parallel, Operation 4, "
+         "Start Or, Operation 5, Series, Operation 6, End Or, Operation 8"},
         {"a one-branch selection of typed links stays a block",
          step("1") + step("2") + step("3") + transition("Ta") + transition("Tb") +
              link("6", "1", "Ta", "SerialDivergent") + link("L2", "Ta", "2") + link("L3", "2", "Tb") +
