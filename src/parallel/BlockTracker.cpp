@@ -26,19 +26,9 @@ void BlockTracker::passBegan(const RecipeRows& rows, int rowCount) {
     m_passes.push_back(PassRecord{&rows, rowCount});
 }
 
-void BlockTracker::passEnded() {
-    const PassRecord& pass = m_passes.back();
-    if (pass.workingSeries >= 0) {
-        SeriesRecord& series = m_series[static_cast<size_t>(pass.workingSeries)];
-        if (series.block < 0 && series.replacedAt < 0) {
-            series.droppedAfter = m_lastRow;
-        }
-    }
-    m_passes.pop_back();
-}
+void BlockTracker::passEnded() { m_passes.pop_back(); }
 
 void BlockTracker::ruleApplied(const RuleApplied& applied) {
-    m_lastRow = applied.index;
     switch (applied.rule) {
         case RowRule::OpenBlock:
             openBlock(applied.index);
@@ -113,7 +103,7 @@ void BlockTracker::openSeries(int index) {
         }
     }
     pass.workingSeries = static_cast<int>(m_series.size());
-    m_series.push_back(SeriesRecord{index, static_cast<int>(m_items.size())});
+    m_series.push_back(SeriesRecord{static_cast<int>(m_items.size())});
 }
 
 }  // namespace zrparallel

@@ -35,7 +35,6 @@ class BlockTracker : public PassObserver {
 
     // A working series, opened by a "Series" or "Start Or" row.
     struct SeriesRecord {
-        int openRow;
         // Its items: `itemCount` records from `firstItem` on.
         int firstItem;
         int itemCount = 0;
@@ -45,9 +44,6 @@ class BlockTracker : public PassObserver {
         int blockAddsAtClose = 0;
         // The series-opening row that replaced it while it was open, or -1.
         int replacedAt = -1;
-        // For a series never closed nor replaced: the row after which the
-        // pass holding it ended.
-        int droppedAfter = -1;
     };
 
     // An item that joined a series.
@@ -93,8 +89,6 @@ class BlockTracker : public PassObserver {
     // The index of the first row after `index` that is not hidden in the
     // current pass's rows, below its row count; -1 when there is none.
     int nextVisibleRow(int index) const;
-    // The last row index that any pass looked at; -1 before the first.
-    int lastRowSeen() const { return m_lastRow; }
 
   private:
     void openBlock(int index);
@@ -106,7 +100,6 @@ class BlockTracker : public PassObserver {
     std::vector<SeriesRecord> m_series;
     std::vector<ItemRecord> m_items;
     std::vector<BlockOrigin> m_origins;
-    int m_lastRow = -1;
 };
 
 }  // namespace zrparallel
