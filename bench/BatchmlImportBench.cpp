@@ -127,4 +127,16 @@ void BM_PugixmlParseAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_PugixmlParseAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same with leaf texts kept in their elements, as the reader parses.
+void BM_PugixmlParseAloneEmbedded(benchmark::State& state) {
+    const std::string& text = chartText();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(
+            text.data(), text.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata,
+            pugi::encoding_auto));
+    }
+}
+BENCHMARK(BM_PugixmlParseAloneEmbedded)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace

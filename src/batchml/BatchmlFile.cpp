@@ -246,20 +246,19 @@ class BatchmlDocumentReader {
         chart.description = childText(owner, "Description");
         chart.recipe = recipe;
         reserveRoom(logic, chart);
-        for (pugi::xml_node each = logic.first_child(); each; each = each.next_sibling()) {
-            const ChartPart part = partOf(each);
-            if (part == ChartPart::Step) {
+        for (const ChartChild& each : m_children) {
+            if (each.part == ChartPart::Step) {
                 ChartStep step;
-                childTexts(each, kStepFields, {&step.id, &step.elementID, &step.description});
+                childTexts(each.node, kStepFields, {&step.id, &step.elementID, &step.description});
                 chart.steps.push_back(step);
-            } else if (part == ChartPart::Transition) {
+            } else if (each.part == ChartPart::Transition) {
                 ChartTransition transition;
-                childTexts(each, kTransitionFields,
+                childTexts(each.node, kTransitionFields,
                            {&transition.id, &transition.condition, &transition.description});
                 chart.transitions.push_back(transition);
-            } else if (part == ChartPart::Link) {
+            } else {
                 ChartLink link;
-                Status status = readLink(each, chart, link);
+                Status status = readLink(each.node, chart, link);
                 if (!status.ok()) {
                     return status;
                 }
@@ -270,12 +269,18 @@ class BatchmlDocumentReader {
         return Status();
     }
 
-    // Counts the chart's steps, transitions and links first, so that a large
-    // chart is read into vectors of the right size.
-    static void reserveRoom(const pugi::xml_node& logic, ProcedureChart& chart) {
+    // Finds the chart's steps, transitions and links first, in document
+    // order in m_children, so that a large chart is read into vectors of the
+    // right size and each child's name is compared once.
+    void reserveRoom(const pugi::xml_node& logic, ProcedureChart& chart) {
         size_t counts[4] = {};
+        m_children.clear();
         for (pugi::xml_node each = logic.first_child(); each; each = each.next_sibling()) {
-            ++counts[static_cast<size_t>(partOf(each))];
+            const ChartPart part = partOf(each);
+            ++counts[static_cast<size_t>(part)];
+            if (part != ChartPart::Other) {
+                m_children.push_back({each, part});
+            }
         }
         chart.steps.reserve(counts[static_cast<size_t>(ChartPart::Step)]);
         chart.transitions.reserve(counts[static_cast<size_t>(ChartPart::Transition)]);
@@ -287,6 +292,12 @@ class BatchmlDocumentReader {
     // What a child of a ProcedureLogic is, its local name found and
     // compared once.
     enum class ChartPart { Step, Transition, Link, Other };
+
+    // A child of a ProcedureLogic that the chart reads.
+    struct ChartChild {
+        pugi::xml_node node;
+        ChartPart part;
+    };
 
     static ChartPart partOf(const pugi::xml_node& node) {
         const std::string_view name = elementName(node);
@@ -376,6 +387,8 @@ class BatchmlDocumentReader {
     const std::string& m_source;
     // The ToIDs of the link being read, kept until its FromIDs are all in.
     std::vector<LinkEnd> m_toEnds;
+    // The children of the chart being read that it reads, kept between charts.
+    std::vector<ChartChild> m_children;
 };
 
 const RecipeElementInfo* BatchmlFile::element(size_t recipe, std::string_view id) const {
@@ -435,7 +448,7 @@ namespace {
 // parse_doctype keeps a document type declaration as a node, so that it is
 // seen and refused; pugixml never expands entities other than the five
 // predefined ones and character references.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype;
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata;
 
 // Why the text is not well-formed and where. The text is parsed again as it
 // is: a parse in place ends its buffer one character early, and would place

@@ -255,6 +255,8 @@ class RecipeImporter {
     // are the tree's own writing of them.
     zrchart::RecipeTree treeOf(const std::vector<long>& ids) const {
         zrchart::RecipeTree tree;
+        // A node for each row but the rows that end a block, and the step.
+        tree.reserve(static_cast<int>(m_rows.size()) + 1);
         std::vector<int> blocks;
         int branch = zrchart::RecipeTree::kStep;
         for (size_t i = 0; i < m_rows.size(); ++i) {

@@ -162,6 +162,12 @@ ChartNode& RecipeTree::append(int parent, NodeKind kind) {
     return node;
 }
 
+void RecipeTree::reserve(int nodes) {
+    if (nodes > 0) {
+        m_nodes.reserve(static_cast<size_t>(nodes));
+    }
+}
+
 int RecipeTree::addItem(int branch, NodeKind kind, long id) {
     if (branch < 0 || branch >= size() || node(branch).kind != NodeKind::Branch || !isItem(kind)) {
         return -1;

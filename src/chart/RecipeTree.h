@@ -103,6 +103,11 @@ class ZRSHARED_API RecipeTree {
     /// one empty branch. For rows with no departure, the rows read.
     std::vector<zrdataio::StoredRow> toRows() const;
 
+    /// Makes room for `nodes` nodes in all, so that a tree built node by
+    /// node from a known number of rows grows without moving its nodes.
+    /// Changes nothing that the tree holds or answers.
+    void reserve(int nodes);
+
     /// Number of nodes, the step included.
     int size() const { return static_cast<int>(m_nodes.size()); }
 
