@@ -165,7 +165,9 @@ BENCHMARK(BM_BuildGrowthAtNesting20)
 // Times, in each iteration and side by side, the plain build of the
 // operation-level list and lint at the operation level, which is the same
 // build with the lint observer watching every rule it applies; args: rows,
-// nesting. The benchmark's time is the plain build's.
+// nesting. Each side is timed until what it made is freed, as lint frees
+// the list it builds within its own time. The benchmark's time is the
+// plain build's.
 void BM_BuildWithAndWithoutObserver(benchmark::State& state) {
     const int rowCount = static_cast<int>(state.range(0));
     const long stepID = BenchModel::instance().step(rowCount, static_cast<int>(state.range(1)));
@@ -173,16 +175,20 @@ void BM_BuildWithAndWithoutObserver(benchmark::State& state) {
     double observedSeconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        CSharedParallelBlockStructure structure(stepID);
-        benchmark::DoNotOptimize(structure.m_parallelBlockList.getSize());
+        {
+            CSharedParallelBlockStructure structure(stepID);
+            benchmark::DoNotOptimize(structure.m_parallelBlockList.getSize());
+        }
         const double plain = secondsSince(start);
         state.SetIterationTime(plain);
         plainSeconds += plain;
 
         start = std::chrono::steady_clock::now();
-        Array<CRowFinding> findings;
-        CStepLint::lintStep(stepID, CRowFinding::Level::Operation, findings);
-        benchmark::DoNotOptimize(findings.getSize());
+        {
+            Array<CRowFinding> findings;
+            CStepLint::lintStep(stepID, CRowFinding::Level::Operation, findings);
+            benchmark::DoNotOptimize(findings.getSize());
+        }
         observedSeconds += secondsSince(start);
     }
     const double iterations = static_cast<double>(state.iterations());
@@ -199,7 +205,9 @@ BENCHMARK(BM_BuildWithAndWithoutObserver)
 // Times, side by side, lint of both levels and what a caller does to get
 // both lists: the constructor's build and the unit-procedure-level build;
 // args: rows, and whether every flat block gives a finding (1) or the step
-// has none (0). The benchmark's time is the lint's.
+// has none (0). Each side is timed until what it made is freed (the
+// findings; the structure with both lists), as lint frees the lists it
+// builds within its own time. The benchmark's time is the lint's.
 void BM_LintAgainstBuild(benchmark::State& state) {
     const int rowCount = static_cast<int>(state.range(0));
     const long stepID = BenchModel::instance().step(rowCount, 20, state.range(1) == 0);
@@ -207,17 +215,21 @@ void BM_LintAgainstBuild(benchmark::State& state) {
     double buildSeconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        Array<CRowFinding> findings;
-        CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings);
-        benchmark::DoNotOptimize(findings.getSize());
+        {
+            Array<CRowFinding> findings;
+            CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings);
+            benchmark::DoNotOptimize(findings.getSize());
+        }
         const double lint = secondsSince(start);
         state.SetIterationTime(lint);
         lintSeconds += lint;
 
         start = std::chrono::steady_clock::now();
-        CSharedParallelBlockStructure structure(stepID);
-        structure.buildUpParallelBlockList(stepID);
-        benchmark::DoNotOptimize(structure.m_upParallelBlockList.getSize());
+        {
+            CSharedParallelBlockStructure structure(stepID);
+            structure.buildUpParallelBlockList(stepID);
+            benchmark::DoNotOptimize(structure.m_upParallelBlockList.getSize());
+        }
         buildSeconds += secondsSince(start);
     }
     const double iterations = static_cast<double>(state.iterations());
