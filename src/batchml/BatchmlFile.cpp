@@ -413,19 +413,19 @@ std::vector<const RecipeElementInfo*> BatchmlFile::stepElements(size_t chartInde
     }
     const IdIndex& index = m_document->elementIndex[chart.recipe];
     const std::vector<RecipeElementInfo>& elements = m_recipes[chart.recipe].elements;
-    std::vector<uint64_t> hashes(chart.steps.size());
+    std::vector<IdKey> keys(chart.steps.size());
     for (size_t i = 0; i < chart.steps.size(); ++i) {
-        if (i + kLookAhead < hashes.size()) {
+        if (i + kLookAhead < keys.size()) {
             fetchAhead(chart.steps[i + kLookAhead].elementID.data());
         }
-        hashes[i] = IdIndex::hashOf(chart.steps[i].elementID);
+        keys[i] = IdIndex::keyOf(chart.steps[i].elementID);
     }
     for (size_t i = 0; i < chart.steps.size(); ++i) {
-        if (i + kLookAhead < hashes.size()) {
-            index.prefetch(hashes[i + kLookAhead]);
+        if (i + kLookAhead < keys.size()) {
+            index.prefetch(keys[i + kLookAhead]);
         }
         size_t element = 0;
-        if (index.find(chart.steps[i].elementID, hashes[i], [&elements](size_t e) { return elements[e].id; },
+        if (index.find(chart.steps[i].elementID, keys[i], [&elements](size_t e) { return elements[e].id; },
                        element)) {
             found[i] = &elements[element];
         }

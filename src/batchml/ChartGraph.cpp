@@ -55,22 +55,22 @@ Status ChartGraph::indexIDs(const ProcedureChart& chart) {
     const char* const plural[] = {"steps", "transitions", "links"};
     const size_t counts[] = {m_steps, m_transitions, chart.links.size()};
     size_t first = 0;
-    std::vector<uint64_t> hashes;
+    std::vector<IdKey> keys;
     for (size_t kind = 0; kind < 3; ++kind) {
         m_ids[kind].reset(counts[kind]);
-        hashes.resize(counts[kind]);
+        keys.resize(counts[kind]);
         for (size_t i = 0; i < counts[kind]; ++i) {
             if (i + kLookAhead < counts[kind]) {
                 fetchAhead(idOf(first + i + kLookAhead).data());
             }
-            hashes[i] = IdIndex::hashOf(idOf(first + i));
+            keys[i] = IdIndex::keyOf(idOf(first + i));
         }
         for (size_t i = 0; i < counts[kind]; ++i) {
             if (i + kLookAhead < counts[kind]) {
-                m_ids[kind].prefetch(hashes[i + kLookAhead]);
+                m_ids[kind].prefetch(keys[i + kLookAhead]);
             }
             const std::string_view id = idOf(first + i);
-            if (!m_ids[kind].add(id, hashes[i], first + i, [this](size_t v) { return idOf(v); })) {
+            if (!m_ids[kind].add(id, keys[i], first + i, [this](size_t v) { return idOf(v); })) {
                 return Status::failure("two " + std::string(plural[kind]) + " have the ID " + quoted(id));
             }
         }
@@ -79,23 +79,23 @@ Status ChartGraph::indexIDs(const ProcedureChart& chart) {
     return Status();
 }
 
-bool ChartGraph::findID(size_t kind, std::string_view id, uint64_t hash, size_t& vertex) const {
-    return m_ids[kind].find(id, hash, [this](size_t v) { return idOf(v); }, vertex);
+bool ChartGraph::findID(size_t kind, std::string_view id, const IdKey& key, size_t& vertex) const {
+    return m_ids[kind].find(id, key, [this](size_t v) { return idOf(v); }, vertex);
 }
 
-void ChartGraph::prefetchEnd(const LinkEnd& end, uint64_t hash) const {
+void ChartGraph::prefetchEnd(const LinkEnd& end, const IdKey& key) const {
     for (size_t kind = 0; kind < 3; ++kind) {
         if (!end.kindGiven || kind == static_cast<size_t>(end.kind)) {
-            m_ids[kind].prefetch(hash);
+            m_ids[kind].prefetch(key);
         }
     }
 }
 
-Status ChartGraph::resolve(const ChartLink& link, const LinkEnd& end, uint64_t hash, bool from,
+Status ChartGraph::resolve(const ChartLink& link, const LinkEnd& end, const IdKey& key, bool from,
                            size_t& vertex) const {
     const char* direction = from ? " comes from " : " leads to ";
     if (end.kindGiven) {
-        if (findID(static_cast<size_t>(end.kind), end.id, hash, vertex)) {
+        if (findID(static_cast<size_t>(end.kind), end.id, key, vertex)) {
             return Status();
         }
         return Status::failure("link " + quoted(link.id) + direction + kindWord(end.kind) + " " +
@@ -104,7 +104,7 @@ Status ChartGraph::resolve(const ChartLink& link, const LinkEnd& end, uint64_t h
     size_t matches = 0;
     for (size_t kind = 0; kind < 3; ++kind) {
         size_t found = 0;
-        if (findID(kind, end.id, hash, found)) {
+        if (findID(kind, end.id, key, found)) {
             vertex = found;
             ++matches;
         }
@@ -136,41 +136,57 @@ Status ChartGraph::build(const ProcedureChart& chart) {
     return status;
 }
 
-// Resolves every end of every link, in order, and counts each vertex's edges.
+// Resolves every end of every link, in order, and counts each vertex's
+// edges. The ends whose kind the file gives are looked up first, in a loop
+// of their own that keeps many lookups under way at once; an end that this
+// does not settle (no kind given, no such ID, a link to itself) is resolved
+// again, in link order, on the way that says what is wrong.
 Status ChartGraph::resolveEnds(const ProcedureChart& chart, std::vector<size_t>& ends) {
+    const std::vector<IdKey> keys = keysOf(chart.ends);
+    ends.assign(chart.ends.size(), kUnresolved);
+    for (size_t e = 0; e < ends.size(); ++e) {
+        if (e + kLookAhead < keys.size()) {
+            prefetchEnd(chart.ends[e + kLookAhead], keys[e + kLookAhead]);
+        }
+        const LinkEnd& end = chart.ends[e];
+        if (end.kindGiven) {
+            findID(static_cast<size_t>(end.kind), end.id, keys[e], ends[e]);
+        }
+    }
     const size_t first = m_steps + m_transitions;
     m_outCount.assign(first + chart.links.size(), 0);
     m_inCount.assign(first + chart.links.size(), 0);
-    std::vector<uint64_t> hashes(chart.ends.size());
-    for (size_t e = 0; e < chart.ends.size(); ++e) {
-        if (e + kLookAhead < chart.ends.size()) {
-            fetchAhead(chart.ends[e + kLookAhead].id.data());
-        }
-        hashes[e] = IdIndex::hashOf(chart.ends[e].id);
-    }
-    ends.reserve(chart.ends.size());
     for (size_t i = 0; i < chart.links.size(); ++i) {
         const ChartLink& link = chart.links[i];
         const size_t self = first + i;
         for (size_t e = link.firstEnd; e < link.firstEnd + link.fromCount + link.toCount; ++e) {
-            if (e + kLookAhead < hashes.size()) {
-                prefetchEnd(chart.ends[e + kLookAhead], hashes[e + kLookAhead]);
-            }
             const bool from = e < link.firstEnd + link.fromCount;
-            size_t other = 0;
-            Status status = resolve(link, chart.ends[e], hashes[e], from, other);
-            if (status.ok() && other == self) {
-                status = Status::failure("link " + quoted(link.id) + " leads to itself");
+            if (ends[e] == kUnresolved || ends[e] == self) {
+                Status status = resolve(link, chart.ends[e], keys[e], from, ends[e]);
+                if (status.ok() && ends[e] == self) {
+                    status = Status::failure("link " + quoted(link.id) + " leads to itself");
+                }
+                if (!status.ok()) {
+                    return status;
+                }
             }
-            if (!status.ok()) {
-                return status;
-            }
-            ends.push_back(other);
-            ++(from ? m_outCount[other] : m_inCount[other]);
+            ++(from ? m_outCount[ends[e]] : m_inCount[ends[e]]);
             ++(from ? m_inCount[self] : m_outCount[self]);
         }
     }
     return Status();
+}
+
+// The keys of the ends' IDs, read in one pass over the ends.
+std::vector<IdKey> ChartGraph::keysOf(const std::vector<LinkEnd>& ends) {
+    std::vector<IdKey> keys(ends.size());
+    for (size_t e = 0; e < ends.size(); ++e) {
+        if (e + kLookAhead < ends.size()) {
+            fetchAhead(ends[e + kLookAhead].id.data());
+        }
+        keys[e] = IdIndex::keyOf(ends[e].id);
+    }
+    return keys;
 }
 
 // Gives each vertex its range of the edge arrays, as counted, and fills them.

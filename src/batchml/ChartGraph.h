@@ -58,10 +58,10 @@ class ChartGraph {
 
   private:
     Status indexIDs(const ProcedureChart& chart);
-    bool findID(size_t kind, std::string_view id, uint64_t hash, size_t& vertex) const;
+    bool findID(size_t kind, std::string_view id, const IdKey& key, size_t& vertex) const;
     // Starts fetching the slots where the end is looked for.
-    void prefetchEnd(const LinkEnd& end, uint64_t hash) const;
-    Status resolve(const ChartLink& link, const LinkEnd& end, uint64_t hash, bool from,
+    void prefetchEnd(const LinkEnd& end, const IdKey& key) const;
+    Status resolve(const ChartLink& link, const LinkEnd& end, const IdKey& key, bool from,
                    size_t& vertex) const;
 
 
@@ -74,7 +74,11 @@ class ChartGraph {
     std::vector<size_t> m_outStart, m_outCount, m_outEdges;
     std::vector<size_t> m_inStart, m_inCount, m_inEdges;
 
+    // What an end that no lookup has settled yet holds.
+    static constexpr size_t kUnresolved = static_cast<size_t>(-1);
+
     Status resolveEnds(const ProcedureChart& chart, std::vector<size_t>& ends);
+    static std::vector<IdKey> keysOf(const std::vector<LinkEnd>& ends);
     void layOutEdges(const ProcedureChart& chart, const std::vector<size_t>& ends);
     void addEdge(size_t tail, size_t head);
     static bool eraseFrom(std::vector<size_t>& edges, size_t start, size_t& count, size_t vertex);
