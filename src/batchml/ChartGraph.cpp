@@ -80,7 +80,8 @@ Status ChartGraph::indexIDs(const ProcedureChart& chart) {
 }
 
 bool ChartGraph::findID(size_t kind, std::string_view id, const IdKey& key, size_t& vertex) const {
-    return m_ids[kind].find(id, key, [this](size_t v) { return idOf(v); }, vertex);
+    return m_ids[kind].find(
+        id, key, [this](size_t v) { return idOf(v); }, vertex);
 }
 
 void ChartGraph::prefetchEnd(const LinkEnd& end, const IdKey& key) const {

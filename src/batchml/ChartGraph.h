@@ -64,7 +64,6 @@ class ChartGraph {
     Status resolve(const ChartLink& link, const LinkEnd& end, const IdKey& key, bool from,
                    size_t& vertex) const;
 
-
     const ProcedureChart* m_chart = nullptr;
     size_t m_steps = 0;
     size_t m_transitions = 0;

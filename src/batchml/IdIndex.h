@@ -104,7 +104,8 @@ class IdIndex {
             return {hash, (static_cast<uint32_t>(hash >> 32) & ~kLengthBits) | kLongID};
         }
         const uint64_t bytes = packed(id);
-        return {bytes, (static_cast<uint32_t>(mixed(bytes) >> 32) & ~kLengthBits) | static_cast<uint32_t>(length)};
+        return {bytes, (static_cast<uint32_t>(mixed(bytes) >> 32) & ~kLengthBits) |
+                           static_cast<uint32_t>(length)};
     }
 
     // Starts fetching the slot where an ID of that key is looked for or
@@ -149,7 +150,8 @@ class IdIndex {
         if (length == 0) {
             return 0;
         }
-        return text[0] | static_cast<uint64_t>(text[length / 2]) << 8 | static_cast<uint64_t>(text[length - 1]) << 16;
+        return text[0] | static_cast<uint64_t>(text[length / 2]) << 8 |
+               static_cast<uint64_t>(text[length - 1]) << 16;
     }
 
     // Spreads every bit of the number over the whole of it, so that IDs

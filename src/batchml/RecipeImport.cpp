@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "batchml/ChartStructure.h"
@@ -32,10 +33,31 @@ bool numericID(std::string_view text, long& id) {
     return true;
 }
 
-const char* rowTypeOf(const StructureRow& row) {
-    switch (row.kind) {
+bool isUnitProcedure(const StructureRow& row) {
+    return row.kind == StructureKind::Item && sameWord(row.elementType, "UnitProcedure");
+}
+
+// A row of the recipe view, with the chart it comes from and what the
+// numbering asks of its texts, read from the document once.
+struct ViewRow {
+    StructureRow row;
+    size_t chart;
+    bool unitProcedure;  // an item that is a "Unit Procedure" row
+    long number;         // its source ID as a row ID; -1 when that is no number
+};
+
+ViewRow viewRow(const StructureRow& row, size_t chart, bool unitProcedure) {
+    long number = -1;
+    if (!numericID(row.sourceID, number)) {
+        number = -1;
+    }
+    return {row, chart, unitProcedure, number};
+}
+
+const char* rowTypeOf(const ViewRow& entry) {
+    switch (entry.row.kind) {
         case StructureKind::Item:
-            return sameWord(row.elementType, "UnitProcedure") ? "Unit Procedure" : "Operation";
+            return entry.unitProcedure ? "Unit Procedure" : "Operation";
         case StructureKind::StartParallel:
             return "Start Parallel";
         case StructureKind::Series:
@@ -49,12 +71,6 @@ const char* rowTypeOf(const StructureRow& row) {
     }
     return "Operation";
 }
-
-// A row of the recipe view, with the chart it comes from.
-struct ViewRow {
-    StructureRow row;
-    size_t chart;
-};
 
 std::string describedElement(const ViewRow& entry) {
     const StructureRow& row = entry.row;
@@ -138,9 +154,9 @@ class RecipeImporter {
         for (size_t i = 0; status.ok() && i < top.rows.size(); ++i) {
             StructureRow& row = top.rows[i];
             const long inner = row.elementChart;
-            const bool opens = open && row.kind == StructureKind::Item &&
-                               sameWord(row.elementType, "UnitProcedure") && inner >= 0;
-            m_rows.push_back({row, chart});
+            const bool unitProcedure = isUnitProcedure(row);
+            const bool opens = open && unitProcedure && inner >= 0;
+            m_rows.push_back(viewRow(row, chart, unitProcedure));
             if (!opens) {
                 continue;
             }
@@ -148,10 +164,10 @@ class RecipeImporter {
             status = readOne(static_cast<size_t>(inner), own);
             for (StructureRow& each : own.rows) {
                 // A unit procedure's own unit procedure steps are its items.
-                if (each.kind == StructureKind::Item && sameWord(each.elementType, "UnitProcedure")) {
+                if (isUnitProcedure(each)) {
                     each.elementType = "Operation";
                 }
-                m_rows.push_back({each, static_cast<size_t>(inner)});
+                m_rows.push_back(viewRow(each, static_cast<size_t>(inner), false));
             }
         }
         return status;
@@ -172,23 +188,27 @@ class RecipeImporter {
     bool idsCanBeKept() const {
         std::vector<long> ids[2];  // unit procedures, operations
         for (const ViewRow& entry : m_rows) {
-            long id = -1;
             if (entry.row.kind != StructureKind::Item) {
                 continue;
             }
-            if (!numericID(entry.row.sourceID, id)) {
+            if (entry.number < 0) {
                 return false;
             }
-            ids[rowTypeOf(entry.row)[0] == 'U' ? 0 : 1].push_back(id);
+            ids[entry.unitProcedure ? 0 : 1].push_back(entry.number);
         }
-        // Sorted, a repeated ID sits next to itself.
-        for (std::vector<long>& each : ids) {
-            std::sort(each.begin(), each.end());
-            if (std::adjacent_find(each.begin(), each.end()) != each.end()) {
-                return false;
-            }
+        return !hasRepeats(ids[0]) && !hasRepeats(ids[1]);
+    }
+
+    // Whether a number comes twice. Files number their items upwards as a
+    // rule, and such a list is told free of repeats without sorting it.
+    static bool hasRepeats(std::vector<long>& numbers) {
+        if (std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<long>()) ==
+            numbers.end()) {
+            return false;
         }
-        return true;
+        // Sorted, a repeated number sits next to itself.
+        std::sort(numbers.begin(), numbers.end());
+        return std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end();
     }
 
     static bool opensBlock(const StructureRow& row) {
@@ -197,17 +217,22 @@ class RecipeImporter {
 
     // For each row, whether it opens a block whose fork has a numeric ID
     // that a block before it has already. Sorted by ID and row, a block
-    // follows the first block of its ID.
+    // follows the first block of its ID; blocks numbered upwards in row
+    // order repeat none.
     std::vector<bool> repeatedBlockIDs() const {
         std::vector<std::pair<long, size_t>> blocks;
         for (size_t i = 0; i < m_rows.size(); ++i) {
-            long id = -1;
-            if (opensBlock(m_rows[i].row) && numericID(m_rows[i].row.sourceID, id)) {
-                blocks.emplace_back(id, i);
+            if (opensBlock(m_rows[i].row) && m_rows[i].number >= 0) {
+                blocks.emplace_back(m_rows[i].number, i);
             }
         }
-        std::sort(blocks.begin(), blocks.end());
         std::vector<bool> repeated(m_rows.size(), false);
+        const auto notUpwards = [](const std::pair<long, size_t>& a,
+                                   const std::pair<long, size_t>& b) { return a.first >= b.first; };
+        if (std::adjacent_find(blocks.begin(), blocks.end(), notUpwards) == blocks.end()) {
+            return repeated;
+        }
+        std::sort(blocks.begin(), blocks.end());
         for (size_t i = 1; i < blocks.size(); ++i) {
             if (blocks[i].first == blocks[i - 1].first) {
                 repeated[blocks[i].second] = true;
@@ -232,16 +257,15 @@ class RecipeImporter {
             long id = -1;
             const bool block = opensBlock(row);
             if (keep && row.kind == StructureKind::Item) {
-                numericID(row.sourceID, id);
+                id = entry.number;
             } else if (keep && block) {
                 // A block keeps a numeric ID of its fork that no block before
                 // it has; without one it has none (-1).
-                if (!numericID(row.sourceID, id) || repeated[i]) {
-                    id = -1;
-                }
+                id = repeated[i] ? -1 : entry.number;
             } else if (row.kind == StructureKind::Item || block) {
                 id = block ? nextBlock++ : nextItem++;
-                out.idMap.push_back({rowTypeOf(row), id, std::string(m_file.charts()[entry.chart].id),
+                out.idMap.push_back({rowTypeOf(entry), id,
+                                     std::string(m_file.charts()[entry.chart].id),
                                      describedElement(entry)});
             } else if (row.kind == StructureKind::Series && !row.description.empty()) {
                 id = nextSeries++;
@@ -264,8 +288,8 @@ class RecipeImporter {
             switch (row.kind) {
                 case StructureKind::Item:
                     tree.addItem(branch,
-                                 rowTypeOf(row)[0] == 'U' ? zrchart::NodeKind::UnitProcedure
-                                                          : zrchart::NodeKind::Operation,
+                                 m_rows[i].unitProcedure ? zrchart::NodeKind::UnitProcedure
+                                                         : zrchart::NodeKind::Operation,
                                  ids[i]);
                     break;
                 case StructureKind::StartParallel:

@@ -42,20 +42,23 @@ TEST(IdIndex, FindsEachIDAndRefusesItTwice) {
         size_t found = 0;
         ASSERT_TRUE(index.find(ids[i], idOf, found)) << "ID " << i;
         EXPECT_EQ(found, i);
-        EXPECT_FALSE(index.add(std::string(ids[i]), ids.size(), idOf)) << "ID " << i << " added twice";
+        EXPECT_FALSE(index.add(std::string(ids[i]), ids.size(), idOf))
+            << "ID " << i << " added twice";
     }
 }
 
 TEST(IdIndex, TellsApartIDsThatDifferOnlyInTheMiddleOrInLength) {
-    const std::vector<std::string> ids{"abc",      "aXc",       "abcd",      "abXd",     "abcdefgh",
-                                       "abcXefgh", "abcdefghi", "abcdXfghi", "abcdefgh0", "abcdefgh1"};
+    const std::vector<std::string> ids{"abc",       "aXc",      "abcd",      "abXd",
+                                       "abcdefgh",  "abcXefgh", "abcdefghi", "abcdXfghi",
+                                       "abcdefgh0", "abcdefgh1"};
     const auto idOf = [&ids](size_t i) { return std::string_view(ids[i]); };
     IdIndex index;
     index.reset(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
         ASSERT_TRUE(index.add(ids[i], i, idOf));
     }
-    for (const char* absent : {"", "ab", "abXc", "abcdefg", "abcdefghij", "abcdefgh2", "Xbcdefghi"}) {
+    for (const char* absent :
+         {"", "ab", "abXc", "abcdefg", "abcdefghij", "abcdefgh2", "Xbcdefghi"}) {
         size_t found = 0;
         EXPECT_FALSE(index.find(absent, idOf, found)) << absent;
     }
@@ -64,7 +67,8 @@ TEST(IdIndex, TellsApartIDsThatDifferOnlyInTheMiddleOrInLength) {
 TEST(IdIndex, AnEmptyIndexFindsNothing) {
     const IdIndex index;
     size_t found = 0;
-    EXPECT_FALSE(index.find("S1", [](size_t) { return std::string_view(); }, found));
+    EXPECT_FALSE(index.find(
+        "S1", [](size_t) { return std::string_view(); }, found));
 }
 
 }  // namespace
