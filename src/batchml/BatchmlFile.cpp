@@ -14,22 +14,12 @@
 #include "batchml/ChartWords.h"
 #include "batchml/IdIndex.h"
 #include "batchml/ProcedureChart.h"
+#include "batchml/ProcedureLogicReader.h"
+#include "batchml/XmlNames.h"
 
 namespace zrbatchml {
 
 namespace {
-
-// The name without its namespace prefix, found in one pass over the name.
-std::string_view localName(const char* name) {
-    const char* local = name;
-    const char* at = name;
-    for (; *at != '\0'; ++at) {
-        if (*at == ':') {
-            local = at + 1;
-        }
-    }
-    return std::string_view(local, static_cast<size_t>(at - local));
-}
 
 // The local name of an element; empty for any other node. Names are
 // compared as views, so that most names that differ are told apart by
@@ -38,59 +28,10 @@ std::string_view elementName(const pugi::xml_node& node) {
     return node.type() == pugi::node_element ? localName(node.name()) : std::string_view();
 }
 
-bool isNamed(const pugi::xml_node& node, std::string_view name) { return elementName(node) == name; }
-
-// The first child element of that local name; an empty node when none.
-pugi::xml_node child(const pugi::xml_node& node, std::string_view name) {
-    for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
-        if (isNamed(each, name)) {
-            return each;
-        }
-    }
-    return {};
-}
-
-// The text without surrounding white space, as a view of the document's text.
-std::string_view trimmed(const char* text) {
-    const char* begin = text;
-    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r') {
-        ++begin;
-    }
-    const char* end = begin + std::strlen(begin);
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) {
-        --end;
-    }
-    return std::string_view(begin, static_cast<size_t>(end - begin));
-}
-
-// The text of the child element of that local name, without surrounding
-// white space; empty when there is none.
-std::string_view childText(const pugi::xml_node& node, std::string_view name) {
-    return trimmed(child(node, name).child_value());
-}
-
-// The texts of the first child elements of these local names, read in one
-// pass over the children: charts hold many small elements.
-template <size_t N>
-void childTexts(const pugi::xml_node& node, const std::string_view (&names)[N],
-                std::string_view* (&&texts)[N]) {
-    bool found[N] = {};
-    for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
-        const std::string_view name = elementName(each);
-        for (size_t i = 0; i < N; ++i) {
-            if (!found[i] && name == names[i]) {
-                found[i] = true;
-                *texts[i] = trimmed(each.child_value());
-                break;
-            }
-        }
-    }
-}
-
-constexpr std::string_view kStepFields[] = {"ID", "RecipeElementID", "Description"};
-constexpr std::string_view kTransitionFields[] = {"ID", "Condition", "Description"};
-constexpr std::string_view kLinkFields[] = {"ID", "LinkType", "Description"};
 constexpr std::string_view kElementFields[] = {"ID", "RecipeElementType", "Description"};
+constexpr size_t kID = 0;
+constexpr size_t kType = 1;
+constexpr size_t kDescription = 2;
 
 // Whether the characters lie in the text's own buffer.
 bool liesIn(const char* characters, const std::string& text) {
@@ -133,18 +74,14 @@ class BatchmlDocumentReader {
             const Frame frame = pending.back();
             pending.pop_back();
             size_t recipe = frame.recipe;
+            scanChildren(frame.node);
             Status status = visit(frame.node, recipe);
             if (!status.ok()) {
                 return status;
             }
-            // Children in reverse, so that they are visited in document order;
-            // an element that holds no element (an ID, a description) holds
-            // no recipe either.
-            for (pugi::xml_node each = frame.node.last_child(); each; each = each.previous_sibling()) {
-                if (each.type() == pugi::node_element && holdsElements(each) &&
-                    !isNamed(each, "ProcedureLogic")) {
-                    pending.push_back({each, recipe});
-                }
+            // Children in reverse, so that they are visited in document order.
+            for (auto each = m_scan.visitNext.rbegin(); each != m_scan.visitNext.rend(); ++each) {
+                pending.push_back({*each, recipe});
             }
         }
         return Status();
@@ -167,15 +104,60 @@ class BatchmlDocumentReader {
         size_t recipe;
     };
 
+    // What one pass over an element's children finds: the texts of its
+    // first child of each of kElementFields' names, its first
+    // ProcedureLogic, how many RecipeElement children it has, and the
+    // children that the read visits next, in document order. Those are the
+    // elements that hold elements, but a ProcedureLogic, which is read as a
+    // chart: an element that holds no element (an ID, a description) holds
+    // no recipe either.
+    struct ChildScan {
+        std::string_view texts[3];  // ID, RecipeElementType, Description
+        pugi::xml_node logic;
+        size_t recipeElements = 0;
+        std::vector<pugi::xml_node> visitNext;
+    };
+
+    void scanChildren(const pugi::xml_node& node) {
+        ChildScan& scan = m_scan;
+        bool found[3] = {};
+        for (std::string_view& text : scan.texts) {
+            text = std::string_view();
+        }
+        scan.logic = pugi::xml_node();
+        scan.recipeElements = 0;
+        scan.visitNext.clear();
+        for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
+            if (each.type() != pugi::node_element) {
+                continue;
+            }
+            const std::string_view name = localName(each.name());
+            if (name == "ProcedureLogic") {
+                scan.logic = scan.logic ? scan.logic : each;
+                continue;
+            }
+            scan.recipeElements += name == "RecipeElement" ? 1 : 0;
+            for (size_t i = 0; i < 3; ++i) {
+                if (!found[i] && name == kElementFields[i]) {
+                    found[i] = true;
+                    scan.texts[i] = trimmed(each.child_value());
+                    break;
+                }
+            }
+            if (holdsElements(each)) {
+                scan.visitNext.push_back(each);
+            }
+        }
+    }
+
     Status visit(const pugi::xml_node& node, size_t& recipe) {
         const std::string_view name = elementName(node);
         if (name == "MasterRecipe" || name == "ControlRecipe") {
-            recipe = addRecipe(childText(node, "ID"), name);
-            reserveElements(node, recipe);
-            const pugi::xml_node logic = child(node, "ProcedureLogic");
-            if (logic) {
+            recipe = addRecipe(m_scan.texts[kID], name);
+            reserveElements(recipe);
+            if (m_scan.logic) {
                 m_out.m_recipes[recipe].chart = static_cast<long>(m_out.m_charts.size());
-                return addChart(node, logic, recipe, "Procedure");
+                return addChart(node, recipe, "Procedure");
             }
             return Status();
         }
@@ -200,18 +182,17 @@ class BatchmlDocumentReader {
     // Makes room for the recipe elements the recipe holds as children, so
     // that a recipe of many elements is read without growing its list and
     // index again and again.
-    void reserveElements(const pugi::xml_node& node, size_t recipe) {
-        size_t count = 0;
-        for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
-            count += isNamed(each, "RecipeElement") ? 1 : 0;
-        }
+    void reserveElements(size_t recipe) {
+        const size_t count = m_scan.recipeElements;
         m_out.m_recipes[recipe].elements.reserve(count);
         m_document.elementIndex[recipe].reset(count);
     }
 
     Status addElement(const pugi::xml_node& node, size_t recipe) {
         RecipeElementInfo info;
-        childTexts(node, kElementFields, {&info.id, &info.type, &info.description});
+        info.id = m_scan.texts[kID];
+        info.type = m_scan.texts[kType];
+        info.description = m_scan.texts[kDescription];
         RecipeInfo& owner = m_out.m_recipes[recipe];
         const bool added = m_document.elementIndex[recipe].add(
             info.id, owner.elements.size(),
@@ -220,11 +201,10 @@ class BatchmlDocumentReader {
             return Status::failure(m_source + ": " + recipeName(owner) +
                                    " declares two recipe elements with the ID " + quoted(info.id));
         }
-        const pugi::xml_node logic = child(node, "ProcedureLogic");
-        if (logic) {
+        if (m_scan.logic) {
             info.chart = static_cast<long>(m_out.m_charts.size());
             owner.elements.push_back(info);
-            return addChart(node, logic, recipe, info.type.empty() ? "Other" : info.type);
+            return addChart(node, recipe, info.type.empty() ? "Other" : info.type);
         }
         owner.elements.push_back(info);
         return Status();
@@ -237,158 +217,29 @@ class BatchmlDocumentReader {
         return std::string(recipe.kind) + " " + quoted(recipe.id);
     }
 
-    Status addChart(const pugi::xml_node& owner, const pugi::xml_node& logic, size_t recipe,
-                    std::string_view level) {
+    // Reads the ProcedureLogic of `owner`, the element scanned last, as the
+    // file's next chart.
+    Status addChart(const pugi::xml_node& owner, size_t recipe, std::string_view level) {
         ProcedureChart chart;
-        chart.id = childText(owner, "ID");
+        chart.id = m_scan.texts[kID];
         chart.owner = localName(owner.name());
         chart.level = level;
-        chart.description = childText(owner, "Description");
+        chart.description = m_scan.texts[kDescription];
         chart.recipe = recipe;
-        reserveRoom(logic, chart);
-        for (const ChartChild& each : m_children) {
-            if (each.part == ChartPart::Step) {
-                ChartStep step;
-                childTexts(each.node, kStepFields, {&step.id, &step.elementID, &step.description});
-                chart.steps.push_back(step);
-            } else if (each.part == ChartPart::Transition) {
-                ChartTransition transition;
-                childTexts(each.node, kTransitionFields,
-                           {&transition.id, &transition.condition, &transition.description});
-                chart.transitions.push_back(transition);
-            } else {
-                ChartLink link;
-                Status status = readLink(each.node, chart, link);
-                if (!status.ok()) {
-                    return status;
-                }
-                chart.links.push_back(link);
-            }
+        Status status = m_logicReader.read(m_scan.logic, chart);
+        if (!status.ok()) {
+            return status;
         }
         m_out.m_charts.push_back(std::move(chart));
-        return Status();
-    }
-
-    // Finds the chart's steps, transitions and links first, in document
-    // order in m_children, so that a large chart is read into vectors of the
-    // right size and each child's name is compared once.
-    void reserveRoom(const pugi::xml_node& logic, ProcedureChart& chart) {
-        size_t counts[4] = {};
-        m_children.clear();
-        for (pugi::xml_node each = logic.first_child(); each; each = each.next_sibling()) {
-            const ChartPart part = partOf(each);
-            ++counts[static_cast<size_t>(part)];
-            if (part != ChartPart::Other) {
-                m_children.push_back({each, part});
-            }
-        }
-        chart.steps.reserve(counts[static_cast<size_t>(ChartPart::Step)]);
-        chart.transitions.reserve(counts[static_cast<size_t>(ChartPart::Transition)]);
-        chart.links.reserve(counts[static_cast<size_t>(ChartPart::Link)]);
-        // Most links have one FromID and one ToID.
-        chart.ends.reserve(2 * counts[static_cast<size_t>(ChartPart::Link)]);
-    }
-
-    // What a child of a ProcedureLogic is, its local name found and
-    // compared once.
-    enum class ChartPart { Step, Transition, Link, Other };
-
-    // A child of a ProcedureLogic that the chart reads.
-    struct ChartChild {
-        pugi::xml_node node;
-        ChartPart part;
-    };
-
-    static ChartPart partOf(const pugi::xml_node& node) {
-        const std::string_view name = elementName(node);
-        if (name == "Step") {
-            return ChartPart::Step;
-        }
-        if (name == "Transition") {
-            return ChartPart::Transition;
-        }
-        return name == "Link" ? ChartPart::Link : ChartPart::Other;
-    }
-
-    // Reads the link's fields and ends in one pass over its children, and
-    // puts its ends after the chart's ends so far.
-    Status readLink(const pugi::xml_node& node, ProcedureChart& chart, ChartLink& link) {
-        bool seen[3] = {};
-        std::string_view* const fields[] = {&link.id, &link.type, &link.description};
-        m_toEnds.clear();
-        link.firstEnd = chart.ends.size();
-        for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
-            const std::string_view name = elementName(each);
-            const bool from = name == "FromID";
-            if (from || name == "ToID") {
-                LinkEnd end;
-                Status status = readEnd(each, from ? "FromIDValue" : "ToIDValue",
-                                        from ? "FromType" : "ToType", chart, link, end);
-                if (!status.ok()) {
-                    return status;
-                }
-                if (from) {
-                    chart.ends.push_back(end);
-                } else {
-                    m_toEnds.push_back(end);
-                }
-                continue;
-            }
-            for (size_t i = 0; i < 3; ++i) {
-                if (!seen[i] && name == kLinkFields[i]) {
-                    seen[i] = true;
-                    *fields[i] = trimmed(each.child_value());
-                    break;
-                }
-            }
-        }
-        link.fromCount = chart.ends.size() - link.firstEnd;
-        link.toCount = m_toEnds.size();
-        chart.ends.insert(chart.ends.end(), m_toEnds.begin(), m_toEnds.end());
-        return Status();
-    }
-
-    Status readEnd(const pugi::xml_node& node, std::string_view valueName, const char* typeName,
-                   const ProcedureChart& chart, const ChartLink& link, LinkEnd& end) {
-        std::string_view type;
-        bool valueFound = false;
-        for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
-            const std::string_view name = elementName(each);
-            if (!valueFound && name == valueName) {
-                valueFound = true;
-                end.id = trimmed(each.child_value());
-            } else if (type.empty() && name == typeName) {
-                type = trimmed(each.child_value());
-            }
-        }
-        if (!valueFound) {
-            end.id = trimmed(node.child_value());
-        }
-        if (type.empty()) {
-            return Status();
-        }
-        end.kindGiven = true;
-        if (sameWord(type, "Step")) {
-            end.kind = NodeKind::Step;
-        } else if (sameWord(type, "Transition")) {
-            end.kind = NodeKind::Transition;
-        } else if (sameWord(type, "Link")) {
-            end.kind = NodeKind::Link;
-        } else {
-            return Status::failure(m_source + ": chart " + quoted(chart.id) + ": link " + quoted(link.id) +
-                                   " has the " + typeName + " " + quoted(type) +
-                                   "; it must be Step, Transition or Link");
-        }
         return Status();
     }
 
     BatchmlFile& m_out;
     BatchmlFile::Document& m_document;
     const std::string& m_source;
-    // The ToIDs of the link being read, kept until its FromIDs are all in.
-    std::vector<LinkEnd> m_toEnds;
-    // The children of the chart being read that it reads, kept between charts.
-    std::vector<ChartChild> m_children;
+    ProcedureLogicReader m_logicReader{m_source};
+    // The children of the element being visited, kept between elements.
+    ChildScan m_scan;
 };
 
 const RecipeElementInfo* BatchmlFile::element(size_t recipe, std::string_view id) const {

@@ -1,0 +1,193 @@
+#include "batchml/ProcedureLogicReader.h"
+
+#include "batchml/ChartWords.h"
+#include "batchml/XmlNames.h"
+
+namespace zrbatchml {
+
+namespace {
+
+constexpr std::string_view kStepFields[] = {"ID", "RecipeElementID", "Description"};
+constexpr std::string_view kTransitionFields[] = {"ID", "Condition", "Description"};
+constexpr std::string_view kLinkFields[] = {"ID", "LinkType", "Description"};
+
+// Sets the first of the fields whose name it is and that is not found yet.
+void readFirst(const pugi::xml_node& node, std::string_view name,
+               const std::string_view (&names)[3], std::string_view* const (&fields)[3],
+               bool (&seen)[3]) {
+    for (size_t i = 0; i < 3; ++i) {
+        if (!seen[i] && name == names[i]) {
+            seen[i] = true;
+            *fields[i] = trimmed(node.child_value());
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+Status ProcedureLogicReader::read(const pugi::xml_node& logic, ProcedureChart& chart) {
+    m_chart = &chart;
+    m_status = Status();
+    m_part = Part::Other;
+    m_endOpen = false;
+    // The walk does not change the document; pugixml offers it on a
+    // handle that it may change.
+    pugi::xml_node walked = logic;
+    if (walked.traverse(*this) && (!m_endOpen || closeEnd())) {
+        finishPart();
+    }
+    m_chart = nullptr;
+    return m_status;
+}
+
+// The walk gives the children of the ProcedureLogic at depth 0, their
+// fields at depth 1 and the parts of a FromID or ToID at depth 2.
+bool ProcedureLogicReader::for_each(pugi::xml_node& node) {
+    const int level = depth();
+    if (level > 2) {
+        return true;
+    }
+    // A node at the depth of the FromID or ToID being read, or above it,
+    // ends that element.
+    if (m_endOpen && level <= 1 && !closeEnd()) {
+        return false;
+    }
+    const bool element = node.type() == pugi::node_element;
+    if (level == 0) {
+        finishPart();
+        startPart(element ? partNamed(localName(node.name())) : Part::Other);
+        return true;
+    }
+    if (!element || m_part == Part::Other) {
+        return true;
+    }
+    const std::string_view name = localName(node.name());
+    if (level == 1) {
+        readField(node, name);
+    } else if (m_endOpen) {
+        readEndField(node, name);
+    }
+    return true;
+}
+
+ProcedureLogicReader::Part ProcedureLogicReader::partNamed(std::string_view name) {
+    if (name == "Step") {
+        return Part::Step;
+    }
+    if (name == "Transition") {
+        return Part::Transition;
+    }
+    return name == "Link" ? Part::Link : Part::Other;
+}
+
+void ProcedureLogicReader::startPart(Part part) {
+    m_part = part;
+    m_seen[0] = m_seen[1] = m_seen[2] = false;
+    switch (part) {
+        case Part::Step:
+            m_step = ChartStep();
+            break;
+        case Part::Transition:
+            m_transition = ChartTransition();
+            break;
+        case Part::Link:
+            m_link = ChartLink();
+            m_link.firstEnd = m_chart->ends.size();
+            m_toEnds.clear();
+            break;
+        case Part::Other:
+            break;
+    }
+}
+
+void ProcedureLogicReader::finishPart() {
+    switch (m_part) {
+        case Part::Step:
+            m_chart->steps.push_back(m_step);
+            break;
+        case Part::Transition:
+            m_chart->transitions.push_back(m_transition);
+            break;
+        case Part::Link:
+            m_link.fromCount = m_chart->ends.size() - m_link.firstEnd;
+            m_link.toCount = m_toEnds.size();
+            m_chart->ends.insert(m_chart->ends.end(), m_toEnds.begin(), m_toEnds.end());
+            m_chart->links.push_back(m_link);
+            break;
+        case Part::Other:
+            break;
+    }
+    m_part = Part::Other;
+}
+
+void ProcedureLogicReader::readField(const pugi::xml_node& node, std::string_view name) {
+    switch (m_part) {
+        case Part::Step:
+            readFirst(node, name, kStepFields, {&m_step.id, &m_step.elementID, &m_step.description},
+                      m_seen);
+            return;
+        case Part::Transition:
+            readFirst(node, name, kTransitionFields,
+                      {&m_transition.id, &m_transition.condition, &m_transition.description},
+                      m_seen);
+            return;
+        case Part::Link:
+            break;
+        case Part::Other:
+            return;
+    }
+    const bool from = name == "FromID";
+    if (from || name == "ToID") {
+        m_endOpen = true;
+        m_endFrom = from;
+        m_valueFound = false;
+        m_endNode = node;
+        m_end = LinkEnd();
+        m_endType = std::string_view();
+        return;
+    }
+    readFirst(node, name, kLinkFields, {&m_link.id, &m_link.type, &m_link.description}, m_seen);
+}
+
+void ProcedureLogicReader::readEndField(const pugi::xml_node& node, std::string_view name) {
+    if (!m_valueFound && name == (m_endFrom ? "FromIDValue" : "ToIDValue")) {
+        m_valueFound = true;
+        m_end.id = trimmed(node.child_value());
+    } else if (m_endType.empty() && name == (m_endFrom ? "FromType" : "ToType")) {
+        m_endType = trimmed(node.child_value());
+    }
+}
+
+// Ends the FromID or ToID being read: an end with no value element names
+// what its own text says, and a type it gives must be a kind of node.
+bool ProcedureLogicReader::closeEnd() {
+    m_endOpen = false;
+    if (!m_valueFound) {
+        m_end.id = trimmed(m_endNode.child_value());
+    }
+    if (!m_endType.empty()) {
+        m_end.kindGiven = true;
+        if (sameWord(m_endType, "Step")) {
+            m_end.kind = NodeKind::Step;
+        } else if (sameWord(m_endType, "Transition")) {
+            m_end.kind = NodeKind::Transition;
+        } else if (sameWord(m_endType, "Link")) {
+            m_end.kind = NodeKind::Link;
+        } else {
+            m_status = Status::failure(m_source + ": chart " + quoted(m_chart->id) + ": link " +
+                                       quoted(m_link.id) + " has the " +
+                                       (m_endFrom ? "FromType" : "ToType") + " " +
+                                       quoted(m_endType) + "; it must be Step, Transition or Link");
+            return false;
+        }
+    }
+    if (m_endFrom) {
+        m_chart->ends.push_back(m_end);
+    } else {
+        m_toEnds.push_back(m_end);
+    }
+    return true;
+}
+
+}  // namespace zrbatchml
