@@ -58,6 +58,8 @@ struct BatchmlFile::Document {
     std::unique_ptr<pugi::xml_document> converted;
     // For each recipe, its elements by ID.
     std::vector<IdIndex> elementIndex;
+    // For each chart, the keys of its IDs.
+    std::vector<ChartIdKeys> chartKeys;
 };
 
 // Turns a parsed document into charts and recipes. The document is walked
@@ -226,10 +228,12 @@ class BatchmlDocumentReader {
         chart.level = level;
         chart.description = m_scan.texts[kDescription];
         chart.recipe = recipe;
-        Status status = m_logicReader.read(m_scan.logic, chart);
+        ChartIdKeys keys;
+        Status status = m_logicReader.read(m_scan.logic, chart, keys);
         if (!status.ok()) {
             return status;
         }
+        m_document.chartKeys.push_back(std::move(keys));
         m_out.m_charts.push_back(std::move(chart));
         return Status();
     }
@@ -264,13 +268,7 @@ std::vector<const RecipeElementInfo*> BatchmlFile::stepElements(size_t chartInde
     }
     const IdIndex& index = m_document->elementIndex[chart.recipe];
     const std::vector<RecipeElementInfo>& elements = m_recipes[chart.recipe].elements;
-    std::vector<IdKey> keys(chart.steps.size());
-    for (size_t i = 0; i < chart.steps.size(); ++i) {
-        if (i + kLookAhead < keys.size()) {
-            fetchAhead(chart.steps[i + kLookAhead].elementID.data());
-        }
-        keys[i] = IdIndex::keyOf(chart.steps[i].elementID);
-    }
+    const std::vector<IdKey>& keys = m_document->chartKeys[chartIndex].stepElements;
     for (size_t i = 0; i < chart.steps.size(); ++i) {
         if (i + kLookAhead < keys.size()) {
             index.prefetch(keys[i + kLookAhead]);
@@ -282,6 +280,13 @@ std::vector<const RecipeElementInfo*> BatchmlFile::stepElements(size_t chartInde
         }
     }
     return found;
+}
+
+const ChartIdKeys* idKeysOf(const BatchmlFile& file, size_t chartIndex) {
+    if (!file.m_document || chartIndex >= file.m_document->chartKeys.size()) {
+        return nullptr;
+    }
+    return &file.m_document->chartKeys[chartIndex];
 }
 
 std::vector<size_t> BatchmlFile::chartsWithID(const std::string& id) const {

@@ -51,30 +51,23 @@ std::string ChartGraph::nameOf(size_t vertex) const {
     return std::string(kindWord(kindOf(vertex))) + " " + quoted(idOf(vertex));
 }
 
-Status ChartGraph::indexIDs(const ProcedureChart& chart) {
+Status ChartGraph::indexIDs(const ChartIdKeys& keys) {
     const char* const plural[] = {"steps", "transitions", "links"};
-    const size_t counts[] = {m_steps, m_transitions, chart.links.size()};
+    const std::vector<IdKey>* const lists[] = {&keys.steps, &keys.transitions, &keys.links};
     size_t first = 0;
-    std::vector<IdKey> keys;
     for (size_t kind = 0; kind < 3; ++kind) {
-        m_ids[kind].reset(counts[kind]);
-        keys.resize(counts[kind]);
-        for (size_t i = 0; i < counts[kind]; ++i) {
-            if (i + kLookAhead < counts[kind]) {
-                fetchAhead(idOf(first + i + kLookAhead).data());
-            }
-            keys[i] = IdIndex::keyOf(idOf(first + i));
-        }
-        for (size_t i = 0; i < counts[kind]; ++i) {
-            if (i + kLookAhead < counts[kind]) {
-                m_ids[kind].prefetch(keys[i + kLookAhead]);
+        const std::vector<IdKey>& each = *lists[kind];
+        m_ids[kind].reset(each.size());
+        for (size_t i = 0; i < each.size(); ++i) {
+            if (i + kLookAhead < each.size()) {
+                m_ids[kind].prefetch(each[i + kLookAhead]);
             }
             const std::string_view id = idOf(first + i);
-            if (!m_ids[kind].add(id, keys[i], first + i, [this](size_t v) { return idOf(v); })) {
+            if (!m_ids[kind].add(id, each[i], first + i, [this](size_t v) { return idOf(v); })) {
                 return Status::failure("two " + std::string(plural[kind]) + " have the ID " + quoted(id));
             }
         }
-        first += counts[kind];
+        first += each.size();
     }
     return Status();
 }
@@ -122,14 +115,19 @@ Status ChartGraph::resolve(const ChartLink& link, const LinkEnd& end, const IdKe
                            (from ? "FromType" : "ToType"));
 }
 
-Status ChartGraph::build(const ProcedureChart& chart) {
+Status ChartGraph::build(const ProcedureChart& chart, const ChartIdKeys* keys) {
     m_chart = &chart;
     m_steps = chart.steps.size();
     m_transitions = chart.transitions.size();
+    ChartIdKeys made;
+    if (keys == nullptr || !keysFit(*keys, chart)) {
+        made = keysOf(chart);
+        keys = &made;
+    }
     std::vector<size_t> ends;
-    Status status = indexIDs(chart);
+    Status status = indexIDs(*keys);
     if (status.ok()) {
-        status = resolveEnds(chart, ends);
+        status = resolveEnds(chart, keys->ends, ends);
     }
     if (status.ok()) {
         layOutEdges(chart, ends);
@@ -137,13 +135,28 @@ Status ChartGraph::build(const ProcedureChart& chart) {
     return status;
 }
 
+bool ChartGraph::keysFit(const ChartIdKeys& keys, const ProcedureChart& chart) {
+    return keys.steps.size() == chart.steps.size() && keys.transitions.size() == chart.transitions.size() &&
+           keys.links.size() == chart.links.size() && keys.ends.size() == chart.ends.size();
+}
+
+// The keys of the chart's IDs, each list read in one pass.
+ChartIdKeys ChartGraph::keysOf(const ProcedureChart& chart) {
+    ChartIdKeys keys;
+    keys.steps = keysOf(chart.steps);
+    keys.transitions = keysOf(chart.transitions);
+    keys.links = keysOf(chart.links);
+    keys.ends = keysOf(chart.ends);
+    return keys;
+}
+
 // Resolves every end of every link, in order, and counts each vertex's
 // edges. The ends whose kind the file gives are looked up first, in a loop
 // of their own that keeps many lookups under way at once; an end that this
 // does not settle (no kind given, no such ID, a link to itself) is resolved
 // again, in link order, on the way that says what is wrong.
-Status ChartGraph::resolveEnds(const ProcedureChart& chart, std::vector<size_t>& ends) {
-    const std::vector<IdKey> keys = keysOf(chart.ends);
+Status ChartGraph::resolveEnds(const ProcedureChart& chart, const std::vector<IdKey>& keys,
+                               std::vector<size_t>& ends) {
     ends.assign(chart.ends.size(), kUnresolved);
     for (size_t e = 0; e < ends.size(); ++e) {
         if (e + kLookAhead < keys.size()) {
@@ -176,18 +189,6 @@ Status ChartGraph::resolveEnds(const ProcedureChart& chart, std::vector<size_t>&
         }
     }
     return Status();
-}
-
-// The keys of the ends' IDs, read in one pass over the ends.
-std::vector<IdKey> ChartGraph::keysOf(const std::vector<LinkEnd>& ends) {
-    std::vector<IdKey> keys(ends.size());
-    for (size_t e = 0; e < ends.size(); ++e) {
-        if (e + kLookAhead < ends.size()) {
-            fetchAhead(ends[e + kLookAhead].id.data());
-        }
-        keys[e] = IdIndex::keyOf(ends[e].id);
-    }
-    return keys;
 }
 
 // Gives each vertex its range of the edge arrays, as counted, and fills them.

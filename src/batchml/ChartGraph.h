@@ -36,8 +36,9 @@ class Edges {
 class ChartGraph {
   public:
     // Builds the graph of the chart, refusing duplicate IDs and link ends
-    // that name nothing.
-    Status build(const ProcedureChart& chart);
+    // that name nothing. `keys`, when given, are the keys of the chart's
+    // IDs as its read made them; without them the graph makes its own.
+    Status build(const ProcedureChart& chart, const ChartIdKeys* keys = nullptr);
 
     size_t size() const { return m_outCount.size(); }
     NodeKind kindOf(size_t vertex) const;
@@ -57,7 +58,22 @@ class ChartGraph {
     void isolate(size_t vertex);
 
   private:
-    Status indexIDs(const ProcedureChart& chart);
+    Status indexIDs(const ChartIdKeys& keys);
+    static bool keysFit(const ChartIdKeys& keys, const ProcedureChart& chart);
+    static ChartIdKeys keysOf(const ProcedureChart& chart);
+    // The keys of the IDs of a chart's steps, transitions, links or ends,
+    // read in one pass.
+    template <class Part>
+    static std::vector<IdKey> keysOf(const std::vector<Part>& parts) {
+        std::vector<IdKey> keys(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i + kLookAhead < parts.size()) {
+                fetchAhead(parts[i + kLookAhead].id.data());
+            }
+            keys[i] = IdIndex::keyOf(parts[i].id);
+        }
+        return keys;
+    }
     bool findID(size_t kind, std::string_view id, const IdKey& key, size_t& vertex) const;
     // Starts fetching the slots where the end is looked for.
     void prefetchEnd(const LinkEnd& end, const IdKey& key) const;
@@ -76,8 +92,8 @@ class ChartGraph {
     // What an end that no lookup has settled yet holds.
     static constexpr size_t kUnresolved = static_cast<size_t>(-1);
 
-    Status resolveEnds(const ProcedureChart& chart, std::vector<size_t>& ends);
-    static std::vector<IdKey> keysOf(const std::vector<LinkEnd>& ends);
+    Status resolveEnds(const ProcedureChart& chart, const std::vector<IdKey>& keys,
+                       std::vector<size_t>& ends);
     void layOutEdges(const ProcedureChart& chart, const std::vector<size_t>& ends);
     void addEdge(size_t tail, size_t head);
     static bool eraseFrom(std::vector<size_t>& edges, size_t start, size_t& count, size_t vertex);

@@ -53,7 +53,7 @@ class ChartStructureReader {
         : m_file(file), m_chartIndex(chartIndex), m_chart(file.charts()[chartIndex]), m_dropLoops(dropLoops) {}
 
     Status read(ChartReading& out) {
-        Status status = m_graph.build(m_chart);
+        Status status = m_graph.build(m_chart, idKeysOf(m_file, m_chartIndex));
         classifyLinks();
         if (status.ok()) {
             status = prepare();

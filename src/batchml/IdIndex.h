@@ -29,6 +29,25 @@ struct IdKey {
     uint32_t check = 0;
 };
 
+// The keys of a chart's IDs, made by the reader while it had each ID's text
+// at hand, so that the chart's reading files and looks up its IDs without
+// going back to the document for them: the keys of the steps', the
+// transitions' and the links' IDs and of the link ends, each list in the
+// order of the chart's own.
+struct ChartIdKeys {
+    std::vector<IdKey> steps;
+    std::vector<IdKey> transitions;
+    std::vector<IdKey> links;
+    std::vector<IdKey> ends;
+    std::vector<IdKey> stepElements;  // of each step's RecipeElementID
+};
+
+class BatchmlFile;
+
+// The keys of the IDs of the file's chart at `chartIndex`, as its read made
+// them; null when there are none.
+const ChartIdKeys* idKeysOf(const BatchmlFile& file, size_t chartIndex);
+
 // Finds an element by its ID among many, in one open-addressed table of
 // keys and indexes: charts of a hundred thousand steps are looked up
 // about a million times while they are read. The IDs themselves stay where

@@ -97,6 +97,8 @@ struct ProcedureChart {
     }
 };
 
+struct ChartIdKeys;
+
 // A recipe element declared in a recipe: its ID, type, description and the
 // index of its own chart, if it has one.
 struct RecipeElementInfo {
@@ -153,6 +155,9 @@ class ZRSHARED_API BatchmlFile {
 
   private:
     friend class BatchmlDocumentReader;
+    // The keys of the IDs of the chart at `chartIndex`, as the read made
+    // them; null when there are none. Internal to the reading of charts.
+    friend const ChartIdKeys* idKeysOf(const BatchmlFile& file, size_t chartIndex);
     // The parsed document, which holds the texts the charts and recipes
     // view, and each recipe's elements by ID. Made once by the read and
     // shared by copies of the file.

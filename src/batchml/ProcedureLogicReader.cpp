@@ -26,8 +26,9 @@ void readFirst(const pugi::xml_node& node, std::string_view name,
 
 }  // namespace
 
-Status ProcedureLogicReader::read(const pugi::xml_node& logic, ProcedureChart& chart) {
+Status ProcedureLogicReader::read(const pugi::xml_node& logic, ProcedureChart& chart, ChartIdKeys& keys) {
     m_chart = &chart;
+    m_keys = &keys;
     m_status = Status();
     m_part = Part::Other;
     m_endOpen = false;
@@ -38,6 +39,7 @@ Status ProcedureLogicReader::read(const pugi::xml_node& logic, ProcedureChart& c
         finishPart();
     }
     m_chart = nullptr;
+    m_keys = nullptr;
     return m_status;
 }
 
@@ -53,16 +55,19 @@ bool ProcedureLogicReader::for_each(pugi::xml_node& node) {
     if (m_endOpen && level <= 1 && !closeEnd()) {
         return false;
     }
-    const bool element = node.type() == pugi::node_element;
+    // Only elements have names among what a ProcedureLogic holds: the
+    // parse keeps no comments or processing instructions, and texts and
+    // CDATA sections have none. An empty name is told apart without asking
+    // for the node's type, one call less for each of millions of nodes.
+    const std::string_view name = localName(node.name());
     if (level == 0) {
         finishPart();
-        startPart(element ? partNamed(localName(node.name())) : Part::Other);
+        startPart(partNamed(name));
         return true;
     }
-    if (!element || m_part == Part::Other) {
+    if (name.empty() || m_part == Part::Other) {
         return true;
     }
-    const std::string_view name = localName(node.name());
     if (level == 1) {
         readField(node, name);
     } else if (m_endOpen) {
@@ -95,6 +100,7 @@ void ProcedureLogicReader::startPart(Part part) {
             m_link = ChartLink();
             m_link.firstEnd = m_chart->ends.size();
             m_toEnds.clear();
+            m_toKeys.clear();
             break;
         case Part::Other:
             break;
@@ -105,15 +111,20 @@ void ProcedureLogicReader::finishPart() {
     switch (m_part) {
         case Part::Step:
             m_chart->steps.push_back(m_step);
+            m_keys->steps.push_back(IdIndex::keyOf(m_step.id));
+            m_keys->stepElements.push_back(IdIndex::keyOf(m_step.elementID));
             break;
         case Part::Transition:
             m_chart->transitions.push_back(m_transition);
+            m_keys->transitions.push_back(IdIndex::keyOf(m_transition.id));
             break;
         case Part::Link:
             m_link.fromCount = m_chart->ends.size() - m_link.firstEnd;
             m_link.toCount = m_toEnds.size();
             m_chart->ends.insert(m_chart->ends.end(), m_toEnds.begin(), m_toEnds.end());
+            m_keys->ends.insert(m_keys->ends.end(), m_toKeys.begin(), m_toKeys.end());
             m_chart->links.push_back(m_link);
+            m_keys->links.push_back(IdIndex::keyOf(m_link.id));
             break;
         case Part::Other:
             break;
@@ -182,10 +193,13 @@ bool ProcedureLogicReader::closeEnd() {
             return false;
         }
     }
+    const IdKey key = IdIndex::keyOf(m_end.id);
     if (m_endFrom) {
         m_chart->ends.push_back(m_end);
+        m_keys->ends.push_back(key);
     } else {
         m_toEnds.push_back(m_end);
+        m_toKeys.push_back(key);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "batchml/BatchmlStatus.h"
+#include "batchml/IdIndex.h"
 #include "batchml/ProcedureChart.h"
 
 namespace zrbatchml {
@@ -24,9 +25,10 @@ class ProcedureLogicReader : private pugi::xml_tree_walker {
     explicit ProcedureLogicReader(const std::string& source) : m_source(source) {}
 
     // Appends the parts of `logic` to `chart`, whose ID names it in
-    // messages. Fails on a link end whose FromType or ToType is not Step,
-    // Transition or Link, at the first such end in document order.
-    Status read(const pugi::xml_node& logic, ProcedureChart& chart);
+    // messages, and the keys of their IDs to `keys`. Fails on a link end
+    // whose FromType or ToType is not Step, Transition or Link, at the
+    // first such end in document order.
+    Status read(const pugi::xml_node& logic, ProcedureChart& chart, ChartIdKeys& keys);
 
   private:
     // What a child of a ProcedureLogic is.
@@ -43,6 +45,7 @@ class ProcedureLogicReader : private pugi::xml_tree_walker {
 
     const std::string& m_source;
     ProcedureChart* m_chart = nullptr;
+    ChartIdKeys* m_keys = nullptr;
     Status m_status;
 
     Part m_part = Part::Other;
@@ -53,6 +56,7 @@ class ProcedureLogicReader : private pugi::xml_tree_walker {
     bool m_seen[3] = {};
     // The ToIDs of the link being read, kept until its FromIDs are all in.
     std::vector<LinkEnd> m_toEnds;
+    std::vector<IdKey> m_toKeys;
 
     // The FromID or ToID being read, until its element ends.
     bool m_endOpen = false;
