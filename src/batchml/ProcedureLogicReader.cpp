@@ -162,10 +162,11 @@ void ProcedureLogicReader::readField(const pugi::xml_node& node, std::string_vie
 }
 
 void ProcedureLogicReader::readEndField(const pugi::xml_node& node, std::string_view name) {
-    if (!m_valueFound && name == (m_endFrom ? "FromIDValue" : "ToIDValue")) {
+    const bool value = m_endFrom ? name == "FromIDValue" : name == "ToIDValue";
+    if (!m_valueFound && value) {
         m_valueFound = true;
         m_end.id = trimmed(node.child_value());
-    } else if (m_endType.empty() && name == (m_endFrom ? "FromType" : "ToType")) {
+    } else if (m_endType.empty() && (m_endFrom ? name == "FromType" : name == "ToType")) {
         m_endType = trimmed(node.child_value());
     }
 }

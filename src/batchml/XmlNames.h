@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstring>
 #include <string_view>
 
 // How the BatchML reader takes names and texts from a document parsed in
@@ -24,15 +23,20 @@ inline bool isXmlSpace(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
 
-// The text without surrounding white space, as a view of the document's text.
+// The text without surrounding white space, as a view of the document's
+// text, found in one pass: most texts of a chart are IDs of a few
+// characters, for which a call to find the end first costs more than the
+// pass.
 inline std::string_view trimmed(const char* text) {
     const char* begin = text;
     while (isXmlSpace(*begin)) {
         ++begin;
     }
-    const char* end = begin + std::strlen(begin);
-    while (end > begin && isXmlSpace(end[-1])) {
-        --end;
+    const char* end = begin;
+    for (const char* at = begin; *at != '\0'; ++at) {
+        if (!isXmlSpace(*at)) {
+            end = at + 1;
+        }
     }
     return std::string_view(begin, static_cast<size_t>(end - begin));
 }
