@@ -171,22 +171,32 @@ Status ChartGraph::resolveEnds(const ProcedureChart& chart, const std::vector<Id
     m_outCount.assign(first + chart.links.size(), 0);
     m_inCount.assign(first + chart.links.size(), 0);
     for (size_t i = 0; i < chart.links.size(); ++i) {
-        const ChartLink& link = chart.links[i];
-        const size_t self = first + i;
-        for (size_t e = link.firstEnd; e < link.firstEnd + link.fromCount + link.toCount; ++e) {
-            const bool from = e < link.firstEnd + link.fromCount;
-            if (ends[e] == kUnresolved || ends[e] == self) {
-                Status status = resolve(link, chart.ends[e], keys[e], from, ends[e]);
-                if (status.ok() && ends[e] == self) {
-                    status = Status::failure("link " + quoted(link.id) + " leads to itself");
-                }
-                if (!status.ok()) {
-                    return status;
-                }
-            }
-            ++(from ? m_outCount[ends[e]] : m_inCount[ends[e]]);
-            ++(from ? m_inCount[self] : m_outCount[self]);
+        Status status = settleLinkEnds(chart, first + i, keys, ends);
+        if (!status.ok()) {
+            return status;
         }
+    }
+    return Status();
+}
+
+// Resolves the ends of the link at vertex `self` that the first lookups did
+// not settle, and counts the link's edges.
+Status ChartGraph::settleLinkEnds(const ProcedureChart& chart, size_t self, const std::vector<IdKey>& keys,
+                                  std::vector<size_t>& ends) {
+    const ChartLink& link = chart.links[self - m_steps - m_transitions];
+    for (size_t e = link.firstEnd; e < link.firstEnd + link.fromCount + link.toCount; ++e) {
+        const bool from = e < link.firstEnd + link.fromCount;
+        if (ends[e] == kUnresolved || ends[e] == self) {
+            Status status = resolve(link, chart.ends[e], keys[e], from, ends[e]);
+            if (status.ok() && ends[e] == self) {
+                status = Status::failure("link " + quoted(link.id) + " leads to itself");
+            }
+            if (!status.ok()) {
+                return status;
+            }
+        }
+        ++(from ? m_outCount[ends[e]] : m_inCount[ends[e]]);
+        ++(from ? m_inCount[self] : m_outCount[self]);
     }
     return Status();
 }

@@ -94,6 +94,8 @@ class ChartGraph {
 
     Status resolveEnds(const ProcedureChart& chart, const std::vector<IdKey>& keys,
                        std::vector<size_t>& ends);
+    Status settleLinkEnds(const ProcedureChart& chart, size_t self, const std::vector<IdKey>& keys,
+                          std::vector<size_t>& ends);
     void layOutEdges(const ProcedureChart& chart, const std::vector<size_t>& ends);
     void addEdge(size_t tail, size_t head);
     static bool eraseFrom(std::vector<size_t>& edges, size_t start, size_t& count, size_t vertex);
