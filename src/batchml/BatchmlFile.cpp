@@ -29,6 +29,7 @@ std::string_view elementName(const pugi::xml_node& node) {
 }
 
 constexpr std::string_view kElementFields[] = {"ID", "RecipeElementType", "Description"};
+constexpr std::string_view kElementTypes[] = {"Operation", "UnitProcedure", "Phase", "Begin", "End", "Procedure"};
 constexpr size_t kID = 0;
 constexpr size_t kType = 1;
 constexpr size_t kDescription = 2;
@@ -193,7 +194,7 @@ class BatchmlDocumentReader {
     Status addElement(const pugi::xml_node& node, size_t recipe) {
         RecipeElementInfo info;
         info.id = m_scan.texts[kID];
-        info.type = m_scan.texts[kType];
+        info.type = sharedWord(m_scan.texts[kType], kElementTypes);
         info.description = m_scan.texts[kDescription];
         RecipeInfo& owner = m_out.m_recipes[recipe];
         const bool added = m_document.elementIndex[recipe].add(

@@ -13,7 +13,9 @@ namespace zrbatchml {
 
 // The texts of the chart types below (IDs, types, descriptions, conditions)
 // are views into the document their BatchmlFile read, which that file and
-// every copy of it keep: they are valid while one of them lives.
+// every copy of it keep, or of the library's own copy of a word that the
+// text is (a type such as "Operation"): they are valid while one of them
+// lives.
 
 // What a link end names: a step, a transition or another link of the same
 // chart.

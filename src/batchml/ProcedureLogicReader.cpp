@@ -10,6 +10,8 @@ namespace {
 constexpr std::string_view kStepFields[] = {"ID", "RecipeElementID", "Description"};
 constexpr std::string_view kTransitionFields[] = {"ID", "Condition", "Description"};
 constexpr std::string_view kLinkFields[] = {"ID", "LinkType", "Description"};
+constexpr std::string_view kLinkTypes[] = {"ControlLink", "ParallelDivergent", "ParallelConvergent",
+                                           "SerialDivergent", "SerialConvergent"};
 
 // Sets the first of the fields whose name it is and that is not found yet.
 void readFirst(const pugi::xml_node& node, std::string_view name,
@@ -123,6 +125,7 @@ void ProcedureLogicReader::finishPart() {
             m_link.toCount = m_toEnds.size();
             m_chart->ends.insert(m_chart->ends.end(), m_toEnds.begin(), m_toEnds.end());
             m_keys->ends.insert(m_keys->ends.end(), m_toKeys.begin(), m_toKeys.end());
+            m_link.type = sharedWord(m_link.type, kLinkTypes);
             m_chart->links.push_back(m_link);
             m_keys->links.push_back(IdIndex::keyOf(m_link.id));
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // How the BatchML reader takes names and texts from a document parsed in
@@ -39,6 +40,20 @@ inline std::string_view trimmed(const char* text) {
         }
     }
     return std::string_view(begin, static_cast<size_t>(end - begin));
+}
+
+// The word as the library keeps it when the text is exactly one of `words`,
+// else the text. Texts that every step or link repeats (a recipe element's
+// type, a link's type) are then read later from the library's own copy,
+// which stays at hand, instead of from a large document.
+template <size_t N>
+std::string_view sharedWord(std::string_view text, const std::string_view (&words)[N]) {
+    for (const std::string_view& word : words) {
+        if (text == word) {
+            return word;
+        }
+    }
+    return text;
 }
 
 }  // namespace zrbatchml
