@@ -80,14 +80,17 @@ class BatchmlDocumentReader {
             scanChildren(frame.node);
             Status status = visit(frame.node, recipe);
             if (!status.ok()) {
-                return status;
+                // An element not yet filed may come before the failure and
+                // repeat an ID: that is the first thing wrong.
+                Status filed = fileElements();
+                return filed.ok() ? status : filed;
             }
             // Children in reverse, so that they are visited in document order.
             for (auto each = m_scan.visitNext.rbegin(); each != m_scan.visitNext.rend(); ++each) {
                 pending.push_back({*each, recipe});
             }
         }
-        return Status();
+        return fileElements();
     }
 
   private:
@@ -197,19 +200,38 @@ class BatchmlDocumentReader {
         info.type = sharedWord(m_scan.texts[kType], kElementTypes);
         info.description = m_scan.texts[kDescription];
         RecipeInfo& owner = m_out.m_recipes[recipe];
-        const bool added = m_document.elementIndex[recipe].add(
-            info.id, owner.elements.size(),
-            [&owner](size_t i) { return owner.elements[i].id; });
-        if (!added) {
-            return Status::failure(m_source + ": " + recipeName(owner) +
-                                   " declares two recipe elements with the ID " + quoted(info.id));
-        }
+        m_unfiled.push_back({recipe, owner.elements.size(), IdIndex::keyOf(info.id)});
         if (m_scan.logic) {
             info.chart = static_cast<long>(m_out.m_charts.size());
             owner.elements.push_back(info);
             return addChart(node, recipe, info.type.empty() ? "Other" : info.type);
         }
         owner.elements.push_back(info);
+        return Status();
+    }
+
+    // Files the elements read since the last filing by ID, in the order
+    // they were read, and refuses the first that repeats an ID its recipe
+    // has. Filed in one batch, many of the index's slots are fetched at
+    // once: a recipe of many elements has an index larger than the caches.
+    Status fileElements() {
+        std::vector<UnfiledElement> unfiled;
+        unfiled.swap(m_unfiled);
+        for (size_t i = 0; i < unfiled.size(); ++i) {
+            if (i + kLookAhead < unfiled.size()) {
+                const UnfiledElement& ahead = unfiled[i + kLookAhead];
+                m_document.elementIndex[ahead.recipe].prefetch(ahead.key);
+            }
+            const UnfiledElement& each = unfiled[i];
+            const RecipeInfo& owner = m_out.m_recipes[each.recipe];
+            const std::string_view id = owner.elements[each.index].id;
+            if (!m_document.elementIndex[each.recipe].add(
+                    id, each.key, each.index,
+                    [&owner](size_t e) { return owner.elements[e].id; })) {
+                return Status::failure(m_source + ": " + recipeName(owner) +
+                                       " declares two recipe elements with the ID " + quoted(id));
+            }
+        }
         return Status();
     }
 
@@ -245,6 +267,13 @@ class BatchmlDocumentReader {
     ProcedureLogicReader m_logicReader{m_source};
     // The children of the element being visited, kept between elements.
     ChildScan m_scan;
+    // A recipe element read and not yet filed by its ID.
+    struct UnfiledElement {
+        size_t recipe;
+        size_t index;  // among its recipe's elements
+        IdKey key;
+    };
+    std::vector<UnfiledElement> m_unfiled;
 };
 
 const RecipeElementInfo* BatchmlFile::element(size_t recipe, std::string_view id) const {

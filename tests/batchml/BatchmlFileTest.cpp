@@ -23,6 +23,10 @@ std::string parseError(const std::string& text) {
     return status.ok() ? "ok" : status.message();
 }
 
+const std::string kBadLink =
+    "<Link><ID>L1</ID><FromID><FromIDValue>1</FromIDValue></FromID>"
+    "<ToID><ToIDValue>2</ToIDValue><ToType>Node</ToType></ToID></Link>";
+
 TEST(BatchmlFile, RefusesDocumentTypesEntitiesAndBrokenXml) {
     const std::string laughs =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"
@@ -43,13 +47,30 @@ TEST(BatchmlFile, RefusesDocumentTypesEntitiesAndBrokenXml) {
     } cases[] = {
         {"billion laughs", laughs, doctypeRefused},
         {"an external entity", external, doctypeRefused},
-        {"a public DTD", "<!DOCTYPE b PUBLIC \"-//x//y\" \"http://example.invalid/b.dtd\"><b/>", doctypeRefused},
-        {"an entity without a DTD stays text", "<b><MasterRecipe><ID>&x;</ID></MasterRecipe></b>", "ok"},
+        {"a public DTD", "<!DOCTYPE b PUBLIC \"-//x//y\" \"http://example.invalid/b.dtd\"><b/>",
+         doctypeRefused},
+        {"an entity without a DTD stays text", "<b><MasterRecipe><ID>&x;</ID></MasterRecipe></b>",
+         "ok"},
         {"an unclosed element", "<b>\n  <MasterRecipe>\n</b>",
          "in.xml: not well-formed XML at line 3, column 3: Start-end tags mismatch"},
-        {"no element", "<?xml version=\"1.0\"?>", "in.xml: not well-formed XML at line 1, column 22: No document element found"},
-        {"two elements with one ID", zrtest::masterRecipe("", zrtest::element("A", "Operation") + zrtest::element("A", "Phase")),
+        {"no element", "<?xml version=\"1.0\"?>",
+         "in.xml: not well-formed XML at line 1, column 22: No document element found"},
+        {"two elements with one ID",
+         zrtest::masterRecipe("",
+                              zrtest::element("A", "Operation") + zrtest::element("A", "Phase")),
          "in.xml: MasterRecipe \"MR\" declares two recipe elements with the ID \"A\""},
+        // Of two faults, the one that comes first in the document is named.
+        {"a repeated ID before a chart with a bad link",
+         zrtest::masterRecipe("", zrtest::element("A", "Operation") +
+                                      zrtest::element("A", "Phase") +
+                                      zrtest::element("U", "UnitProcedure", kBadLink)),
+         "in.xml: MasterRecipe \"MR\" declares two recipe elements with the ID \"A\""},
+        {"a chart with a bad link before a repeated ID",
+         zrtest::masterRecipe("", zrtest::element("U", "UnitProcedure", kBadLink) +
+                                      zrtest::element("A", "Operation") +
+                                      zrtest::element("A", "Phase")),
+         "in.xml: chart \"U\": link \"L1\" has the ToType \"Node\"; it must be Step, Transition or "
+         "Link"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
