@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "dataio/DataIOInterfaces.h"
+
 namespace zrtest {
 
 namespace {
@@ -83,6 +85,15 @@ std::string notationOf(const Array<CDataExchangeTextRecipe>& rows) {
         }
     }
     return notation;
+}
+
+std::string readStep(long stepID) {
+    CInterfaceTextRecipe recipe;
+    Array<CDataExchangeTextRecipe> rows;
+    if (!recipe.getAllRecipeData(stepID, -1, "all", rows)) {
+        return "<read failed>";
+    }
+    return notationOf(rows);
 }
 
 ModelFixture::ModelFixture() : m_path(m_folder.file("model.zrmodel")) {

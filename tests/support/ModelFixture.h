@@ -20,6 +20,10 @@ std::vector<zrdataio::StoredRow> rowsFromNotation(const std::string& notation);
 // for a row with the ID -1, "Operation 7 (hidden)" for a hidden one.
 std::string notationOf(const Array<CDataExchangeTextRecipe>& rows);
 
+// The rows of the step in the model in use, as the text recipe library
+// reads them, in that notation; "<read failed>" when the read fails.
+std::string readStep(long stepID);
+
 // An empty model store in a temporary folder of its own, named to the data
 // library as the model in use while the fixture lives.
 class ModelFixture {

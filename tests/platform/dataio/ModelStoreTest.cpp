@@ -19,18 +19,9 @@
 namespace {
 
 using zrtest::ModelFixture;
-using zrtest::notationOf;
+using zrtest::readStep;
 using zrtest::rowsFromNotation;
 using zrtest::TempDir;
-
-std::string readStep(long stepID) {
-    CInterfaceTextRecipe recipe;
-    Array<CDataExchangeTextRecipe> rows;
-    if (!recipe.getAllRecipeData(stepID, -1, "all", rows)) {
-        return "<read failed>";
-    }
-    return notationOf(rows);
-}
 
 // Restores ZRDATAIO_MODEL and the named model when a test ends.
 class ModelChoiceGuard {

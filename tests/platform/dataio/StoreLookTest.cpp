@@ -17,37 +17,29 @@
 namespace {
 
 using zrtest::ModelFixture;
-
-std::string read(long stepID) {
-    CInterfaceTextRecipe recipe;
-    Array<CDataExchangeTextRecipe> rows;
-    if (!recipe.getAllRecipeData(stepID, -1, "all", rows)) {
-        return "<read failed>";
-    }
-    return zrtest::notationOf(rows);
-}
+using zrtest::readStep;
 
 TEST(StoreLook, ReadsUnderItTakeTheRowsKeptAtTheLookAndTellWhenTheyQueried) {
     ModelFixture model;
     model.setRows(1, "Operation 1");
     model.setRows(2, "Operation 2");
-    EXPECT_EQ(read(1), "Operation 1");
+    EXPECT_EQ(readStep(1), "Operation 1");
 
     zrdataio::StoreLook look;
     std::uint64_t first = 0;
     ASSERT_TRUE(look.look(first));
     model.exec("UPDATE text_recipe_rows SET hidden = 1");
     // Step 1 was kept before the look; step 2 has to be queried.
-    EXPECT_EQ(read(1), "Operation 1");
+    EXPECT_EQ(readStep(1), "Operation 1");
     EXPECT_FALSE(look.queried());
-    EXPECT_EQ(read(2), "Operation 2 (hidden)");
+    EXPECT_EQ(readStep(2), "Operation 2 (hidden)");
     EXPECT_TRUE(look.queried());
 
     std::uint64_t second = 0;
     ASSERT_TRUE(look.look(second));
     EXPECT_NE(second, first);
     EXPECT_FALSE(look.queried());
-    EXPECT_EQ(read(1), "Operation 1 (hidden)");
+    EXPECT_EQ(readStep(1), "Operation 1 (hidden)");
     EXPECT_TRUE(look.queried());
 }
 
@@ -56,7 +48,7 @@ TEST(StoreLook, ReadsUnderItTakeTheRowsKeptAtTheLookAndTellWhenTheyQueried) {
 TEST(StoreLook, ANestedLookServesItsOwnReadsAndReadsAfterALookCheck) {
     ModelFixture model;
     model.setRows(1, "Operation 1");
-    EXPECT_EQ(read(1), "Operation 1");
+    EXPECT_EQ(readStep(1), "Operation 1");
     {
         zrdataio::StoreLook look;
         std::uint64_t token = 0;
@@ -64,15 +56,15 @@ TEST(StoreLook, ANestedLookServesItsOwnReadsAndReadsAfterALookCheck) {
         model.exec("UPDATE text_recipe_rows SET hidden = 1");
         {
             zrdataio::StoreLook inner;
-            EXPECT_EQ(read(1), "Operation 1 (hidden)");
+            EXPECT_EQ(readStep(1), "Operation 1 (hidden)");
             EXPECT_TRUE(inner.queried());
         }
         EXPECT_FALSE(look.queried());
-        EXPECT_EQ(read(1), "Operation 1 (hidden)");
+        EXPECT_EQ(readStep(1), "Operation 1 (hidden)");
         EXPECT_TRUE(look.queried());
     }
     model.exec("UPDATE text_recipe_rows SET hidden = 0");
-    EXPECT_EQ(read(1), "Operation 1");
+    EXPECT_EQ(readStep(1), "Operation 1");
 }
 
 TEST(StoreLook, TheTokenChangesWhenTheStoreMayHaveChanged) {
@@ -83,11 +75,11 @@ TEST(StoreLook, TheTokenChangesWhenTheStoreMayHaveChanged) {
     };
     const Case cases[] = {
         {"nothing", [](ModelFixture&) {}, false},
-        {"a read", [](ModelFixture&) { read(1); }, false},
+        {"a read", [](ModelFixture&) { readStep(1); }, false},
         {"reads of more steps than are kept",
          [](ModelFixture&) {
              for (long step = 1; step <= 100; ++step) {
-                 read(step);
+                 readStep(step);
              }
          },
          false},
@@ -134,7 +126,7 @@ TEST(StoreLook, AFailedLookIsNotedAndLeavesTheReadsToCheckForThemselves) {
     EXPECT_EQ(token, 7u);
     ASSERT_TRUE(zrdataio::createEmptyModel(path));
     model.setRows(1, "Operation 1");
-    EXPECT_EQ(read(1), "Operation 1");
+    EXPECT_EQ(readStep(1), "Operation 1");
     EXPECT_TRUE(look.queried());
 }
 
