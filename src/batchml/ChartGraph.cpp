@@ -115,39 +115,19 @@ Status ChartGraph::resolve(const ChartLink& link, const LinkEnd& end, const IdKe
                            (from ? "FromType" : "ToType"));
 }
 
-Status ChartGraph::build(const ProcedureChart& chart, const ChartIdKeys* keys) {
+Status ChartGraph::build(const ProcedureChart& chart, const ChartIdKeys& keys) {
     m_chart = &chart;
     m_steps = chart.steps.size();
     m_transitions = chart.transitions.size();
-    ChartIdKeys made;
-    if (keys == nullptr || !keysFit(*keys, chart)) {
-        made = keysOf(chart);
-        keys = &made;
-    }
     std::vector<size_t> ends;
-    Status status = indexIDs(*keys);
+    Status status = indexIDs(keys);
     if (status.ok()) {
-        status = resolveEnds(chart, keys->ends, ends);
+        status = resolveEnds(chart, keys.ends, ends);
     }
     if (status.ok()) {
         layOutEdges(chart, ends);
     }
     return status;
-}
-
-bool ChartGraph::keysFit(const ChartIdKeys& keys, const ProcedureChart& chart) {
-    return keys.steps.size() == chart.steps.size() && keys.transitions.size() == chart.transitions.size() &&
-           keys.links.size() == chart.links.size() && keys.ends.size() == chart.ends.size();
-}
-
-// The keys of the chart's IDs, each list read in one pass.
-ChartIdKeys ChartGraph::keysOf(const ProcedureChart& chart) {
-    ChartIdKeys keys;
-    keys.steps = keysOf(chart.steps);
-    keys.transitions = keysOf(chart.transitions);
-    keys.links = keysOf(chart.links);
-    keys.ends = keysOf(chart.ends);
-    return keys;
 }
 
 // Resolves every end of every link, in order, and counts each vertex's

@@ -36,9 +36,9 @@ class Edges {
 class ChartGraph {
   public:
     // Builds the graph of the chart, refusing duplicate IDs and link ends
-    // that name nothing. `keys`, when given, are the keys of the chart's
-    // IDs as its read made them; without them the graph makes its own.
-    Status build(const ProcedureChart& chart, const ChartIdKeys* keys = nullptr);
+    // that name nothing. `keys` are the keys of the chart's IDs as its read
+    // made them.
+    Status build(const ProcedureChart& chart, const ChartIdKeys& keys);
 
     size_t size() const { return m_outCount.size(); }
     NodeKind kindOf(size_t vertex) const;
@@ -59,21 +59,6 @@ class ChartGraph {
 
   private:
     Status indexIDs(const ChartIdKeys& keys);
-    static bool keysFit(const ChartIdKeys& keys, const ProcedureChart& chart);
-    static ChartIdKeys keysOf(const ProcedureChart& chart);
-    // The keys of the IDs of a chart's steps, transitions, links or ends,
-    // read in one pass.
-    template <class Part>
-    static std::vector<IdKey> keysOf(const std::vector<Part>& parts) {
-        std::vector<IdKey> keys(parts.size());
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (i + kLookAhead < parts.size()) {
-                fetchAhead(parts[i + kLookAhead].id.data());
-            }
-            keys[i] = IdIndex::keyOf(parts[i].id);
-        }
-        return keys;
-    }
     bool findID(size_t kind, std::string_view id, const IdKey& key, size_t& vertex) const;
     // Starts fetching the slots where the end is looked for.
     void prefetchEnd(const LinkEnd& end, const IdKey& key) const;

@@ -53,7 +53,10 @@ class ChartStructureReader {
         : m_file(file), m_chartIndex(chartIndex), m_chart(file.charts()[chartIndex]), m_dropLoops(dropLoops) {}
 
     Status read(ChartReading& out) {
-        Status status = m_graph.build(m_chart, idKeysOf(m_file, m_chartIndex));
+        // Every chart of a file that read has the keys its read made.
+        const ChartIdKeys* keys = idKeysOf(m_file, m_chartIndex);
+        Status status = keys != nullptr ? m_graph.build(m_chart, *keys)
+                                        : Status::failure("its IDs were not read with it");
         classifyLinks();
         if (status.ok()) {
             status = prepare();
