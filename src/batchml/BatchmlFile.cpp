@@ -29,7 +29,8 @@ std::string_view elementName(const pugi::xml_node& node) {
 }
 
 constexpr std::string_view kElementFields[] = {"ID", "RecipeElementType", "Description"};
-constexpr std::string_view kElementTypes[] = {"Operation", "UnitProcedure", "Phase", "Begin", "End", "Procedure"};
+constexpr std::string_view kElementTypes[] = {"Operation", "UnitProcedure", "Phase",
+                                              "Begin",     "End",           "Procedure"};
 constexpr size_t kID = 0;
 constexpr size_t kType = 1;
 constexpr size_t kDescription = 2;
@@ -304,8 +305,9 @@ std::vector<const RecipeElementInfo*> BatchmlFile::stepElements(size_t chartInde
             index.prefetch(keys[i + kLookAhead]);
         }
         size_t element = 0;
-        if (index.find(chart.steps[i].elementID, keys[i], [&elements](size_t e) { return elements[e].id; },
-                       element)) {
+        if (index.find(
+                chart.steps[i].elementID, keys[i], [&elements](size_t e) { return elements[e].id; },
+                element)) {
             found[i] = &elements[element];
         }
     }

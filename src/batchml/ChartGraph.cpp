@@ -161,8 +161,8 @@ Status ChartGraph::resolveEnds(const ProcedureChart& chart, const std::vector<Id
 
 // Resolves the ends of the link at vertex `self` that the first lookups did
 // not settle, and counts the link's edges.
-Status ChartGraph::settleLinkEnds(const ProcedureChart& chart, size_t self, const std::vector<IdKey>& keys,
-                                  std::vector<size_t>& ends) {
+Status ChartGraph::settleLinkEnds(const ProcedureChart& chart, size_t self,
+                                  const std::vector<IdKey>& keys, std::vector<size_t>& ends) {
     const ChartLink& link = chart.links[self - m_steps - m_transitions];
     for (size_t e = link.firstEnd; e < link.firstEnd + link.fromCount + link.toCount; ++e) {
         const bool from = e < link.firstEnd + link.fromCount;

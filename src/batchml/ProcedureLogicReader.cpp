@@ -28,7 +28,8 @@ void readFirst(const pugi::xml_node& node, std::string_view name,
 
 }  // namespace
 
-Status ProcedureLogicReader::read(const pugi::xml_node& logic, ProcedureChart& chart, ChartIdKeys& keys) {
+Status ProcedureLogicReader::read(const pugi::xml_node& logic, ProcedureChart& chart,
+                                  ChartIdKeys& keys) {
     m_chart = &chart;
     m_keys = &keys;
     m_status = Status();
