@@ -28,6 +28,9 @@
 #include "chart/RowTypes.h"
 #include "chart/TreeNotation.h"
 
+// Lint's findings with fixes applied and checked before they are offered
+#include "advice/StepAdvice.h"
+
 // Scale-invariant operation sets
 #include "scaleinvariant/SharedPrevScaleInvariantOperation.h"
 #include "scaleinvariant/SharedScaleInvariantOperation.h"

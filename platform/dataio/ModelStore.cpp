@@ -142,12 +142,47 @@ bool replaceDescriptionsOn(Connection& connection, long stepID,
     return ok;
 }
 
-// With `descriptions` null the step's details stay as they are.
+// Whether the step's rows, read inside the open transaction, are `expected`.
+bool stepRowsAre(Connection& connection, long stepID, const std::vector<StoredRow>& expected,
+                 bool& readOK) {
+    Statement select = connection.cached(
+        "SELECT row_id, row_type, hidden FROM text_recipe_rows WHERE step_id = ?1 ORDER BY position");
+    readOK = static_cast<bool>(select);
+    if (!readOK) {
+        return false;
+    }
+    select.bind(1, stepID);
+    size_t count = 0;
+    bool same = true;
+    int code = 0;
+    while ((code = select.step()) == SQLITE_ROW) {
+        same = same && count < expected.size() && select.integer(0) == expected[count].id &&
+               select.text(1) == expected[count].type &&
+               (select.integer(2) != 0) == expected[count].hidden;
+        ++count;
+    }
+    readOK = code == SQLITE_DONE;
+    return readOK && same && count == expected.size();
+}
+
+// With `descriptions` null the step's details stay as they are; with
+// `expected` given, the rows are written only if the step's rows are still
+// those, checked in the same transaction.
 bool replaceRowsOn(Connection& connection, long stepID, const std::vector<StoredRow>& rows,
                    std::string* error,
-                   const std::vector<StoredRowDescription>* descriptions = nullptr) {
+                   const std::vector<StoredRowDescription>* descriptions = nullptr,
+                   const std::vector<StoredRow>* expected = nullptr) {
     if (!connection.exec("BEGIN IMMEDIATE", error)) {
         return false;
+    }
+    if (expected != nullptr) {
+        bool readOK = false;
+        if (!stepRowsAre(connection, stepID, *expected, readOK)) {
+            setError(error, readOK ? "the step changed since it was read; nothing was written"
+                                   : connection.lastError());
+            connection.exec("ROLLBACK");
+            return false;
+        }
     }
     bool ok =
         connection.cached("DELETE FROM text_recipe_rows WHERE step_id = ?1").bind(1, stepID).run();
@@ -195,6 +230,17 @@ bool replaceStepRows(const std::string& path, long stepID, const std::vector<Sto
     }
     std::unique_ptr<Connection> connection = openForWrite(path, error);
     return connection && replaceRowsOn(*connection, stepID, rows, error);
+}
+
+bool replaceStepRowsIfUnchanged(const std::string& path, long stepID,
+                                const std::vector<StoredRow>& expected,
+                                const std::vector<StoredRow>& rows, std::string* error) {
+    if (path.empty()) {
+        setError(error, "no model store file is named");
+        return false;
+    }
+    std::unique_ptr<Connection> connection = openForWrite(path, error);
+    return connection && replaceRowsOn(*connection, stepID, rows, error, nullptr, &expected);
 }
 
 bool replaceStepRowsAndDescriptions(const std::string& path, long stepID,

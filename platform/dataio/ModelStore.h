@@ -44,6 +44,17 @@ ZRDATAIO_API bool replaceStepRows(const std::string& path, long stepID,
                                   const std::vector<StoredRow>& rows,
                                   std::string* error = nullptr);
 
+// Replaces every row of the step as replaceStepRows does, in the model store
+// file at `path`, only if the step's rows are still `expected` (types,
+// IDs and hidden marks, in order), which is checked in the same
+// transaction: a writer that read the rows, changed them and writes them
+// back never overwrites a change made in between. On false, with a reason
+// in `error` ("the step changed since it was read; ..."), nothing is written.
+ZRDATAIO_API bool replaceStepRowsIfUnchanged(const std::string& path, long stepID,
+                                             const std::vector<StoredRow>& expected,
+                                             const std::vector<StoredRow>& rows,
+                                             std::string* error = nullptr);
+
 // The description of a step's rows of one type and ID, as
 // text_recipe_row_details keeps it (types compared without regard to case).
 struct StoredRowDescription {

@@ -27,6 +27,12 @@ void buildOperationBlocks(long stepID, std::shared_ptr<const RecipeRows> rows, B
 bool buildOperationBlocksOnFirstRead(long stepID, const std::shared_ptr<const RecipeRows>& rows,
                                      BlockList& list, PassObserver* observer);
 
+// Fills the empty `list` with the operation-level blocks of rows held in
+// memory, which no data library is asked about: every nested pass walks
+// `rows`, as a build over an unchanging step does.
+void buildOperationBlocksOfRows(const std::shared_ptr<const RecipeRows>& rows, BlockList& list,
+                                PassObserver* observer);
+
 // Fills the empty `list` with the unit-procedure-level blocks of these rows,
 // as `buildUpParallelBlockList` does after its read: one pass, no nesting.
 void buildUnitProcedureBlocks(std::shared_ptr<const RecipeRows> rows, BlockList& list,

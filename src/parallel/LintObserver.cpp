@@ -14,6 +14,10 @@ namespace {
 
 std::string rowNumber(int index) { return std::to_string(index + 1); }
 
+// Why a row after a block whose rows the rules count differently is itself
+// read differently.
+const char* const kCountedOtherwise = "The block rows above it are counted other than written";
+
 // Appends the number in decimal, without a string of its own.
 void appendNumber(std::string& text, long number) {
     char digits[24];
@@ -146,7 +150,6 @@ void LintObserver::noteHidden(int index) {
     CRowFinding note = finding(index, index, "hidden-structure-row", CRowFinding::Severity::Note);
     note.message = std::string("this hidden ") + rowTypeName(stored) + " row counts as absent: it " +
                    hiddenEffect(stored);
-    note.hint = "show the row if it should count, or remove it";
     m_findings.push_back(std::move(note));
 }
 
@@ -169,8 +172,6 @@ void LintObserver::addDuplicateFindings(std::vector<CRowFinding>& out) const {
         std::sort(byID.begin(), byID.end());
     }
     const std::string item = itemName(m_blockLevel.itemKind);
-    const std::string hint =
-        "give each " + item + " an ID of its own: the block queries cannot tell the two apart";
     size_t first = 0;
     for (size_t i = 1; i < byID.size(); ++i) {
         const long id = byID[i].first;
@@ -186,8 +187,7 @@ void LintObserver::addDuplicateFindings(std::vector<CRowFinding>& out) const {
         message += " ID " + std::to_string(id) + " is already used by the ";
         message += item;
         message += " at row " + rowNumber(byID[first].second);
-        warning.message = message;
-        warning.hint = hint;
+        warning.message = withReason(message, "The block queries cannot tell the two apart");
         out.push_back(std::move(warning));
     }
 }
@@ -200,11 +200,11 @@ void LintObserver::noteCountedEnd(int index) {
         }
         CRowFinding error =
             finding(index, index, "block-added-twice", CRowFinding::Severity::Error);
-        error.message = "this End Parallel adds the block of the Start Parallel at row " +
-                        rowNumber(block.startRow) +
-                        " once more; the End Parallel at row " + rowNumber(block.firstAddRow) +
-                        " added it already, so its items count twice";
-        error.hint = nestingHint(m_blockLevel, block.startRow);
+        error.message = withReason(
+            "this End Parallel adds the block of the Start Parallel at row " +
+                rowNumber(block.startRow) + " once more; the End Parallel at row " +
+                rowNumber(block.firstAddRow) + " added it already, so its items count twice",
+            nestingRule(m_blockLevel));
         m_findings.push_back(std::move(error));
         return;
     }
@@ -215,15 +215,11 @@ void LintObserver::noteCountedEnd(int index) {
         CRowFinding warning =
             finding(block.startRow, index, "empty-block", CRowFinding::Severity::Warning);
         warning.message = "this block holds no items: it is added without any series";
-        warning.hint = "write the items of each branch after its Series row, or remove the block";
         m_findings.push_back(std::move(warning));
     } else if (block.seriesClosed == 1 && m_lastClosed.seriesRows <= 1) {
         CRowFinding warning =
             finding(block.startRow, index, "single-branch-block", CRowFinding::Severity::Warning);
         warning.message = "this block has a single branch: nothing in it runs in parallel";
-        warning.hint =
-            "add a Series with the branch that runs beside it, or remove the Start Parallel and "
-            "End Parallel rows";
         m_findings.push_back(std::move(warning));
     }
 }
@@ -237,31 +233,30 @@ void LintObserver::noteRowOfNoPart(const RuleApplied& applied, RowKind kind) {
             finding(index, index, "surplus-end-parallel", CRowFinding::Severity::Error);
         const int lastEnd = currentPass().lastBlockEnd;
         if (m_closedPlain && lastEnd >= 0) {
-            error.message = "this End Parallel closes no block: the End Parallel at row " +
-                            rowNumber(lastEnd) + " already closed the last block open here";
-            error.hint = "fix the block rows above it first: a block is counted other than written";
+            error.message = withReason("this End Parallel closes no block: the End Parallel at row " +
+                                           rowNumber(lastEnd) +
+                                           " already closed the last block open here",
+                                       kCountedOtherwise);
         } else {
             error.message = "this End Parallel closes no block: no Start Parallel is open here";
-            error.hint = "remove it, or write the Start Parallel that it should close";
         }
         m_findings.push_back(std::move(error));
     } else if ((kind == RowKind::StartOr || kind == RowKind::EndOr) && applied.openCount == 0) {
         CRowFinding warning =
             finding(index, index, "or-outside-parallel", CRowFinding::Severity::Warning);
-        warning.message = std::string("this ") + rowTypeName(kind) +
-                          " stands outside every parallel block and has no effect";
-        warning.hint = "put the Or branches between Start Parallel and End Parallel, or remove the row";
+        warning.message = withReason(
+            std::string("this ") + rowTypeName(kind) +
+                " stands outside every parallel block and has no effect",
+            "The block lists record nothing of an Or block outside a parallel block; inside one, "
+            "its branches would count as parallel series, not as alternatives");
         m_findings.push_back(std::move(warning));
     } else if (kind == RowKind::Other) {
         const CString& type = m_typedRows.typeAt(index);
         CRowFinding warning =
             finding(index, index, "unknown-row-type", CRowFinding::Severity::Warning);
-        warning.message = "the row type \"" + type.str() +
-                          "\" is none of the seven row types: the row plays no part";
-        const char* nearest = nearestRowTypeName(type.str());
-        warning.hint = nearest != nullptr
-                           ? std::string("did you mean \"") + nearest + "\"?"
-                           : std::string("write one of ") + allRowTypeNames();
+        warning.message = withReason("the row type \"" + type.str() +
+                                         "\" is none of the seven row types: the row plays no part",
+                                     "The row types are " + allRowTypeNames());
         m_findings.push_back(std::move(warning));
     }
 }
@@ -277,25 +272,22 @@ void LintObserver::noteItemOutsideSeries(const RuleApplied& applied) {
     const int blockStart =
         pass.workingBlock >= 0 ? blocks()[static_cast<size_t>(pass.workingBlock)].startRow : -1;
     if (applied.openCount == 0) {
-        error.message = item + "no block is open here as the rows are counted: the End Parallel at row " +
-                        rowNumber(pass.lastBlockEnd) + " closed the last one";
-        error.hint = "fix the block rows above it first: a block is counted other than written";
+        error.message = withReason(item +
+                                       "no block is open here as the rows are counted: the End "
+                                       "Parallel at row " +
+                                       rowNumber(pass.lastBlockEnd) + " closed the last one",
+                                   kCountedOtherwise);
     } else if (pass.lastSeriesEnd > blockStart && kindAt(pass.lastSeriesEnd) == RowKind::StartParallel) {
         error.message = item + "it follows the nested block that starts at row " +
                         rowNumber(pass.lastSeriesEnd) +
                         " in the same branch, and that branch ended before the nested block";
-        error.hint = "write Series before it to give it a branch of its own, or move it before the "
-                     "Start Parallel at row " +
-                     rowNumber(pass.lastSeriesEnd);
     } else if (pass.lastSeriesEnd > blockStart) {
         error.message = item + "its branch ended at the " + rowTypeName(kindAt(pass.lastSeriesEnd)) +
                         " at row " + rowNumber(pass.lastSeriesEnd) +
                         " and no Series or Start Or opens another";
-        error.hint = "write Series before it";
     } else {
         error.message = item + "no Series or Start Or after the Start Parallel at row " +
                         rowNumber(blockStart) + " opens a branch for it";
-        error.hint = "write Series before it";
     }
     m_findings.push_back(std::move(error));
 }
@@ -318,12 +310,12 @@ void LintObserver::addBlockFindings(std::vector<CRowFinding>& out) const {
         if (block.replacedAt >= 0 && block.seriesClosed > 0) {
             CRowFinding error = finding(block.startRow, block.replacedAt, "block-replaced",
                                         CRowFinding::Severity::Error);
-            error.message = "the block of this Start Parallel is never added: the Start Parallel "
-                            "at row " +
-                            rowNumber(block.replacedAt) + " replaces it, and its " +
-                            std::to_string(block.seriesClosed) +
-                            (block.seriesClosed == 1 ? " series is" : " series are") + " lost";
-            error.hint = nestingHint(m_blockLevel, block.replacedAt);
+            error.message = withReason(
+                "the block of this Start Parallel is never added: the Start Parallel at row " +
+                    rowNumber(block.replacedAt) + " replaces it, and its " +
+                    std::to_string(block.seriesClosed) +
+                    (block.seriesClosed == 1 ? " series is" : " series are") + " lost",
+                nestingRule(m_blockLevel));
             out.push_back(std::move(error));
             continue;
         }
@@ -333,15 +325,13 @@ void LintObserver::addBlockFindings(std::vector<CRowFinding>& out) const {
         CRowFinding error =
             finding(block.startRow, lastRow, "unclosed-block", CRowFinding::Severity::Error);
         if (block.replacedAt >= 0) {
-            error.message = "the block of this Start Parallel is never added: the Start Parallel "
-                            "at row " +
-                            rowNumber(block.replacedAt) +
-                            " replaces it before any of its series is closed";
-            error.hint = nestingHint(m_blockLevel, block.replacedAt);
+            error.message = withReason(
+                "the block of this Start Parallel is never added: the Start Parallel at row " +
+                    rowNumber(block.replacedAt) + " replaces it before any of its series is closed",
+                nestingRule(m_blockLevel));
         } else {
             error.message = "no End Parallel closes the block of this Start Parallel: the block "
                             "is never added";
-            error.hint = "write End Parallel after the last row of the block";
         }
         out.push_back(std::move(error));
     }
@@ -383,13 +373,10 @@ void LintObserver::writeLostItemFinding(CRowFinding& error, const ItemRecord& it
         if (block.adds == 0) {
             error.message = what + "its series joins the block of the Start Parallel at row " +
                             rowNumber(block.startRow) + ", which is never added";
-            error.hint = "fix that block first";
         } else {
             error.message = what + "its series joins the block that the End Parallel at row " +
                             rowNumber(block.firstAddRow) +
                             " already added, and no End Parallel adds that block again";
-            error.hint = "put it in a branch before the End Parallel at row " +
-                         rowNumber(block.firstAddRow) + ", or open a new block for it";
         }
         return;
     }
@@ -422,8 +409,9 @@ void LintObserver::writeLostItemFinding(CRowFinding& error, const ItemRecord& it
     } else {
         message += ", so the series is never added";
     }
+    message += ". ";
+    message += seriesEndRuleFor(failing < 0 ? RowKind::Hidden : kindAt(failing)).str();
     error.message = message;
-    error.hint = seriesEndHintFor(failing < 0 ? RowKind::Hidden : kindAt(failing));
 }
 
 std::string LintObserver::itemLabel(int index) const {
@@ -443,12 +431,12 @@ void LintObserver::appendItemLabel(std::string& text, int index) const {
     appendNumber(text, id);
 }
 
-const CString& LintObserver::seriesEndHintFor(RowKind next) const {
-    CString& hint = m_seriesEndHints[static_cast<size_t>(next)];
-    if (hint.IsEmpty()) {
-        hint = seriesEndHint(m_blockLevel, next);
+const CString& LintObserver::seriesEndRuleFor(RowKind next) const {
+    CString& rule = m_seriesEndRules[static_cast<size_t>(next)];
+    if (rule.IsEmpty()) {
+        rule = seriesEndRule(m_blockLevel, next);
     }
-    return hint;
+    return rule;
 }
 
 CRowFinding LintObserver::finding(int index, int endIndex, const char* code,

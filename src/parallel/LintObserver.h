@@ -61,8 +61,8 @@ class LintObserver : public BlockTracker {
     std::string itemLabel(int index) const;
     // Appends the same label to `text`.
     void appendItemLabel(std::string& text, int index) const;
-    // The hint of `seriesEndHint`, worded once per kind.
-    const CString& seriesEndHintFor(RowKind next) const;
+    // The reason of `seriesEndRule`, worded once per kind.
+    const CString& seriesEndRuleFor(RowKind next) const;
     CRowFinding finding(int index, int endIndex, const char* code,
                         CRowFinding::Severity severity) const;
     // Gives a finding just made what `finding` gives a new one.
@@ -84,7 +84,7 @@ class LintObserver : public BlockTracker {
     // The visible items of this level, in row order.
     std::vector<int> m_itemRows;
     std::vector<CRowFinding> m_findings;
-    mutable CString m_seriesEndHints[static_cast<size_t>(RowKind::Other) + 1];
+    mutable CString m_seriesEndRules[static_cast<size_t>(RowKind::Other) + 1];
     // Where messages made many times over are written before they are
     // copied into their finding, so that its room is made only once.
     mutable std::string m_messageBuffer;

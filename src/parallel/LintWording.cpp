@@ -117,39 +117,30 @@ int followingVisibleRow(const RecipeRows& rows, int index) {
     return -1;
 }
 
-std::string nestingHint(const BlockLevel& level, int startIndex) {
-    const std::string row = std::to_string(startIndex + 1);
-    if (!level.nestsAfterItem) {
-        return "blocks do not nest at unit-procedure level: write the unit procedures of the "
-               "block at row " +
-               row + " as branches of the block around it, or as a block after it";
-    }
-    return "a nested block counts only right after an operation of its branch: write Series and "
-           "an operation before the Start Parallel at row " +
-           row;
+const char* nestingRule(const BlockLevel& level) {
+    return level.nestsAfterItem
+               ? "A nested block counts only right after an operation of its branch"
+               : "Blocks do not nest at unit-procedure level: a Start Parallel inside a block "
+                 "replaces the block around it";
 }
 
-std::string seriesEndHint(const BlockLevel& level, RowKind next) {
+std::string seriesEndRule(const BlockLevel& level, RowKind next) {
     const std::string item = itemName(level.itemKind);
+    const std::string enders = level.nestsAfterItem ? "Series, End Or, End Parallel or Start Parallel"
+                                                    : "Series, End Or or End Parallel";
     switch (next) {
         case RowKind::Hidden:
-            return "close the branch and the block: write End Parallel after the " + item;
+            return "A series is added only when a visible row after its last " + item + " ends it";
         case RowKind::StartOr:
-            return "end the branch before the Start Or: write End Or or Series between them";
-        case RowKind::StartParallel:
-            return "end the branch before the nested block: write Series or End Or between "
-                   "them";
-        case RowKind::Operation:
-            if (!level.nestsAfterItem) {
-                return "hide the operations of the unit procedure: a unit procedure counts only "
-                       "when the next visible row is Series, End Or or End Parallel";
-            }
-            break;
+            return "A Start Or never ends the series of the " + item + " before it";
         default:
             break;
     }
-    return "end the branch right after the " + item + ": the next visible row must be Series, "
-           "End Or or End Parallel";
+    return "A series ends only when the next visible row after its " + item + " is " + enders;
+}
+
+std::string withReason(const std::string& message, const std::string& reason) {
+    return reason.empty() ? message : message + ". " + reason;
 }
 
 }  // namespace zrparallel

@@ -5,7 +5,9 @@
 #include "parallel/BlockPass.h"
 #include "parallel/RecipeRows.h"
 
-// The words in which findings name rows and say what to write instead.
+// The words in which findings name rows and explain what the rules did. A
+// finding never says what to write: edits are offered only as fixes that
+// were applied to a copy of the rows and read again (advice/StepAdvice.h).
 namespace zrparallel {
 
 // The row type of a kind as the product writes it ("Start Parallel");
@@ -19,7 +21,7 @@ const char* itemName(RowKind itemKind);
 // block".
 const char* hiddenEffect(RowKind kind);
 
-// The seven row types, for a hint: "Unit Procedure, Operation, ...".
+// The seven row types, for a message: "Unit Procedure, Operation, ...".
 std::string allRowTypeNames();
 
 // The row type that `type` most likely misspells, when one is close enough
@@ -29,12 +31,14 @@ const char* nearestRowTypeName(const std::string& type);
 // The first row after `index` that is not hidden; -1 when there is none.
 int followingVisibleRow(const RecipeRows& rows, int index);
 
-// How to nest a block so that the rules count it, for a block replaced or
-// added again because of the "Start Parallel" row at `startIndex`.
-std::string nestingHint(const BlockLevel& level, int startIndex);
+// Why a block is replaced or added again: how blocks nest at the level.
+const char* nestingRule(const BlockLevel& level);
 
-// How to end an item's series, when the row after it (of kind `next`;
-// `Hidden` when no visible row follows) does not.
-std::string seriesEndHint(const BlockLevel& level, RowKind next);
+// Why an item's series did not end at the row after it (of kind `next`;
+// `Hidden` when no visible row follows): which rows end a series.
+std::string seriesEndRule(const BlockLevel& level, RowKind next);
+
+// The message with its explanation as a second sentence: "first. Second".
+std::string withReason(const std::string& message, const std::string& reason);
 
 }  // namespace zrparallel

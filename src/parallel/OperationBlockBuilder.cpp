@@ -135,6 +135,15 @@ bool zrparallel::buildOperationBlocksOnFirstRead(long stepID,
     return runOnFirstRead(stepID, rows, false, walk, list, observer);
 }
 
+void zrparallel::buildOperationBlocksOfRows(const std::shared_ptr<const RecipeRows>& rows,
+                                            BlockList& list, PassObserver* observer) {
+    makeRoomForBlocks(list, *rows, 0);
+    int rowIndex = 0;
+    bool finished = false;
+    const WalkPosition walk{rows->size(), rowIndex, finished};
+    runPasses(-1, rows, false, NestedReads::ShareFirstRead, walk, list, observer);
+}
+
 void CSharedParallelBlockStructure::buildParallelBlockList(long stepID) {
     removeParallelBlockList();
     zrparallel::buildOperationBlocks(stepID, RecipeRows::read(stepID), m_parallelBlockList,

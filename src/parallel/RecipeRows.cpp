@@ -120,6 +120,18 @@ std::shared_ptr<const RecipeRows> RecipeRows::readWithTypes(long stepID, bool& r
     return readRows(stepID, true, &readOK);
 }
 
+std::shared_ptr<const RecipeRows> RecipeRows::fromStoredRows(
+    const std::vector<zrdataio::StoredRow>& rows) {
+    auto result = std::make_shared<RecipeRows>();
+    result->m_typesKept = true;
+    result->m_kinds.reserve(rows.size());
+    result->m_ids.reserve(rows.size());
+    for (const zrdataio::StoredRow& row : rows) {
+        result->addRowKeepingType(row.id, CString(row.type), row.hidden);
+    }
+    return result;
+}
+
 namespace {
 
 // The seven names, as the product writes them, by kind.

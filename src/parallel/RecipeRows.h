@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dataio/DataExchangeRecords.h"
+#include "dataio/ModelStore.h"
 #include "foundation/Array.h"
 #include "mfc/CString.h"
 
@@ -64,6 +65,12 @@ class RecipeRows {
     // report on. `readOK` is the data library's answer: false when the rows
     // could not be read, which gives no rows.
     static std::shared_ptr<const RecipeRows> readWithTypes(long stepID, bool& readOK);
+
+    // The rows given, kept as `readWithTypes` keeps a read: for readers of
+    // rows held in memory (a copy being edited), which no data library has
+    // a token for.
+    static std::shared_ptr<const RecipeRows> fromStoredRows(
+        const std::vector<zrdataio::StoredRow>& rows);
 
     RecipeRows() = default;
 

@@ -31,3 +31,7 @@ bool CRowFinding::levelFromName(const char* name, Level& level) {
     }
     return false;
 }
+
+const char* CRowFix::kindName(Kind kind) {
+    return kind == Kind::KeepsChart ? "keeps-chart" : "changes-chart";
+}

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "foundation/Array.h"
 #include "foundation/ZRExport.h"
 #include "mfc/CString.h"
+#include "parallel/RowFix.h"
 
 // One thing that the row rules did with a row of a step's text recipe that a
 // reader would not expect: a row that does not count, counts twice or plays
@@ -45,10 +47,17 @@ class ZRSHARED_API CRowFinding {
     CString code;
     Severity severity = Severity::Note;
     Level level = Level::Both;
-    // What the rules did with the row, in a process engineer's words.
+    // What the rules did with the row, in a process engineer's words, and
+    // after it, as a second sentence, why.
     CString message;
-    // What to write instead; may be empty.
+    // The first of `fixes` in a few words ("insert Series before row 5"),
+    // the one that keeps the chart where one does; empty without fixes. A
+    // finding never names an edit that was not verified.
     CString hint;
+    // The verified fixes, those that keep the chart first; empty when the
+    // finding was made without them (`CStepLint`) or when no edit within
+    // reach clears it, which the message then says.
+    Array<CRowFix> fixes;
 
     // "error", "warning" or "note".
     static const char* severityName(Severity severity);

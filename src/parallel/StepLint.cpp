@@ -11,6 +11,7 @@
 
 #include "parallel/LevelBuilds.h"
 #include "parallel/LintObserver.h"
+#include "parallel/RowsLint.h"
 
 namespace {
 
@@ -89,8 +90,9 @@ std::vector<CRowFinding> sortedFindings(std::vector<CRowFinding> all) {
     return sorted;
 }
 
-// Row order; a finding that both levels give alike stands once, as `Both`.
-std::vector<CRowFinding> inRowOrder(std::vector<CRowFinding> all) {
+}  // namespace
+
+std::vector<CRowFinding> zrparallel::inRowOrder(std::vector<CRowFinding> all) {
     // The builds mostly find in row order already: then no sort is needed.
     if (!std::is_sorted(all.begin(), all.end(), comesBefore)) {
         all = sortedFindings(std::move(all));
@@ -111,7 +113,18 @@ std::vector<CRowFinding> inRowOrder(std::vector<CRowFinding> all) {
     return all;
 }
 
-}  // namespace
+std::vector<CRowFinding> zrparallel::lintLevelOfRows(const std::shared_ptr<const RecipeRows>& rows,
+                                                     CRowFinding::Level level) {
+    zrparallel::BlockList list;
+    if (level == CRowFinding::Level::Operation) {
+        zrparallel::LintObserver observer(*rows, level, zrparallel::kOperationLevel);
+        zrparallel::buildOperationBlocksOfRows(rows, list, &observer);
+        return observer.takeFindings();
+    }
+    zrparallel::LintObserver observer(*rows, level, zrparallel::kUnitProcedureLevel);
+    zrparallel::buildUnitProcedureBlocks(rows, list, &observer);
+    return observer.takeFindings();
+}
 
 bool CStepLint::lintStep(long stepID, CRowFinding::Level level, Array<CRowFinding>& findings) {
     if (!includes(level, CRowFinding::Level::Both)) {
@@ -137,7 +150,7 @@ bool CStepLint::lintStep(long stepID, CRowFinding::Level level, Array<CRowFindin
     }
     // The array grows by a fixed step; room made at once keeps appending
     // many findings linear.
-    std::vector<CRowFinding> ordered = inRowOrder(std::move(all));
+    std::vector<CRowFinding> ordered = zrparallel::inRowOrder(std::move(all));
     Array<CRowFinding> grown(findings.getSize() + static_cast<int>(ordered.size()));
     const CRowFinding empty;
     for (int i = 0; i < findings.getSize(); ++i) {
