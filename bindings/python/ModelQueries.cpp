@@ -142,8 +142,9 @@ BlockList stepBlocks(const ModelSource& model, long step, bool unitProcedures) {
 std::vector<CRowFinding> stepFindings(const ModelSource& model, long step) {
     return onModel(model, [&model, step] {
         requireStep(model, step);
+        // The findings `zrshared lint` prints, each with its verified fixes.
         Array<CRowFinding> findings;
-        if (!CStepLint::lintStep(step, CRowFinding::Level::Both, findings)) {
+        if (!CStepAdvice::adviseStep(step, CRowFinding::Level::Both, findings)) {
             throw StoreError("cannot read the rows of step " + std::to_string(step));
         }
         return std::vector<CRowFinding>(findings.begin(), findings.end());

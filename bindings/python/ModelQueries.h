@@ -42,8 +42,9 @@ using BlockList = std::vector<std::vector<std::vector<long>>>;
 
 std::vector<StepInfo> listSteps(const ModelSource& model);
 
-// The rows, blocks, lint findings and chart of a step the model holds;
-// throw UsageError for a step it does not hold.
+// The rows, blocks, lint findings (with their fixes, as `zrshared lint`
+// gives them) and chart of a step the model holds; throw UsageError for a
+// step it does not hold.
 std::vector<RowInfo> stepRows(const ModelSource& model, long step);
 BlockList stepBlocks(const ModelSource& model, long step, bool unitProcedures);
 std::vector<CRowFinding> stepFindings(const ModelSource& model, long step);

@@ -80,9 +80,45 @@ py::object& rowType() {
     return *type;
 }
 
+// The named tuples of the findings, made once with their docstrings.
+py::object documentedTuple(const char* name, const char* fields, const char* doc) {
+    py::object type = namedTuple(name, fields);
+    type.attr("__doc__") = doc;
+    return type;
+}
+
+py::object& rowChangeType() {
+    static auto* type = new py::object(documentedTuple(
+        "RowChange", "op row type id hidden",
+        "A row that a fix removes or adds: op is \"remove\" or \"add\"; row the row's "
+        "position from 1, hidden rows counted, in the rows before the fix for \"remove\" and "
+        "in the rows after it for \"add\"; type, id (-1 when none) and hidden as in Row."));
+    return *type;
+}
+
+py::object& fixType() {
+    static auto* type = new py::object(documentedTuple(
+        "Fix",
+        "summary kind consequence diff changes chart_changes chart_change_count lists_gain "
+        "lists_lose",
+        "An edit of the rows that clears the finding, checked on a copy of the rows before it "
+        "is offered. summary: the edit in a few words; kind: \"keeps-chart\" when the chart "
+        "reads the same process after it, else \"changes-chart\"; consequence: its effect in "
+        "one line; diff: the rows before and after as a unified diff; changes: the rows removed "
+        "and added, a tuple of RowChange; chart_changes: what changes in the chart, at most a "
+        "few named, out of chart_change_count in all; lists_gain and lists_lose: the items the "
+        "block lists hold after the fix and not before, and the other way round."));
+    return *type;
+}
+
 py::object& findingType() {
-    static auto* type = new py::object(
-        namedTuple("Finding", "row end_row type id code severity level message hint"));
+    static auto* type = new py::object(documentedTuple(
+        "Finding", "row end_row type id code severity level message hint fixes",
+        "A row that the row rules count otherwise than a reader would: row to end_row its "
+        "span (from 1, hidden rows counted), type and id (-1 when none) of its row, code, "
+        "severity (\"error\", \"warning\" or \"note\"), level (\"operation\", "
+        "\"unit-procedure\" or \"both\"), message, hint (the summary of the first fix, "
+        "empty without fixes) and fixes, a tuple of Fix, those that keep the chart first."));
     return *type;
 }
 
@@ -94,6 +130,42 @@ py::list rowsList(const std::vector<RowInfo>& rows) {
     return result;
 }
 
+py::tuple textsTuple(const Array<CString>& texts) {
+    py::tuple result(static_cast<std::size_t>(texts.getSize()));
+    for (int i = 0; i < texts.getSize(); ++i) {
+        result[static_cast<std::size_t>(i)] = texts[i].str();
+    }
+    return result;
+}
+
+const char* opName(CRowChange::Op op) {
+    return op == CRowChange::Op::Remove ? "remove" : "add";
+}
+
+py::tuple changesTuple(const Array<CRowChange>& changes) {
+    py::tuple result(static_cast<std::size_t>(changes.getSize()));
+    for (int i = 0; i < changes.getSize(); ++i) {
+        const CRowChange& change = changes[i];
+        result[static_cast<std::size_t>(i)] = rowChangeType()(
+            opName(change.op), change.row, change.type.str(), change.id, change.hidden);
+    }
+    return result;
+}
+
+py::object fixTuple(const CRowFix& fix) {
+    return fixType()(fix.summary.str(), CRowFix::kindName(fix.kind), fix.consequence.str(),
+                     fix.diff.str(), changesTuple(fix.changes), textsTuple(fix.chartChanges),
+                     fix.chartChangeCount, textsTuple(fix.listsGain), textsTuple(fix.listsLose));
+}
+
+py::tuple fixesTuple(const Array<CRowFix>& fixes) {
+    py::tuple result(static_cast<std::size_t>(fixes.getSize()));
+    for (int i = 0; i < fixes.getSize(); ++i) {
+        result[static_cast<std::size_t>(i)] = fixTuple(fixes[i]);
+    }
+    return result;
+}
+
 py::list findingsList(const std::vector<CRowFinding>& findings) {
     py::list result;
     for (const CRowFinding& finding : findings) {
@@ -101,7 +173,8 @@ py::list findingsList(const std::vector<CRowFinding>& findings) {
                                     finding.code.str(),
                                     CRowFinding::severityName(finding.severity),
                                     CRowFinding::levelName(finding.level),
-                                    finding.message.str(), finding.hint.str()));
+                                    finding.message.str(), finding.hint.str(),
+                                    fixesTuple(finding.fixes)));
     }
     return result;
 }
@@ -292,6 +365,8 @@ PYBIND11_MODULE(zrshared, m) {
     addErrors(m);
     m.attr("Row") = rowType();
     m.attr("Finding") = findingType();
+    m.attr("Fix") = fixType();
+    m.attr("RowChange") = rowChangeType();
 
     py::class_<PyStep>(m, "Step", "A step of a model, as Model.steps() gives it.")
         .def_readonly("id", &PyStep::id, "The step's ID.")
@@ -316,7 +391,7 @@ PYBIND11_MODULE(zrshared, m) {
                 return findingsList(released(
                     [&step] { return stepFindings(step.model->source, step.id); }));
             },
-            "The step's lint findings; see Model.lint.")
+            "The step's lint findings with their fixes; see Model.lint.")
         .def(
             "svg",
             [](const PyStep& step) {
@@ -406,8 +481,12 @@ PYBIND11_MODULE(zrshared, m) {
                     released([&model, id] { return stepFindings(model->source, id); }));
             },
             py::arg("step"),
-            "The findings of the row rules as Finding(row, end_row, type, id, code, severity, "
-            "level, message, hint).")
+            "The findings of the row rules, as `zrshared lint` gives them, as Finding(row, "
+            "end_row, type, id, code, severity, level, message, hint, fixes); fixes is a tuple "
+            "of Fix(summary, kind, consequence, diff, changes, chart_changes, "
+            "chart_change_count, lists_gain, lists_lose), each an edit of the rows checked to "
+            "clear the finding, those that keep the chart first, and hint the first one's "
+            "summary.")
         .def(
             "chart",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step) {

@@ -1,6 +1,6 @@
 """Type stubs of the zrshared module."""
 import os
-from typing import Any, Callable, Dict, List, NamedTuple, Optional, SupportsIndex, Union
+from typing import Any, Callable, Dict, List, NamedTuple, Optional, SupportsIndex, Tuple, Union
 
 class Error(Exception): ...
 class StoreError(Error): ...
@@ -14,6 +14,24 @@ class Row(NamedTuple):
     hidden: bool
     description: str
 
+class RowChange(NamedTuple):
+    op: str  # "remove" or "add"
+    row: int
+    type: str
+    id: int
+    hidden: bool
+
+class Fix(NamedTuple):
+    summary: str
+    kind: str  # "keeps-chart" or "changes-chart"
+    consequence: str
+    diff: str
+    changes: Tuple[RowChange, ...]
+    chart_changes: Tuple[str, ...]
+    chart_change_count: int
+    lists_gain: Tuple[str, ...]
+    lists_lose: Tuple[str, ...]
+
 class Finding(NamedTuple):
     row: int
     end_row: int
@@ -24,6 +42,7 @@ class Finding(NamedTuple):
     level: str
     message: str
     hint: str
+    fixes: Tuple[Fix, ...]
 
 StepID = Union["Step", SupportsIndex]
 ChartNode = Dict[str, Any]

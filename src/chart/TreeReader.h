@@ -24,6 +24,9 @@ class TreeReader {
     // Closes every block still open after the last row, at `lastPosition`.
     void finish(int lastPosition);
 
+    // Number of blocks open after the rows read so far.
+    int openBlocks() const { return static_cast<int>(m_open.size()); }
+
   private:
     struct Row {
         const std::string& type;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "parallel/BlockPass.h"
+#include "parallel/PassObserver.h"
 #include "parallel/RecipeRows.h"
 #include "parallel/RowFinding.h"
 
@@ -12,9 +14,12 @@
 namespace zrparallel {
 
 // The findings of one level (`Operation` or `UnitProcedure`) of the rows, in
-// the order the observer made them, each with that level.
+// the order the observer made them, each with that level. The level's block
+// list goes to `list`, which must be empty; `also`, when given, watches the
+// same build.
 std::vector<CRowFinding> lintLevelOfRows(const std::shared_ptr<const RecipeRows>& rows,
-                                         CRowFinding::Level level);
+                                         CRowFinding::Level level, BlockList& list,
+                                         PassObserver* also = nullptr);
 
 // The findings in row order (row, span end, severity, code, message), a
 // finding that both levels give alike standing once with the level `Both`.

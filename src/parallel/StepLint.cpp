@@ -113,16 +113,58 @@ std::vector<CRowFinding> zrparallel::inRowOrder(std::vector<CRowFinding> all) {
     return all;
 }
 
-std::vector<CRowFinding> zrparallel::lintLevelOfRows(const std::shared_ptr<const RecipeRows>& rows,
-                                                     CRowFinding::Level level) {
-    zrparallel::BlockList list;
-    if (level == CRowFinding::Level::Operation) {
-        zrparallel::LintObserver observer(*rows, level, zrparallel::kOperationLevel);
-        zrparallel::buildOperationBlocksOfRows(rows, list, &observer);
-        return observer.takeFindings();
+namespace {
+
+// Hands every event of a build to two observers, the lint observer first.
+class BothObservers : public zrparallel::PassObserver {
+  public:
+    BothObservers(zrparallel::PassObserver& first, zrparallel::PassObserver* second)
+        : m_first(first), m_second(second) {}
+    void passBegan(const RecipeRows& rows, int rowCount) override {
+        m_first.passBegan(rows, rowCount);
+        if (m_second != nullptr) {
+            m_second->passBegan(rows, rowCount);
+        }
     }
-    zrparallel::LintObserver observer(*rows, level, zrparallel::kUnitProcedureLevel);
-    zrparallel::buildUnitProcedureBlocks(rows, list, &observer);
+    void passEnded() override {
+        m_first.passEnded();
+        if (m_second != nullptr) {
+            m_second->passEnded();
+        }
+    }
+    void ruleApplied(const zrparallel::RuleApplied& applied) override {
+        m_first.ruleApplied(applied);
+        if (m_second != nullptr) {
+            m_second->ruleApplied(applied);
+        }
+    }
+    void seriesClosed(int itemIndex) override {
+        m_first.seriesClosed(itemIndex);
+        if (m_second != nullptr) {
+            m_second->seriesClosed(itemIndex);
+        }
+    }
+
+  private:
+    zrparallel::PassObserver& m_first;
+    zrparallel::PassObserver* m_second;
+};
+
+}  // namespace
+
+std::vector<CRowFinding> zrparallel::lintLevelOfRows(const std::shared_ptr<const RecipeRows>& rows,
+                                                     CRowFinding::Level level, BlockList& list,
+                                                     PassObserver* also) {
+    const bool operations = level == CRowFinding::Level::Operation;
+    zrparallel::LintObserver observer(*rows, level,
+                                      operations ? zrparallel::kOperationLevel
+                                                 : zrparallel::kUnitProcedureLevel);
+    BothObservers both(observer, also);
+    if (operations) {
+        zrparallel::buildOperationBlocksOfRows(rows, list, &both);
+    } else {
+        zrparallel::buildUnitProcedureBlocks(rows, list, &both);
+    }
     return observer.takeFindings();
 }
 

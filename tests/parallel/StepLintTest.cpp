@@ -267,181 +267,161 @@ struct MessageCase {
     int row;
     const char* code;
     const char* message;
-    const char* hint;
 };
 
-// The words of every finding, one case for each way a code is worded.
+// The words of every finding, one case for each way a code is worded: what
+// the rules did, and where the rules explain it, why, as a second sentence.
 const MessageCase kMessageCases[] = {
     {"Start Parallel, Series, Operation 1, Series, Operation 2", CRowFinding::Level::Both, 1,
      "unclosed-block",
-     "no End Parallel closes the block of this Start Parallel: the block is never added",
-     "write End Parallel after the last row of the block"},
+     "no End Parallel closes the block of this Start Parallel: the block is never added"},
     {"Start Parallel, Series, Start Parallel, Operation 1, Series, Operation 2, End Parallel, "
      "End Parallel",
      CRowFinding::Level::Operation, 1, "unclosed-block",
      "the block of this Start Parallel is never added: the Start Parallel at row 3 replaces it "
-     "before any of its series is closed",
-     "a nested block counts only right after an operation of its branch: write Series and an "
-     "operation before the Start Parallel at row 3"},
+     "before any of its series is closed. A nested block counts only right after an operation "
+     "of its branch"},
     {"Start Parallel, Series, Start Parallel, Unit Procedure 1, Series, Unit Procedure 2, "
      "End Parallel, End Parallel",
      CRowFinding::Level::UnitProcedure, 1, "unclosed-block",
      "the block of this Start Parallel is never added: the Start Parallel at row 3 replaces it "
-     "before any of its series is closed",
-     "blocks do not nest at unit-procedure level: write the unit procedures of the block at "
-     "row 3 as branches of the block around it, or as a block after it"},
+     "before any of its series is closed. Blocks do not nest at unit-procedure level: a Start "
+     "Parallel inside a block replaces the block around it"},
     {"Start Parallel, Series, Start Parallel, Operation 1, Series, Operation 2, End Parallel, "
      "End Parallel",
      CRowFinding::Level::Operation, 8, "block-added-twice",
      "this End Parallel adds the block of the Start Parallel at row 3 once more; the End "
-     "Parallel at row 7 added it already, so its items count twice",
-     "a nested block counts only right after an operation of its branch: write Series and an "
-     "operation before the Start Parallel at row 3"},
+     "Parallel at row 7 added it already, so its items count twice. A nested block counts only "
+     "right after an operation of its branch"},
     {"Start Parallel, Series, Operation 1, Series, Start Parallel, Series, Operation 2, Series, "
      "Operation 3, End Parallel",
      CRowFinding::Level::Operation, 1, "block-replaced",
      "the block of this Start Parallel is never added: the Start Parallel at row 5 replaces it, "
-     "and its 1 series is lost",
-     "a nested block counts only right after an operation of its branch: write Series and an "
-     "operation before the Start Parallel at row 5"},
+     "and its 1 series is lost. A nested block counts only right after an operation of its "
+     "branch"},
     {"Start Parallel, Series, Operation 1, Series, Operation 2, Series, Start Parallel, Series, "
      "Operation 3, End Parallel",
      CRowFinding::Level::Operation, 1, "block-replaced",
      "the block of this Start Parallel is never added: the Start Parallel at row 7 replaces it, "
-     "and its 2 series are lost",
-     "a nested block counts only right after an operation of its branch: write Series and an "
-     "operation before the Start Parallel at row 7"},
+     "and its 2 series are lost. A nested block counts only right after an operation of its "
+     "branch"},
     {"End Parallel", CRowFinding::Level::Both, 1, "surplus-end-parallel",
-     "this End Parallel closes no block: no Start Parallel is open here",
-     "remove it, or write the Start Parallel that it should close"},
+     "this End Parallel closes no block: no Start Parallel is open here"},
     {"Start Parallel, Series, Operation 1, Start Parallel, Start Parallel, Series, Operation 2, "
      "End Parallel, End Parallel, End Parallel",
      CRowFinding::Level::Operation, 10, "surplus-end-parallel",
      "this End Parallel closes no block: the End Parallel at row 9 already closed the last "
-     "block open here",
-     "fix the block rows above it first: a block is counted other than written"},
+     "block open here. The block rows above it are counted other than written"},
     {"Start Parallel, Operation 1, Series, Operation 2, End Parallel",
      CRowFinding::Level::Operation, 2, "item-outside-series",
      "operation 1 is not recorded: no Series or Start Or after the Start Parallel at row 1 "
-     "opens a branch for it",
-     "write Series before it"},
+     "opens a branch for it"},
     {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, End Parallel, "
      "Operation 3, End Parallel",
      CRowFinding::Level::Operation, 8, "item-outside-series",
      "operation 3 is not recorded: it follows the nested block that starts at row 4 in the "
-     "same branch, and that branch ended before the nested block",
-     "write Series before it to give it a branch of its own, or move it before the Start "
-     "Parallel at row 4"},
+     "same branch, and that branch ended before the nested block"},
     {"Start Parallel, Start Or, Operation 1, End Or, Operation 2, End Parallel",
      CRowFinding::Level::Operation, 5, "item-outside-series",
      "operation 2 is not recorded: its branch ended at the End Or at row 4 and no Series or "
-     "Start Or opens another",
-     "write Series before it"},
+     "Start Or opens another"},
     {"Start Parallel, Series, Operation 1, Start Parallel, Start Parallel, Series, Operation 2, "
      "End Parallel, End Parallel, Series, Operation 3, End Parallel",
      CRowFinding::Level::Operation, 11, "item-outside-series",
      "operation 3 is not recorded: no block is open here as the rows are counted: the End "
-     "Parallel at row 9 closed the last one",
-     "fix the block rows above it first: a block is counted other than written"},
+     "Parallel at row 9 closed the last one. The block rows above it are counted other than "
+     "written"},
     {"Start Parallel, Series, Operation 1, Start Or, Operation 2, End Parallel",
      CRowFinding::Level::Operation, 3, "item-lost-with-series",
      "operation 1 is not recorded: the Start Or at row 4 does not end its series, and opens a "
-     "new series in its place",
-     "end the branch before the Start Or: write End Or or Series between them"},
+     "new series in its place. A Start Or never ends the series of the operation before it"},
     {"Start Parallel, Series, Unit Procedure 1, Operation 11, Series, Unit Procedure 2, "
      "End Parallel",
      CRowFinding::Level::UnitProcedure, 3, "item-lost-with-series",
      "unit procedure 1 is not recorded: the Operation at row 4 does not end its series, and the "
-     "Series at row 5 opens a new series in its place",
-     "hide the operations of the unit procedure: a unit procedure counts only when the next "
-     "visible row is Series, End Or or End Parallel"},
+     "Series at row 5 opens a new series in its place. A series ends only when the next "
+     "visible row after its unit procedure is Series, End Or or End Parallel"},
+    // A Start Parallel ends an operation's series, not a unit procedure's.
     {"Start Parallel, Series, Unit Procedure 1, Start Parallel, Series, Unit Procedure 2, "
      "End Parallel, End Parallel",
      CRowFinding::Level::UnitProcedure, 3, "item-lost-with-series",
      "unit procedure 1 is not recorded: the Start Parallel at row 4 does not end its series, and "
-     "the Series at row 5 opens a new series in its place",
-     "end the branch before the nested block: write Series or End Or between them"},
+     "the Series at row 5 opens a new series in its place. A series ends only when the next "
+     "visible row after its unit procedure is Series, End Or or End Parallel"},
     {"Start Parallel, Series, Operation 1, Unit Procedure 5, End Parallel",
      CRowFinding::Level::Operation, 3, "item-lost-with-series",
      "operation 1 is not recorded: the Unit Procedure at row 4 does not end its series, so the "
-     "series is never added",
-     "end the branch right after the operation: the next visible row must be Series, End Or or "
-     "End Parallel"},
+     "series is never added. A series ends only when the next visible row after its operation "
+     "is Series, End Or, End Parallel or Start Parallel"},
     {"Start Parallel, Series, Unit Procedure, Operation 1, Series, Unit Procedure 2, "
      "End Parallel",
      CRowFinding::Level::UnitProcedure, 3, "item-lost-with-series",
      "unit procedure without ID is not recorded: the Operation at row 4 does not end its "
-     "series, and the Series at row 5 opens a new series in its place",
-     "hide the operations of the unit procedure: a unit procedure counts only when the next "
-     "visible row is Series, End Or or End Parallel"},
+     "series, and the Series at row 5 opens a new series in its place. A series ends only when "
+     "the next visible row after its unit procedure is Series, End Or or End Parallel"},
     {"Start Parallel, Series, Operation 1", CRowFinding::Level::Operation, 3,
      "item-lost-with-series",
-     "operation 1 is not recorded: no row follows its series, so the series is never added",
-     "close the branch and the block: write End Parallel after the operation"},
+     "operation 1 is not recorded: no row follows its series, so the series is never added. A "
+     "series is added only when a visible row after its last operation ends it"},
     {"Start Parallel, Series, Operation 1, End Parallel (hidden)", CRowFinding::Level::Operation,
      3, "item-lost-with-series",
      "operation 1 is not recorded: only hidden rows follow its series, so the series is never "
-     "added",
-     "close the branch and the block: write End Parallel after the operation"},
+     "added. A series is added only when a visible row after its last operation ends it"},
     {"Start Parallel, Start Parallel, Series, Unit Procedure 1, Series, Unit Procedure 2, "
      "End Parallel, Series, Unit Procedure 3, End Or",
      CRowFinding::Level::UnitProcedure, 9, "item-lost-with-series",
      "unit procedure 3 is not recorded: its series joins the block that the End Parallel at row "
-     "7 already added, and no End Parallel adds that block again",
-     "put it in a branch before the End Parallel at row 7, or open a new block for it"},
+     "7 already added, and no End Parallel adds that block again"},
     {"Start Parallel, Series, Unit Procedure 1, Start Parallel, Unit Procedure 2, Series, "
      "Unit Procedure 3",
      CRowFinding::Level::UnitProcedure, 3, "item-lost-with-series",
      "unit procedure 1 is not recorded: its series joins the block of the Start Parallel at row "
-     "4, which is never added",
-     "fix that block first"},
+     "4, which is never added"},
     {"Start Parallel, Series, End Parallel", CRowFinding::Level::Both, 1, "empty-block",
-     "this block holds no items: it is added without any series",
-     "write the items of each branch after its Series row, or remove the block"},
+     "this block holds no items: it is added without any series"},
     {"Start Parallel, Series, Operation 1, End Parallel", CRowFinding::Level::Operation, 1,
-     "single-branch-block", "this block has a single branch: nothing in it runs in parallel",
-     "add a Series with the branch that runs beside it, or remove the Start Parallel and End "
-     "Parallel rows"},
+     "single-branch-block", "this block has a single branch: nothing in it runs in parallel"},
     {"Start Or", CRowFinding::Level::Both, 1, "or-outside-parallel",
-     "this Start Or stands outside every parallel block and has no effect",
-     "put the Or branches between Start Parallel and End Parallel, or remove the row"},
+     "this Start Or stands outside every parallel block and has no effect. The block lists "
+     "record nothing of an Or block outside a parallel block; inside one, its branches would "
+     "count as parallel series, not as alternatives"},
     {"End Or", CRowFinding::Level::Both, 1, "or-outside-parallel",
-     "this End Or stands outside every parallel block and has no effect",
-     "put the Or branches between Start Parallel and End Parallel, or remove the row"},
+     "this End Or stands outside every parallel block and has no effect. The block lists "
+     "record nothing of an Or block outside a parallel block; inside one, its branches would "
+     "count as parallel series, not as alternatives"},
+    // A near miss of a row type and a far one are worded alike.
     {"Start Paralel", CRowFinding::Level::Both, 1, "unknown-row-type",
-     "the row type \"Start Paralel\" is none of the seven row types: the row plays no part",
-     "did you mean \"Start Parallel\"?"},
-    {"SERIES S", CRowFinding::Level::Both, 1, "unknown-row-type",
-     "the row type \"SERIES S\" is none of the seven row types: the row plays no part",
-     "did you mean \"Series\"?"},
-    {"Comment", CRowFinding::Level::Both, 1, "unknown-row-type",
-     "the row type \"Comment\" is none of the seven row types: the row plays no part",
-     "write one of Unit Procedure, Operation, Start Parallel, Series, End Parallel, Start Or, "
+     "the row type \"Start Paralel\" is none of the seven row types: the row plays no part. The "
+     "row types are Unit Procedure, Operation, Start Parallel, Series, End Parallel, Start Or, "
      "End Or"},
+    {"SERIES S", CRowFinding::Level::Both, 1, "unknown-row-type",
+     "the row type \"SERIES S\" is none of the seven row types: the row plays no part. The row "
+     "types are Unit Procedure, Operation, Start Parallel, Series, End Parallel, Start Or, End "
+     "Or"},
+    {"Comment", CRowFinding::Level::Both, 1, "unknown-row-type",
+     "the row type \"Comment\" is none of the seven row types: the row plays no part. The row "
+     "types are Unit Procedure, Operation, Start Parallel, Series, End Parallel, Start Or, End "
+     "Or"},
     {"Unit Procedure 4, Unit Procedure 4", CRowFinding::Level::UnitProcedure, 2, "duplicate-id",
-     "unit procedure ID 4 is already used by the unit procedure at row 1",
-     "give each unit procedure an ID of its own: the block queries cannot tell the two apart"},
+     "unit procedure ID 4 is already used by the unit procedure at row 1. The block queries "
+     "cannot tell the two apart"},
     {"Operation 4, Operation 4, Operation 4", CRowFinding::Level::Operation, 3, "duplicate-id",
-     "operation ID 4 is already used by the operation at row 1",
-     "give each operation an ID of its own: the block queries cannot tell the two apart"},
+     "operation ID 4 is already used by the operation at row 1. The block queries cannot tell "
+     "the two apart"},
     {"Start Parallel (hidden)", CRowFinding::Level::Both, 1, "hidden-structure-row",
-     "this hidden Start Parallel row counts as absent: it opens no block",
-     "show the row if it should count, or remove it"},
+     "this hidden Start Parallel row counts as absent: it opens no block"},
     {"End Parallel (hidden)", CRowFinding::Level::Both, 1, "hidden-structure-row",
-     "this hidden End Parallel row counts as absent: it closes no block",
-     "show the row if it should count, or remove it"},
+     "this hidden End Parallel row counts as absent: it closes no block"},
     {"Series (hidden)", CRowFinding::Level::Both, 1, "hidden-structure-row",
-     "this hidden Series row counts as absent: it neither opens nor ends a series",
-     "show the row if it should count, or remove it"},
+     "this hidden Series row counts as absent: it neither opens nor ends a series"},
     {"Start Or (hidden)", CRowFinding::Level::Both, 1, "hidden-structure-row",
-     "this hidden Start Or row counts as absent: it opens no series",
-     "show the row if it should count, or remove it"},
+     "this hidden Start Or row counts as absent: it opens no series"},
     {"End Or (hidden)", CRowFinding::Level::Both, 1, "hidden-structure-row",
-     "this hidden End Or row counts as absent: it ends no series",
-     "show the row if it should count, or remove it"},
+     "this hidden End Or row counts as absent: it ends no series"},
 };
 
-TEST_F(StepLintTest, FindingsSayWhatTheRulesDidAndWhatToWrite) {
+// Lint names no edit: a hint and fixes come only with verified fixes.
+TEST_F(StepLintTest, FindingsSayWhatTheRulesDidAndWhyButNameNoEdit) {
     long stepID = 1;
     for (const MessageCase& one : kMessageCases) {
         SCOPED_TRACE(one.rows);
@@ -453,7 +433,8 @@ TEST_F(StepLintTest, FindingsSayWhatTheRulesDidAndWhatToWrite) {
             const CRowFinding& finding = findings[i];
             if (finding.row == one.row && finding.code == one.code) {
                 EXPECT_EQ(finding.message.str(), one.message);
-                EXPECT_EQ(finding.hint.str(), one.hint);
+                EXPECT_EQ(finding.hint.str(), "");
+                EXPECT_EQ(finding.fixes.getSize(), 0);
                 found = true;
             }
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,9 @@ TEST_F(ReportCommand, ShowsRowsFindingsChartBlocksAndSeriesOfEachStep) {
         {"the marked row", "<tr class=\"marked\"><td>10</td>", 1},
         {"rows indented by the chart", "padding-left:2em\">Operation 4<", 1},
         {"rows indented by the chart", "padding-left:4em\">Operation 2<", 1},
-        {"the finding with its hint", "<td>item-outside-series</td>", 1},
+        {"the finding", "<td>item-outside-series</td>", 1},
+        {"a fixes column in place of the hint column", "<th>Fixes</th>", 2},
+        {"a fixes column in place of the hint column", "What to write instead", 0},
         {"the chart's departures beside lint's", "<td>chart-implicit-branch</td>", 0},
         {"the rules' lists at both levels", "<td>{[2], [3]}, {[1], [5]}</td>", 1},
         {"the chart's blocks", "Parallel 100 {[1, Parallel 200, 4], [5]}", 1},
@@ -99,6 +102,20 @@ TEST_F(ReportCommand, ShowsRowsFindingsChartBlocksAndSeriesOfEachStep) {
         SCOPED_TRACE(part.what);
         EXPECT_EQ(countOf(page, part.part), part.count);
     }
+}
+
+TEST_F(ReportCommand, ShowsAFindingsFixesWithTheirKindConsequenceAndDiff) {
+    m_model.setRows(3, "Start Parallel, Series, Operation 1, Series, Operation 2");
+    const ToolRun run = tool({"report", "3", "--output", m_page});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string page = zrtest::readFile(m_page);
+    // The finding's level and message, then its first fix: summary, kind,
+    // consequence and diff, each escaped, so that none holds a "<".
+    const std::regex firstFix(
+        "<td>unclosed-block</td><td>[^<]*</td><td>[^<]*</td><td class=\"fixes\">"
+        "<div class=\"fix\"><p><b>[^<]+</b> <span class=\"kind (keeps-chart|changes-chart)\">"
+        "\\1</span></p><p>[^<]+</p><pre>[^<]+</pre></div>");
+    EXPECT_TRUE(std::regex_search(page, firstFix)) << page.substr(page.find("<h3>Findings"));
 }
 
 TEST_F(ReportCommand, AllStepsOrNamedStepsThatExist) {

@@ -11,16 +11,71 @@ std::string counted(int count, const char* what) {
 }  // namespace
 
 std::string findingLine(const std::string& where, const CRowFinding& finding) {
-    return where + ":" + std::to_string(finding.row) + ": " +
-           CRowFinding::severityName(finding.severity) + ": " + finding.message.str() + " [" +
-           finding.code.str() + "]";
+    std::string line = where + ":" + std::to_string(finding.row) + ": " +
+                       CRowFinding::severityName(finding.severity) + ": " + finding.message.str() +
+                       " [" + finding.code.str() + "]";
+    if (finding.level != CRowFinding::Level::Both) {
+        line += std::string(" (") + CRowFinding::levelName(finding.level) + " level)";
+    }
+    return line;
 }
 
-std::string hintLine(const CRowFinding& finding) {
-    return finding.hint.IsEmpty() ? std::string() : "    hint: " + finding.hint.str();
+std::string fixLines(const CRowFinding& finding, bool withDiffs) {
+    std::string lines;
+    for (const CRowFix& fix : finding.fixes) {
+        lines += "    fix: " + fix.summary.str() + " (" + CRowFix::kindName(fix.kind) +
+                 "): " + fix.consequence.str() + "\n";
+        if (!withDiffs) {
+            continue;
+        }
+        const std::string diff = fix.diff.str();
+        for (size_t start = 0; start < diff.size();) {
+            const size_t end = diff.find('\n', start);
+            const size_t stop = end == std::string::npos ? diff.size() : end;
+            lines += "        " + diff.substr(start, stop - start) + "\n";
+            start = stop + 1;
+        }
+    }
+    return lines;
+}
+
+namespace {
+
+nlohmann::json texts(const Array<CString>& values) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const CString& value : values) {
+        list.push_back(value.str());
+    }
+    return list;
+}
+
+}  // namespace
+
+nlohmann::json fixJson(const CRowFix& fix) {
+    nlohmann::json changes = nlohmann::json::array();
+    for (const CRowChange& change : fix.changes) {
+        changes.push_back({{"op", change.op == CRowChange::Op::Remove ? "remove" : "add"},
+                           {"row", change.row},
+                           {"type", change.type.str()},
+                           {"id", change.id},
+                           {"hidden", change.hidden}});
+    }
+    return nlohmann::json{{"summary", fix.summary.str()},
+                          {"kind", CRowFix::kindName(fix.kind)},
+                          {"consequence", fix.consequence.str()},
+                          {"diff", fix.diff.str()},
+                          {"changes", changes},
+                          {"chartChanges", texts(fix.chartChanges)},
+                          {"chartChangeCount", fix.chartChangeCount},
+                          {"listsGain", texts(fix.listsGain)},
+                          {"listsLose", texts(fix.listsLose)}};
 }
 
 nlohmann::json findingJson(const CRowFinding& finding) {
+    nlohmann::json fixes = nlohmann::json::array();
+    for (const CRowFix& fix : finding.fixes) {
+        fixes.push_back(fixJson(fix));
+    }
     return nlohmann::json{{"row", finding.row},
                           {"endRow", finding.endRow},
                           {"type", finding.type.str()},
@@ -29,7 +84,8 @@ nlohmann::json findingJson(const CRowFinding& finding) {
                           {"severity", CRowFinding::severityName(finding.severity)},
                           {"level", CRowFinding::levelName(finding.level)},
                           {"message", finding.message.str()},
-                          {"hint", finding.hint.str()}};
+                          {"hint", finding.hint.str()},
+                          {"fixes", fixes}};
 }
 
 void FindingCounts::add(const CRowFinding& finding) {

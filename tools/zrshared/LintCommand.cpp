@@ -20,6 +20,7 @@ struct LintArguments {
     std::vector<std::string> steps;
     bool all = false;
     std::string level = "both";
+    bool diffs = false;  // --fixes: each fix's diff under it
 };
 
 // The steps to lint, each one the model holds; checked before anything is
@@ -55,7 +56,7 @@ std::vector<long> chosenSteps(const LintArguments& arguments, const ModelChoice&
 Array<CRowFinding> lintOneStep(long stepID, CRowFinding::Level level, const ModelChoice& model) {
     const zrdataio::ReadFailureWatch watch;
     Array<CRowFinding> findings;
-    const bool linted = CStepLint::lintStep(stepID, level, findings);
+    const bool linted = CStepAdvice::adviseStep(stepID, level, findings);
     requireSoundReads(watch, model);
     if (!linted) {
         throw ToolError("cannot read the rows of step " + std::to_string(stepID));
@@ -84,11 +85,8 @@ int runLint(const GlobalOptions& options, const LintArguments& arguments) {
                 found.push_back(one);
                 continue;
             }
-            std::cout << findingLine(std::to_string(stepID), findings[i]) << "\n";
-            const std::string hint = hintLine(findings[i]);
-            if (!hint.empty()) {
-                std::cout << hint << "\n";
-            }
+            std::cout << findingLine(std::to_string(stepID), findings[i]) << "\n"
+                      << fixLines(findings[i], arguments.diffs);
         }
     }
     if (options.json) {
@@ -111,15 +109,18 @@ void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& 
     auto arguments = std::make_shared<LintArguments>();
     CLI::App* lint = app.add_subcommand(
         "lint",
-        "What the row rules do with each row of a step that a reader would count: one line a "
-        "finding, \"STEP:ROW: severity: message [code]\", its hint on the next line, a summary "
-        "last; exit status 1 on an error or a warning");
+        "What the row rules do with each row of a step that a reader would count, and where the "
+        "chart reads the rows otherwise: one line a finding, \"STEP:ROW: severity: message "
+        "[code]\", then one line a fix that was applied to a copy of the rows and read again "
+        "(\"fix: EDIT (keeps-chart|changes-chart): CONSEQUENCE\"), a summary last; exit status 1 "
+        "on an error or a warning");
     lint->add_option("STEP", arguments->steps, "Step IDs");
     lint->add_flag("--all", arguments->all, "Every step of the model");
     lint->add_option("--level", arguments->level,
                      "The block lists to explain: operation, unit-procedure or both")
         ->check(CLI::IsMember({"operation", "unit-procedure", "both"}, CLI::ignore_case))
         ->default_str("both");
+    lint->add_flag("--fixes", arguments->diffs, "Each fix's edit as a unified diff of the rows");
     offerJson(*lint);
     lint->callback([&action, &options, arguments] {
         action = [&options, arguments] { return runLint(options, *arguments); };

@@ -65,8 +65,8 @@ void addReportCommand(CLI::App& app, const GlobalOptions& options, CommandAction
     auto arguments = std::make_shared<ReportArguments>();
     CLI::App* command = app.add_subcommand(
         "report",
-        "One self-contained HTML page of steps: rows with lint's marks, findings, the chart, "
-        "and the rules' blocks and series beside the chart's");
+        "One self-contained HTML page of steps: rows with lint's marks, findings with their "
+        "verified fixes, the chart, and the rules' blocks and series beside the chart's");
     command->add_option("STEP", arguments->steps, "Step IDs");
     command->add_flag("--all", arguments->all, "Every step of the model");
     command->add_option("--output", arguments->output, "The HTML file to write")->required();

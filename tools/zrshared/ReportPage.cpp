@@ -64,7 +64,7 @@ struct StepView {
         rules.buildUpParallelBlockList(step);
         CSharedTextRecipeFunctions::readTextRecipeData(step, -1, "all", rows);
         tree = RecipeTree::fromRows(rows);
-        if (!CStepLint::lintStep(step, CRowFinding::Level::Both, findings)) {
+        if (!CStepAdvice::adviseStep(step, CRowFinding::Level::Both, findings)) {
             throw ToolError("cannot read the rows of step " + std::to_string(step));
         }
     }
@@ -94,10 +94,25 @@ std::string rowsTable(const StepView& view) {
     return html + "</table>\n";
 }
 
+// The verified fixes of a finding, each its summary and kind, what it does
+// and its diff of the rows; an empty cell without fixes.
+std::string fixesCell(const CRowFinding& finding) {
+    std::string html = "<td class=\"fixes\">";
+    for (int i = 0; i < finding.fixes.getSize(); ++i) {
+        const CRowFix& fix = finding.fixes[i];
+        const std::string kind = CRowFix::kindName(fix.kind);
+        html += "<div class=\"fix\"><p><b>" + escapedHtml(fix.summary.str()) +
+                "</b> <span class=\"kind " + kind + "\">" + kind + "</span></p><p>" +
+                escapedHtml(fix.consequence.str()) + "</p><pre>" + escapedHtml(fix.diff.str()) +
+                "</pre></div>";
+    }
+    return html + "</td>";
+}
+
 std::string findingsTable(const StepView& view) {
     std::string html =
         "<table class=\"findings\"><tr><th>Row</th><th>Severity</th><th>Code</th>"
-        "<th>Level</th><th>What the rules did</th><th>What to write instead</th></tr>\n";
+        "<th>Level</th><th>What the rules did</th><th>Fixes</th></tr>\n";
     auto addRow = [&html](const CRowFinding& finding) {
         const std::string rows = finding.endRow != finding.row
                                      ? std::to_string(finding.row) + "–" +
@@ -105,7 +120,7 @@ std::string findingsTable(const StepView& view) {
                                      : std::to_string(finding.row);
         html += "<tr>" + cell(rows) + cell(CRowFinding::severityName(finding.severity)) +
                 cell(finding.code.str()) + cell(CRowFinding::levelName(finding.level)) +
-                cell(finding.message.str()) + cell(finding.hint.str()) + "</tr>\n";
+                cell(finding.message.str()) + fixesCell(finding) + "</tr>\n";
     };
     for (int i = 0; i < view.findings.getSize(); ++i) {
         addRow(view.findings[i]);
@@ -244,6 +259,11 @@ std::string ReportPage::html() const {
            "th, td { border: 1px solid #bbb; padding: 0.2em 0.6em; text-align: left; "
            "vertical-align: top; }\n"
            "td.chart { white-space: pre; }\n"
+           ".fix + .fix { border-top: 1px solid #bbb; margin-top: 0.4em; }\n"
+           ".fix p { margin: 0.2em 0; }\n"
+           ".fix pre { margin: 0.2em 0; background: #f4f4f4; padding: 0.2em 0.4em; }\n"
+           ".kind { font-size: smaller; padding: 0 0.3em; border: 1px solid #bbb; }\n"
+           ".kind.changes-chart { background: #fde8c8; }\n"
            "tr.marked td, tr.differs td { background: #fde8c8; }\n"
            ".side { display: flex; gap: 2em; align-items: flex-start; }\n"
            "</style>\n</head>\n<body>\n<h1>" +

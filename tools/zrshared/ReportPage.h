@@ -4,7 +4,8 @@
 
 // The report page of steps: one self-contained HTML page, with no script and
 // nothing fetched from elsewhere, that shows each step's rows with lint's
-// marks, the findings with their hints, the chart as an inline SVG picture,
+// marks, the findings with their verified fixes (what each does to the
+// chart, and its diff of the rows), the chart as an inline SVG picture,
 // the rules' block lists beside the chart's blocks, and for each operation
 // the rules' series beside the chart's branch.
 namespace zrtool {

@@ -1,5 +1,6 @@
 """Fixtures of the module's tests: model stores made with the tool in a
 temporary folder of each test."""
+import json
 import os
 import subprocess
 
@@ -52,6 +53,37 @@ def make_model(folder, recipes):
     for step, rows in recipes.items():
         tool("import", path, str(step), stdin=rows)
     return path
+
+
+# The keys of a fix in `zrshared lint --json` besides its changes, which are
+# compared by count.
+FIX_KEYS = ("summary", "kind", "consequence", "diff", "chartChanges", "chartChangeCount",
+            "listsGain", "listsLose")
+
+
+def printed_fix(fix):
+    """A Fix under the keys of `zrshared lint --json`."""
+    values = (fix.summary, fix.kind, fix.consequence, fix.diff, list(fix.chart_changes),
+              fix.chart_change_count, list(fix.lists_gain), list(fix.lists_lose))
+    return {**dict(zip(FIX_KEYS, values)), "changes": len(fix.changes)}
+
+
+def assert_lints_as_the_tool_does(model, step, *tool_options):
+    """The module's findings of the step are those `zrshared lint --json`
+    prints, hints included, and so are their fixes once the tool prints
+    them."""
+    document = json.loads(tool("lint", *tool_options, "--json", str(step)))
+    printed = document["findings"]
+    findings = model.lint(step)
+    assert [(f.row, f.end_row, f.code, f.severity, f.level, f.message, f.hint)
+            for f in findings] == [
+        (f["row"], f["endRow"], f["code"], f["severity"], f["level"], f["message"], f["hint"])
+        for f in printed]
+    for finding, shown in zip(findings, printed):
+        if "fixes" in shown:
+            assert [printed_fix(fix) for fix in finding.fixes] == [
+                {**{key: fix[key] for key in FIX_KEYS}, "changes": len(fix["changes"])}
+                for fix in shown["fixes"]]
 
 
 @pytest.fixture

@@ -5,7 +5,7 @@ import threading
 import pytest
 
 import zrshared
-from conftest import make_model, tool
+from conftest import assert_lints_as_the_tool_does, make_model, tool
 
 
 def test_steps_list_the_steps_with_rows(model):
@@ -202,11 +202,7 @@ def test_the_sample_lints_and_places_as_the_tool_does():
     import json
     sample = zrshared.Model.sample()
     for step in sample.steps():
-        document = json.loads(tool("lint", "--json", str(step.id)))
-        expected = [(f["row"], f["endRow"], f["code"], f["severity"], f["level"], f["message"],
-                     f["hint"]) for f in document["findings"]]
-        assert [(f.row, f.end_row, f.code, f.severity, f.level, f.message, f.hint)
-                for f in sample.lint(step)] == expected
+        assert_lints_as_the_tool_does(sample, step.id)
     assert len(sample.lint(2)) == 6
     for item in (102, 104, 202, 300):
         document = json.loads(tool("where", "--json", "2", str(item)))

@@ -1,0 +1,295 @@
+#include "advice/Candidates.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "parallel/LintWording.h"
+#include "parallel/RecipeRows.h"
+
+namespace zradvice {
+
+namespace {
+
+using zrparallel::RowKind;
+
+RowKind typeKind(const StoredRow& row) { return zrparallel::kindOfType(CString(row.type)); }
+
+bool isStructure(RowKind kind) {
+    switch (kind) {
+        case RowKind::StartParallel:
+        case RowKind::EndParallel:
+        case RowKind::Series:
+        case RowKind::StartOr:
+        case RowKind::EndOr:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isVisibleStructure(const std::vector<StoredRow>& rows, int index) {
+    return index >= 0 && index < static_cast<int>(rows.size()) &&
+           !rows[static_cast<size_t>(index)].hidden && isStructure(typeKind(rows[static_cast<size_t>(index)]));
+}
+
+std::string rowNumber(int index) { return std::to_string(index + 1); }
+
+StoredRow structureRow(const char* type) { return StoredRow{type, -1, false}; }
+
+// The words for a row named in an edit: "the End Parallel at row 9".
+std::string named(const std::vector<StoredRow>& rows, int index) {
+    const StoredRow& row = rows[static_cast<size_t>(index)];
+    return "the " + std::string(row.hidden ? "hidden " : "") + row.type + " at row " + rowNumber(index);
+}
+
+std::string placeWords(const std::vector<StoredRow>& rows, int at) {
+    return at < static_cast<int>(rows.size()) ? "before row " + rowNumber(at)
+                                              : "after row " + rowNumber(at - 1);
+}
+
+RowEdit insertRow(const std::vector<StoredRow>& rows, int at, const char* type) {
+    RowEdit edit;
+    edit.summary = "insert " + std::string(type) + " " + placeWords(rows, at);
+    edit.hunks.push_back(Hunk{at, 0, {structureRow(type)}, {-1}});
+    return edit;
+}
+
+RowEdit deleteRows(const std::vector<StoredRow>& rows, std::vector<int> indexes) {
+    std::sort(indexes.begin(), indexes.end());
+    RowEdit edit;
+    edit.summary = "delete";
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        edit.summary += (i == 0 ? " " : i + 1 == indexes.size() ? " and " : ", ") + named(rows, indexes[i]);
+        if (!edit.hunks.empty() && edit.hunks.back().at + edit.hunks.back().removeCount == indexes[i]) {
+            ++edit.hunks.back().removeCount;
+        } else {
+            edit.hunks.push_back(Hunk{indexes[i], 1, {}, {}});
+        }
+    }
+    return edit;
+}
+
+RowEdit replaceRow(int index, StoredRow row, std::string summary) {
+    RowEdit edit;
+    edit.summary = std::move(summary);
+    edit.hunks.push_back(Hunk{index, 1, {std::move(row)}, {index}});
+    return edit;
+}
+
+RowEdit retypeRow(const std::vector<StoredRow>& rows, int index, const char* type) {
+    StoredRow row = rows[static_cast<size_t>(index)];
+    const std::string was = row.type;
+    row.type = type;
+    return replaceRow(index, row,
+                      "retype row " + rowNumber(index) + " from \"" + was + "\" to " + type);
+}
+
+RowEdit showRow(const std::vector<StoredRow>& rows, int index) {
+    StoredRow row = rows[static_cast<size_t>(index)];
+    row.hidden = false;
+    return replaceRow(index, row, "show " + named(rows, index));
+}
+
+// The row at `from` taken out and put in before the row at `to`.
+RowEdit moveRow(const std::vector<StoredRow>& rows, int from, int to) {
+    RowEdit edit;
+    edit.summary = "move " + rowText(rows[static_cast<size_t>(from)]) + " from row " +
+                   rowNumber(from) + " to " + placeWords(rows, to);
+    const Hunk take{from, 1, {}, {}};
+    const Hunk put{to, 0, {rows[static_cast<size_t>(from)]}, {from}};
+    if (to < from) {
+        edit.hunks = {put, take};
+    } else {
+        edit.hunks = {take, put};
+    }
+    return edit;
+}
+
+// Start Parallel before the row at `first`, End Parallel after the one at
+// `last`.
+RowEdit wrapInBlock(int first, int last) {
+    RowEdit edit;
+    edit.summary = "insert Start Parallel before row " + rowNumber(first) +
+                   " and End Parallel after row " + rowNumber(last);
+    edit.hunks.push_back(Hunk{first, 0, {structureRow("Start Parallel")}, {-1}});
+    edit.hunks.push_back(Hunk{last + 1, 0, {structureRow("End Parallel")}, {-1}});
+    return edit;
+}
+
+int previousVisible(const std::vector<StoredRow>& rows, int index) {
+    for (int at = index - 1; at >= 0; --at) {
+        if (!rows[static_cast<size_t>(at)].hidden) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+int nextVisible(const std::vector<StoredRow>& rows, int index) {
+    for (int at = index + 1; at < static_cast<int>(rows.size()); ++at) {
+        if (!rows[static_cast<size_t>(at)].hidden) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// The tree node that the row at the index opened, or -1.
+int nodeOfRow(const zrchart::RecipeTree& tree, int index) {
+    for (int at = 0; at < tree.size(); ++at) {
+        if (tree.node(at).row == index + 1) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// The visible "Start Parallel" that the "End Parallel" at the index closes,
+// counting visible block rows plainly; -1 when none.
+int matchingStart(const std::vector<StoredRow>& rows, int endIndex) {
+    int depth = 0;
+    for (int at = endIndex - 1; at >= 0; --at) {
+        if (rows[static_cast<size_t>(at)].hidden) {
+            continue;
+        }
+        const RowKind kind = typeKind(rows[static_cast<size_t>(at)]);
+        if (kind == RowKind::EndParallel) {
+            ++depth;
+        } else if (kind == RowKind::StartParallel && depth-- == 0) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// Inserts of each structure row that ends or opens a branch or a block, at
+// each place, and deletes or shows of the structure rows at `touch`.
+void addNearbyEdits(const std::vector<StoredRow>& rows, const std::set<int>& places,
+                    const std::set<int>& touch, std::vector<RowEdit>& edits) {
+    const int rowCount = static_cast<int>(rows.size());
+    for (const int at : places) {
+        if (at < 0 || at > rowCount) {
+            continue;
+        }
+        for (const char* type : {"Series", "End Or", "End Parallel"}) {
+            edits.push_back(insertRow(rows, at, type));
+        }
+    }
+    for (const int at : touch) {
+        if (at < 0 || at >= rowCount || !isStructure(typeKind(rows[static_cast<size_t>(at)]))) {
+            continue;
+        }
+        edits.push_back(rows[static_cast<size_t>(at)].hidden ? showRow(rows, at)
+                                                             : deleteRows(rows, {at}));
+    }
+}
+
+// The block's own rows: its Start Parallel, its End Parallel, and the
+// structure rows between them at its own depth when `withSeries`.
+std::vector<int> blockRows(const std::vector<StoredRow>& rows, int start, int end, bool withSeries) {
+    std::vector<int> own{start, end};
+    int depth = 0;
+    for (int at = start + 1; at < end && withSeries; ++at) {
+        const RowKind kind = rows[static_cast<size_t>(at)].hidden ? RowKind::Hidden
+                                                                  : typeKind(rows[static_cast<size_t>(at)]);
+        depth += kind == RowKind::StartParallel ? 1 : kind == RowKind::EndParallel ? -1 : 0;
+        if (depth == 0 && (kind == RowKind::Series || kind == RowKind::StartOr || kind == RowKind::EndOr)) {
+            own.push_back(at);
+        }
+    }
+    return own;
+}
+
+void addCodeEdits(const std::vector<StoredRow>& rows, const zrchart::RecipeTree& tree,
+                  const CRowFinding& finding, int row, int end, std::vector<RowEdit>& edits) {
+    const std::string code = finding.code.str();
+    if (code == "item-outside-series") {
+        const int before = previousVisible(rows, row);
+        if (before >= 0 && typeKind(rows[static_cast<size_t>(before)]) == RowKind::EndParallel) {
+            const int start = matchingStart(rows, before);
+            if (start >= 0) {
+                edits.push_back(moveRow(rows, row, start));
+            }
+        }
+    } else if (code == "unclosed-block") {
+        edits.push_back(insertRow(rows, static_cast<int>(rows.size()), "End Parallel"));
+    } else if (code == "empty-block" || code == "single-branch-block") {
+        if (isVisibleStructure(rows, row) && isVisibleStructure(rows, end)) {
+            edits.push_back(deleteRows(rows, blockRows(rows, row, end, true)));
+            edits.push_back(deleteRows(rows, {row, end}));
+        }
+    } else if (code == "or-outside-parallel") {
+        const int node = nodeOfRow(tree, row);
+        if (node >= 0 && tree.node(node).endRow > 0) {
+            edits.push_back(wrapInBlock(row, tree.node(node).endRow - 1));
+            edits.push_back(deleteRows(rows, {row, tree.node(node).endRow - 1}));
+        }
+    } else if (code == "empty-branch") {
+        // The branch ends where the next one opens: without that row, the
+        // branch's rows join the next branch.
+        const int opener = typeKind(rows[static_cast<size_t>(row)]) == RowKind::Series
+                               ? row
+                               : nextVisible(rows, row);
+        if (isVisibleStructure(rows, opener)) {
+            edits.push_back(deleteRows(rows, {opener}));
+        }
+    } else if (code == "unknown-row-type") {
+        const char* nearest = zrparallel::nearestRowTypeName(rows[static_cast<size_t>(row)].type);
+        if (nearest != nullptr) {
+            edits.push_back(retypeRow(rows, row, nearest));
+        }
+    }
+}
+
+bool sameEdit(const RowEdit& a, const RowEdit& b) {
+    if (a.hunks.size() != b.hunks.size()) {
+        return false;
+    }
+    for (size_t h = 0; h < a.hunks.size(); ++h) {
+        const Hunk& x = a.hunks[h];
+        const Hunk& y = b.hunks[h];
+        if (x.at != y.at || x.removeCount != y.removeCount || x.added.size() != y.added.size()) {
+            return false;
+        }
+        for (size_t r = 0; r < x.added.size(); ++r) {
+            if (x.added[r].type != y.added[r].type || x.added[r].id != y.added[r].id ||
+                x.added[r].hidden != y.added[r].hidden) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<RowEdit> candidateEdits(const std::vector<StoredRow>& rows,
+                                    const zrchart::RecipeTree& tree, const CRowFinding& finding) {
+    const std::string code = finding.code.str();
+    std::vector<RowEdit> edits;
+    if (code == "duplicate-id" || rows.empty()) {
+        return edits;  // only a new ID clears it, and no row edit gives one
+    }
+    const int last = static_cast<int>(rows.size()) - 1;
+    const int row = std::min(std::max(finding.row - 1, 0), last);
+    const int end = std::min(std::max(finding.endRow - 1, row), last);
+    addCodeEdits(rows, tree, finding, row, end, edits);
+    std::set<int> places{row, row + 1, end, end + 1};
+    const int following = nextVisible(rows, row);
+    if (following >= 0) {
+        places.insert(following);
+    }
+    addNearbyEdits(rows, places, {row, end}, edits);
+    std::vector<RowEdit> distinct;
+    for (RowEdit& edit : edits) {
+        const bool repeated = std::any_of(distinct.begin(), distinct.end(),
+                                          [&edit](const RowEdit& kept) { return sameEdit(kept, edit); });
+        if (!repeated) {
+            distinct.push_back(std::move(edit));
+        }
+    }
+    return distinct;
+}
+
+}  // namespace zradvice

@@ -1,0 +1,159 @@
+#include "advice/RowEdit.h"
+
+#include <algorithm>
+
+namespace zradvice {
+
+int RowEdit::firstTouched() const { return hunks.empty() ? 0 : hunks.front().at; }
+
+int RowEdit::endTouched() const {
+    return hunks.empty() ? 0 : hunks.back().at + hunks.back().removeCount;
+}
+
+EditedRange applyEdit(const std::vector<StoredRow>& rows, int begin, int end, const RowEdit& edit) {
+    EditedRange range;
+    range.rows.reserve(static_cast<size_t>(end - begin) + 4);
+    range.origin.reserve(range.rows.capacity());
+    int index = begin;
+    const auto keepUpTo = [&](int stop) {
+        for (; index < stop; ++index) {
+            range.rows.push_back(rows[static_cast<size_t>(index)]);
+            range.origin.push_back(index - begin);
+        }
+    };
+    for (const Hunk& hunk : edit.hunks) {
+        keepUpTo(hunk.at);
+        for (size_t i = 0; i < hunk.added.size(); ++i) {
+            range.rows.push_back(hunk.added[i]);
+            const int from = i < hunk.addedFrom.size() ? hunk.addedFrom[i] : -1;
+            range.origin.push_back(from >= 0 ? from - begin : -1);
+        }
+        index = hunk.at + hunk.removeCount;
+    }
+    keepUpTo(end);
+    return range;
+}
+
+int indexAfter(const RowEdit& edit, int index) {
+    int shift = 0;
+    for (const Hunk& hunk : edit.hunks) {
+        if (index < hunk.at) {
+            break;
+        }
+        if (index < hunk.at + hunk.removeCount) {
+            return hunk.at + shift;
+        }
+        shift += static_cast<int>(hunk.added.size()) - hunk.removeCount;
+    }
+    return index + shift;
+}
+
+std::string rowText(const StoredRow& row) {
+    std::string text = row.type.empty() ? std::string("(no type)") : row.type;
+    if (row.id != -1) {
+        text += " " + std::to_string(row.id);
+    }
+    if (row.hidden) {
+        text += " (hidden)";
+    }
+    return text;
+}
+
+namespace {
+
+// The index after the edit of the first row that the hunk adds, or of the
+// row after its place when it adds none.
+int afterStart(const RowEdit& edit, size_t h) {
+    int shift = 0;
+    for (size_t i = 0; i < h; ++i) {
+        shift += static_cast<int>(edit.hunks[i].added.size()) - edit.hunks[i].removeCount;
+    }
+    return edit.hunks[h].at + shift;
+}
+
+CRowChange change(CRowChange::Op op, int index, const StoredRow& row) {
+    CRowChange one;
+    one.op = op;
+    one.row = index + 1;
+    one.type = row.type;
+    one.id = row.id;
+    one.hidden = row.hidden;
+    return one;
+}
+
+std::string diffLine(char op, int index, const StoredRow& row) {
+    return std::string(1, op) + std::to_string(index + 1) + " " + rowText(row) + "\n";
+}
+
+// The hunks whose context rows touch or overlap, as one group each.
+std::vector<std::pair<size_t, size_t>> hunkGroups(const RowEdit& edit) {
+    std::vector<std::pair<size_t, size_t>> groups;
+    for (size_t i = 0; i < edit.hunks.size(); ++i) {
+        const bool joins = !groups.empty() &&
+                           edit.hunks[i].at - (edit.hunks[i - 1].at + edit.hunks[i - 1].removeCount) <= 2;
+        if (joins) {
+            groups.back().second = i + 1;
+        } else {
+            groups.emplace_back(i, i + 1);
+        }
+    }
+    return groups;
+}
+
+// One "@@" group of the diff: a row of context, the hunks with the rows
+// between them, a row of context.
+std::string diffGroup(const std::vector<StoredRow>& rows, const RowEdit& edit, size_t first,
+                      size_t last) {
+    const int rowCount = static_cast<int>(rows.size());
+    const int from = std::max(edit.hunks[first].at - 1, 0);
+    const int to = std::min(edit.hunks[last - 1].at + edit.hunks[last - 1].removeCount + 1, rowCount);
+    const int afterFrom = from < edit.hunks[first].at ? indexAfter(edit, from) : afterStart(edit, first);
+    std::string body;
+    int before = from;
+    int after = afterFrom;
+    int removed = 0;
+    int added = 0;
+    for (size_t h = first; h < last; ++h) {
+        const Hunk& hunk = edit.hunks[h];
+        for (; before < hunk.at; ++before, ++after) {
+            body += diffLine(' ', after, rows[static_cast<size_t>(before)]);
+        }
+        for (int r = 0; r < hunk.removeCount; ++r, ++before, ++removed) {
+            body += diffLine('-', before, rows[static_cast<size_t>(before)]);
+        }
+        for (const StoredRow& row : hunk.added) {
+            body += diffLine('+', after++, row);
+            ++added;
+        }
+    }
+    for (; before < to; ++before, ++after) {
+        body += diffLine(' ', after, rows[static_cast<size_t>(before)]);
+    }
+    const int kept = (to - from) - removed;
+    return "@@ -" + std::to_string(from + 1) + "," + std::to_string(to - from) + " +" +
+           std::to_string(afterFrom + 1) + "," + std::to_string(kept + added) + " @@\n" + body;
+}
+
+}  // namespace
+
+void describeEdit(const std::vector<StoredRow>& rows, const RowEdit& edit, CRowFix& fix) {
+    for (const Hunk& hunk : edit.hunks) {
+        for (int r = 0; r < hunk.removeCount; ++r) {
+            fix.changes.add(change(CRowChange::Op::Remove, hunk.at + r, rows[static_cast<size_t>(hunk.at + r)]));
+        }
+    }
+    for (size_t h = 0; h < edit.hunks.size(); ++h) {
+        const Hunk& hunk = edit.hunks[h];
+        const int at = afterStart(edit, h);
+        for (size_t a = 0; a < hunk.added.size(); ++a) {
+            fix.changes.add(change(CRowChange::Op::Add, at + static_cast<int>(a), hunk.added[a]));
+        }
+    }
+    std::string diff;
+    for (const auto& group : hunkGroups(edit)) {
+        diff += diffGroup(rows, edit, group.first, group.second);
+    }
+    fix.diff = diff;
+}
+
+}  // namespace zradvice

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dataio/ModelStore.h"
+#include "parallel/RowFix.h"
+
+// An edit of a step's rows as the advice makes and checks it: a few hunks,
+// each removing rows at a place and adding rows there.
+namespace zradvice {
+
+using zrdataio::StoredRow;
+
+// At the row index `at` of the rows before the edit, `removeCount` rows go
+// and `added` come in their place. An added row that is a row moved from
+// elsewhere names its index before the edit in `addedFrom` (-1 for a new
+// row), so that what is said of it before and after can be matched.
+struct Hunk {
+    int at = 0;
+    int removeCount = 0;
+    std::vector<StoredRow> added;
+    std::vector<int> addedFrom;
+};
+
+// An edit: hunks in row order that do not overlap, and the words for it.
+struct RowEdit {
+    std::string summary;
+    std::vector<Hunk> hunks;
+
+    // The first row index the edit touches, and the index after the last.
+    int firstTouched() const;
+    int endTouched() const;
+};
+
+// The rows [begin, end) of `rows` after the edit, whose hunks lie inside
+// that range, with the index before the edit (relative to `begin`) of each
+// row after it: -1 for a new row.
+struct EditedRange {
+    std::vector<StoredRow> rows;
+    std::vector<int> origin;
+};
+EditedRange applyEdit(const std::vector<StoredRow>& rows, int begin, int end, const RowEdit& edit);
+
+// The index after the edit of the row at `index` before it, in rows edited
+// as a whole; for a removed row, the index of the row that now stands in
+// its place.
+int indexAfter(const RowEdit& edit, int index);
+
+// The edit as the fix states it: the rows removed and added, and a unified
+// diff with a row of context around each change.
+void describeEdit(const std::vector<StoredRow>& rows, const RowEdit& edit, CRowFix& fix);
+
+// "TYPE[ ID][ (hidden)]": a row as a fix names it.
+std::string rowText(const StoredRow& row);
+
+}  // namespace zradvice

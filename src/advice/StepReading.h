@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "chart/RecipeTree.h"
+#include "dataio/ModelStore.h"
+#include "parallel/BlockPass.h"
+#include "parallel/RowFinding.h"
+
+// A range of a step's rows read both ways at once: the row rules' block
+// lists with lint's findings of each level, and the chart's tree with the
+// findings of where the two readings part.
+namespace zradvice {
+
+using zrdataio::StoredRow;
+
+struct StepReading {
+    zrparallel::BlockList operationList;
+    zrparallel::BlockList unitProcedureList;
+    // Each level's findings with that level, not merged, then the findings
+    // of the two readings (level `Both`); positions from 1 within the rows
+    // read. Duplicate IDs are left out when `withDuplicates` is false.
+    std::vector<CRowFinding> findings;
+    zrchart::RecipeTree tree;
+    // For each row index i, whether after the rows before i every reader
+    // stands as it does before the first row: no block open as the rules,
+    // a plain count or the chart read them, and no series open at either
+    // level. Holds one flag more than the rows, for the end.
+    std::vector<char> cleanBefore;
+};
+
+// Reads the rows both ways at the level (`Both` for both levels).
+// `withDuplicates` adds the findings of IDs used twice, which look at the
+// whole step and so are left out of readings of part of it.
+StepReading readBothWays(const std::vector<StoredRow>& rows, CRowFinding::Level level,
+                         bool withDuplicates);
+
+// Whether the level includes that part (`Operation`, `UnitProcedure`).
+bool includesLevel(CRowFinding::Level level, CRowFinding::Level part);
+
+}  // namespace zradvice
