@@ -180,8 +180,10 @@ void addNearbyEdits(const std::vector<StoredRow>& rows, const std::set<int>& pla
         if (at < 0 || at >= rowCount || !isStructure(typeKind(rows[static_cast<size_t>(at)]))) {
             continue;
         }
-        edits.push_back(rows[static_cast<size_t>(at)].hidden ? showRow(rows, at)
-                                                             : deleteRows(rows, {at}));
+        if (rows[static_cast<size_t>(at)].hidden) {
+            edits.push_back(showRow(rows, at));
+        }
+        edits.push_back(deleteRows(rows, {at}));
     }
 }
 

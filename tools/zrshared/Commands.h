@@ -49,8 +49,16 @@ bool isCatalogueQuestion(const std::string& question);
 std::string answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
                                     const std::string& key);
 
-// lint STEP... | --all: the findings of the row rules
+// lint STEP... | --all: the findings of the row rules, with verified fixes
 void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
+// fix STEP... | --all: applies the fixes that keep the chart
+void addFixCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
+// The steps named (or every step, with `all`), each one the model holds;
+// checked before anything is printed. Throws ToolError otherwise.
+std::vector<long> chosenSteps(const std::vector<std::string>& words, bool all,
+                              const ModelChoice& model);
 
 // The names of the questions that ask answers for a step.
 std::vector<std::string> stepQuestionNames();

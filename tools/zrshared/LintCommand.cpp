@@ -23,21 +23,22 @@ struct LintArguments {
     bool diffs = false;  // --fixes: each fix's diff under it
 };
 
-// The steps to lint, each one the model holds; checked before anything is
-// printed.
-std::vector<long> chosenSteps(const LintArguments& arguments, const ModelChoice& model) {
-    if (arguments.all && !arguments.steps.empty()) {
+}  // namespace
+
+std::vector<long> chosenSteps(const std::vector<std::string>& words, bool all,
+                              const ModelChoice& model) {
+    if (all && !words.empty()) {
         throw ToolError("give STEP IDs or --all, not both");
     }
-    if (!arguments.all && arguments.steps.empty()) {
+    if (!all && words.empty()) {
         throw ToolError("give one or more STEP IDs, or --all");
     }
     std::vector<long> held = stepsOfModel(model);
-    if (arguments.all) {
+    if (all) {
         return held;
     }
     std::vector<long> steps;
-    for (const std::string& text : arguments.steps) {
+    for (const std::string& text : words) {
         const long stepID = parseLong(text, "STEP");
         bool found = false;
         for (const long one : held) {
@@ -50,6 +51,8 @@ std::vector<long> chosenSteps(const LintArguments& arguments, const ModelChoice&
     }
     return steps;
 }
+
+namespace {
 
 // The findings of one step; throws, naming why when the store says, when its
 // rows cannot be read.
@@ -72,7 +75,7 @@ int runLint(const GlobalOptions& options, const LintArguments& arguments) {
     CRowFinding::Level level = CRowFinding::Level::Both;
     CRowFinding::levelFromName(arguments.level.c_str(), level);
     const ModelChoice model = useModelFromOptions(options);
-    const std::vector<long> steps = chosenSteps(arguments, model);
+    const std::vector<long> steps = chosenSteps(arguments.steps, arguments.all, model);
     FindingCounts counts;
     nlohmann::json found = nlohmann::json::array();
     for (const long stepID : steps) {

@@ -79,6 +79,7 @@ int main(int argc, char** argv) try {
     zrtool::addValueCommands(app, options, action);
     zrtool::addCatalogueCommands(app, options, action);
     zrtool::addLintCommand(app, options, action);
+    zrtool::addFixCommand(app, options, action);
     zrtool::addDiffCommand(app, options, action);
     zrtool::addCompletionCommand(app, action);
     zrtool::addBatchmlCommands(app, options, action);

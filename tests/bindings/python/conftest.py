@@ -55,17 +55,12 @@ def make_model(folder, recipes):
     return path
 
 
-# The keys of a fix in `zrshared lint --json` besides its changes, which are
-# compared by count.
-FIX_KEYS = ("summary", "kind", "consequence", "diff", "chartChanges", "chartChangeCount",
-            "listsGain", "listsLose")
-
-
 def printed_fix(fix):
-    """A Fix under the keys of `zrshared lint --json`."""
-    values = (fix.summary, fix.kind, fix.consequence, fix.diff, list(fix.chart_changes),
-              fix.chart_change_count, list(fix.lists_gain), list(fix.lists_lose))
-    return {**dict(zip(FIX_KEYS, values)), "changes": len(fix.changes)}
+    """A Fix as `zrshared lint --json` prints it."""
+    return {"summary": fix.summary, "kind": fix.kind, "consequence": fix.consequence,
+            "diff": fix.diff, "changes": [change._asdict() for change in fix.changes],
+            "chartChanges": list(fix.chart_changes), "chartChangeCount": fix.chart_change_count,
+            "listsGain": list(fix.lists_gain), "listsLose": list(fix.lists_lose)}
 
 
 def assert_lints_as_the_tool_does(model, step, *tool_options):
@@ -81,9 +76,7 @@ def assert_lints_as_the_tool_does(model, step, *tool_options):
         for f in printed]
     for finding, shown in zip(findings, printed):
         if "fixes" in shown:
-            assert [printed_fix(fix) for fix in finding.fixes] == [
-                {**{key: fix[key] for key in FIX_KEYS}, "changes": len(fix["changes"])}
-                for fix in shown["fixes"]]
+            assert [printed_fix(fix) for fix in finding.fixes] == shown["fixes"]
 
 
 @pytest.fixture

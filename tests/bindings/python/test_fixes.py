@@ -1,5 +1,7 @@
 """A finding's fixes: their shape, and that the edit they describe is one the
 rows can take and that clears the finding."""
+import json
+
 import pytest
 
 import zrshared
@@ -68,9 +70,8 @@ def assert_findings_carry_fixes(findings, rows):
 
 
 def error_codes(path, step):
-    return {line.split(" [")[-1].rstrip("]")
-            for line in tool("lint", "--model", path, str(step)).splitlines()
-            if ": error: " in line}
+    document = json.loads(tool("lint", "--model", path, "--json", str(step)))
+    return {f["code"] for f in document["findings"] if f["severity"] == "error"}
 
 
 def test_the_tuples_keep_the_finding_fields_and_append_the_fixes():
@@ -90,6 +91,7 @@ def test_an_unclosed_block_has_fixes_that_clear_it(tmp_path):
     findings = model.lint(1)
     unclosed = [f for f in findings if f.code == "unclosed-block"]
     assert [(f.row, f.end_row, f.severity) for f in unclosed] == [(1, 5, "error")]
+    assert unclosed[0].fixes
     assert_findings_carry_fixes(findings, rows)
     assert_lints_as_the_tool_does(model, 1, "--model", path)
     before = error_codes(path, 1)
