@@ -19,6 +19,7 @@
 
 #include "dataio/ModelStore.h"
 #include "parallel/SharedParallelBlockStructure.h"
+#include "advice/StepAdvice.h"
 #include "parallel/StepLint.h"
 #include "support/TempDir.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
@@ -238,6 +239,46 @@ void BM_LintAgainstBuild(benchmark::State& state) {
     state.counters["lint_per_build"] = lintSeconds / buildSeconds;
 }
 BENCHMARK(BM_LintAgainstBuild)
+    ->ArgNames({"rows", "findings"})
+    ->ArgsProduct({{1000, 100000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Times, side by side, lint with its fixes (every finding's candidate edits
+// applied to a copy of the rows and read again both ways) and plain lint of
+// both levels, on the same step; args: rows, and whether every flat block
+// gives a finding (1) or the step has none (0). Each side is timed until
+// what it made is freed. The benchmark's time is that of lint with fixes.
+void BM_LintWithFixesAgainstLint(benchmark::State& state) {
+    const int rowCount = static_cast<int>(state.range(0));
+    const long stepID = BenchModel::instance().step(rowCount, 20, state.range(1) == 0);
+    double adviceSeconds = 0;
+    double lintSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            Array<CRowFinding> findings;
+            CStepAdvice::adviseStep(stepID, CRowFinding::Level::Both, findings);
+            benchmark::DoNotOptimize(findings.getSize());
+        }
+        const double advice = secondsSince(start);
+        state.SetIterationTime(advice);
+        adviceSeconds += advice;
+
+        start = std::chrono::steady_clock::now();
+        {
+            Array<CRowFinding> findings;
+            CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings);
+            benchmark::DoNotOptimize(findings.getSize());
+        }
+        lintSeconds += secondsSince(start);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["fixes_ms"] = 1e3 * adviceSeconds / iterations;
+    state.counters["lint_ms"] = 1e3 * lintSeconds / iterations;
+    state.counters["fixes_per_lint"] = adviceSeconds / lintSeconds;
+}
+BENCHMARK(BM_LintWithFixesAgainstLint)
     ->ArgNames({"rows", "findings"})
     ->ArgsProduct({{1000, 100000}, {0, 1}})
     ->UseManualTime()

@@ -35,24 +35,31 @@ bool stillThere(const CRowFinding& finding, int index, const StepReading& after,
     });
 }
 
-bool addsError(const StepReading& before, const StepReading& after, const EditedRange& edited) {
-    std::vector<FindingKey> errors;
+bool matters(const CRowFinding& finding) {
+    return finding.severity == CRowFinding::Severity::Error ||
+           finding.severity == CRowFinding::Severity::Warning;
+}
+
+// Whether the rows after the edit have an error or a warning that the rows
+// before it did not: a fix trades no finding for another.
+bool addsFinding(const StepReading& before, const StepReading& after, const EditedRange& edited) {
+    std::vector<FindingKey> found;
     for (const CRowFinding& was : before.findings) {
-        if (was.severity == CRowFinding::Severity::Error) {
-            errors.emplace_back(was.code.str(), static_cast<int>(was.level), was.row - 1);
+        if (matters(was)) {
+            found.emplace_back(was.code.str(), static_cast<int>(was.level), was.row - 1);
         }
     }
-    std::sort(errors.begin(), errors.end());
+    std::sort(found.begin(), found.end());
     for (const CRowFinding& now : after.findings) {
-        if (now.severity != CRowFinding::Severity::Error) {
+        if (!matters(now)) {
             continue;
         }
         const FindingKey key{now.code.str(), static_cast<int>(now.level), originOf(now, edited)};
-        const auto found = std::lower_bound(errors.begin(), errors.end(), key);
-        if (std::get<2>(key) < 0 || found == errors.end() || *found != key) {
+        const auto match = std::lower_bound(found.begin(), found.end(), key);
+        if (std::get<2>(key) < 0 || match == found.end() || *match != key) {
             return true;
         }
-        errors.erase(found);
+        found.erase(match);
     }
     return false;
 }
@@ -139,9 +146,21 @@ Advisor::Advisor(std::vector<StoredRow> rows, CRowFinding::Level level)
 
 std::vector<CRowFinding> Advisor::findings() const { return zrparallel::inRowOrder(m_whole.findings); }
 
+bool Advisor::isBoundary(int index) const {
+    const char state = m_whole.cleanBefore[static_cast<size_t>(index)];
+    return state == kClean || (state == kSeriesLeftOpen && staleUnusedFrom(index));
+}
+
+bool Advisor::staleUnusedFrom(int index) const {
+    return staleSeriesUnused([this, index](size_t i) -> const StoredRow* {
+        const size_t at = static_cast<size_t>(index) + i;
+        return at < m_rows.size() ? &m_rows[at] : nullptr;
+    });
+}
+
 int Advisor::cleanAtOrBefore(int index) const {
     index = std::max(std::min(index, static_cast<int>(m_rows.size())), 0);
-    while (index > 0 && m_whole.cleanBefore[static_cast<size_t>(index)] == 0) {
+    while (index > 0 && !isBoundary(index)) {
         --index;
     }
     return index;
@@ -150,10 +169,29 @@ int Advisor::cleanAtOrBefore(int index) const {
 int Advisor::cleanAtOrAfter(int index) const {
     const int rowCount = static_cast<int>(m_rows.size());
     index = std::max(std::min(index, rowCount), 0);
-    while (index < rowCount && m_whole.cleanBefore[static_cast<size_t>(index)] == 0) {
+    while (index < rowCount && !isBoundary(index)) {
         ++index;
     }
     return index;
+}
+
+bool Advisor::editedStartHolds(int begin, int end, const EditedRange& edited) const {
+    if (m_whole.cleanBefore[static_cast<size_t>(begin)] == kClean) {
+        return true;
+    }
+    return staleSeriesUnused([&](size_t i) -> const StoredRow* {
+        if (i < edited.rows.size()) {
+            return &edited.rows[i];
+        }
+        const size_t at = static_cast<size_t>(end) + (i - edited.rows.size());
+        return at < m_rows.size() ? &m_rows[at] : nullptr;
+    });
+}
+
+bool Advisor::editedEndHolds(int end, const StepReading& after) const {
+    const char state = after.cleanBefore.back();
+    return end == static_cast<int>(m_rows.size()) || state == kClean ||
+           (state == kSeriesLeftOpen && staleUnusedFrom(end));
 }
 
 const Advisor::Window& Advisor::windowOf(int begin, int end) {
@@ -166,21 +204,25 @@ const Advisor::Window& Advisor::windowOf(int begin, int end) {
 }
 
 bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, CRowFix& fix) {
-    const int rowCount = static_cast<int>(m_rows.size());
-    const int begin = cleanAtOrBefore(std::min(edit.firstTouched(), finding.row - 1));
+    int begin = cleanAtOrBefore(std::min(edit.firstTouched(), finding.row - 1));
     int end = cleanAtOrAfter(std::max(edit.endTouched(), finding.endRow));
     for (;;) {
         const EditedRange edited = applyEdit(m_rows, begin, end, edit);
+        // The part read again must start and end where the rest of the rows
+        // read as they did: else take in more rows, up to the next point
+        // where every reader stands afresh.
+        if (!editedStartHolds(begin, end, edited)) {
+            begin = cleanAtOrBefore(begin - 1);
+            continue;
+        }
         const StepReading after = readBothWays(edited.rows, m_level, false);
-        if (end < rowCount && after.cleanBefore.back() == 0) {
-            // The edit leaves a block or series open where the rows after
-            // the part used to start afresh: read on to the next such point.
+        if (!editedEndHolds(end, after)) {
             end = cleanAtOrAfter(end + 1);
             continue;
         }
         const Window& before = windowOf(begin, end);
         if (stillThere(finding, finding.row - 1 - begin, after, edited) ||
-            addsError(before.reading, after, edited) ||
+            addsFinding(before.reading, after, edited) ||
             ignoredByChart(after) > ignoredByChart(before.reading)) {
             return false;
         }

@@ -12,7 +12,7 @@
 // The findings of one set of rows, and the fixes of each: every candidate
 // edit is applied to a copy of the part of the rows that it can change, that
 // part is read again both ways, and the edit is kept only when the finding
-// is gone and no new error appears.
+// is gone and no new error or warning appears.
 namespace zradvice {
 
 class Advisor {
@@ -44,8 +44,16 @@ class Advisor {
 
     const Window& windowOf(int begin, int end);
     // The fix that the edit makes of the finding, if it clears it without a
-    // new error; false otherwise.
+    // new error or warning; false otherwise.
     bool verify(const CRowFinding& finding, const RowEdit& edit, CRowFix& fix);
+    // Whether the part of the rows from the index on reads alone as it does
+    // after the rows before it.
+    bool isBoundary(int index) const;
+    bool staleUnusedFrom(int index) const;
+    // Whether the edited part, read alone, starts and ends as the rows
+    // around it expect.
+    bool editedStartHolds(int begin, int end, const EditedRange& edited) const;
+    bool editedEndHolds(int end, const StepReading& after) const;
     int cleanAtOrBefore(int index) const;
     int cleanAtOrAfter(int index) const;
 

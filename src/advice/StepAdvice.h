@@ -12,7 +12,8 @@
 /// Lint's findings with fixes that were checked before they are offered:
 /// each candidate edit is applied to a copy of the rows, the copy is read
 /// both ways (the row rules' block lists and the chart's tree), and only
-/// edits after which the finding is gone and no new error appears are kept,
+/// edits after which the finding is gone and no new error or warning appears
+/// are kept,
 /// each with what it does to the process.
 
 /// A step's findings with their verified fixes.

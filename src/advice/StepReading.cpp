@@ -5,6 +5,7 @@
 #include "advice/StepReading.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -42,9 +43,11 @@ class CleanPoints : public zrparallel::PassObserver {
 
   private:
     void mark(int index) {
-        const bool clean = m_depth == 1 && m_openCount == 0 && !m_seriesOpen;
+        const char state = m_depth != 1 || m_openCount != 0 ? kNoBoundary
+                           : m_seriesOpen                   ? kSeriesLeftOpen
+                                                            : kClean;
         char& flag = m_clean[static_cast<size_t>(index) + 1];
-        flag = static_cast<char>(flag != 0 && clean);
+        flag = std::min(flag, state);
     }
 
     std::vector<char>& m_clean;
@@ -73,7 +76,7 @@ zrchart::RecipeTree readTree(const std::vector<StoredRow>& rows, std::vector<cha
             --plainOpen;
         }
         if (reader.openBlocks() > 0 || plainOpen > 0) {
-            clean[i + 1] = 0;
+            clean[i + 1] = kNoBoundary;
         }
     }
     reader.finish(static_cast<int>(rows.size()));
@@ -218,6 +221,26 @@ void lintLevel(const std::shared_ptr<const zrparallel::RecipeRows>& typed, CRowF
 
 }  // namespace
 
+bool staleSeriesUnused(const std::function<const StoredRow*(size_t)>& rowAt) {
+    int openCount = 0;
+    for (size_t i = 0;; ++i) {
+        const StoredRow* row = rowAt(i);
+        if (row == nullptr) {
+            return true;
+        }
+        const RowKind kind = kindOfStored(*row);
+        if (kind == RowKind::StartParallel) {
+            ++openCount;
+        } else if (kind == RowKind::EndParallel && openCount > 0) {
+            --openCount;
+        } else if (openCount > 0 && (kind == RowKind::Series || kind == RowKind::StartOr)) {
+            return true;
+        } else if (openCount > 0 && (kind == RowKind::Operation || kind == RowKind::UnitProcedure)) {
+            return false;
+        }
+    }
+}
+
 bool includesLevel(CRowFinding::Level level, CRowFinding::Level part) {
     return (static_cast<int>(level) & static_cast<int>(part)) != 0;
 }
@@ -225,7 +248,7 @@ bool includesLevel(CRowFinding::Level level, CRowFinding::Level part) {
 StepReading readBothWays(const std::vector<StoredRow>& rows, CRowFinding::Level level,
                          bool withDuplicates) {
     StepReading reading;
-    reading.cleanBefore.assign(rows.size() + 1, 1);
+    reading.cleanBefore.assign(rows.size() + 1, kClean);
     const std::shared_ptr<const zrparallel::RecipeRows> typed =
         zrparallel::RecipeRows::fromStoredRows(rows);
     if (includesLevel(level, CRowFinding::Level::Operation)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,12 +24,24 @@ struct StepReading {
     // read. Duplicate IDs are left out when `withDuplicates` is false.
     std::vector<CRowFinding> findings;
     zrchart::RecipeTree tree;
-    // For each row index i, whether after the rows before i every reader
-    // stands as it does before the first row: no block open as the rules,
-    // a plain count or the chart read them, and no series open at either
-    // level. Holds one flag more than the rows, for the end.
+    // For each row index i, how the readers stand after the rows before i:
+    // `kClean` as before the first row (no block open as the rules, a plain
+    // count or the chart read them, no series open at either level);
+    // `kSeriesLeftOpen` the same but for a series the rules left open when
+    // its block closed, which the rows after i may take up; `kNoBoundary`
+    // otherwise. Holds one flag more than the rows, for the end.
     std::vector<char> cleanBefore;
 };
+
+constexpr char kNoBoundary = 0;
+constexpr char kSeriesLeftOpen = 1;
+constexpr char kClean = 2;
+
+// Whether rows that follow a point where the rules left a series open (the
+// rows `rowAt` gives, from 0, until it gives null) open a new series before
+// any item joins the old one: then that point is as good as a clean one,
+// since the series left open is replaced unseen.
+bool staleSeriesUnused(const std::function<const StoredRow*(size_t)>& rowAt);
 
 // Reads the rows both ways at the level (`Both` for both levels).
 // `withDuplicates` adds the findings of IDs used twice, which look at the

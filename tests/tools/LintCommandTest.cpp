@@ -37,22 +37,36 @@ class LintCommandTest : public testing::Test {
     zrtest::ModelFixture m_model;
 };
 
-TEST_F(LintCommandTest, PrintsEachFindingAsCompilersDoWithItsHintAndASummary) {
+TEST_F(LintCommandTest, PrintsEachFindingAsCompilersDoWithItsVerifiedFixesAndASummary) {
     const ToolRun run = lint({"1", "2", "3"});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "1:3: error: operation 1 is not recorded: the Start Or at row 4 does not end its "
-              "series, and opens a new series in its place [item-lost-with-series]\n"
-              "    hint: end the branch before the Start Or: write End Or or Series between them\n"
+              "series, and opens a new series in its place. A Start Or never ends the series of "
+              "the operation before it. Every edit near it that clears it changes the chart: the "
+              "block lists leave operation 1 out, and chart.* questions answer as the chart reads "
+              "it [item-lost-with-series] (operation level)\n"
+              "    fix: insert Series before row 4 (changes-chart): changes the chart: operation 1 "
+              "| operation 2: before -> in parallel; the block lists gain operation 1\n"
               "1:7: note: this hidden Series row counts as absent: it neither opens nor ends a "
               "series [hidden-structure-row]\n"
-              "    hint: show the row if it should count, or remove it\n"
+              "    fix: delete the hidden Series at row 7 (keeps-chart): keeps the chart; the block "
+              "lists stay as they are\n"
               "2:1: warning: this block has a single branch: nothing in it runs in parallel "
-              "[single-branch-block]\n"
-              "    hint: add a Series with the branch that runs beside it, or remove the Start "
-              "Parallel and End Parallel rows\n"
+              "[single-branch-block] (operation level)\n"
+              "    fix: delete the Start Parallel at row 1, the Series at row 2 and the End "
+              "Parallel at row 4 (keeps-chart): keeps the chart; the block lists lose operation 3\n"
               "1 error, 1 warning, 1 note in 3 steps\n");
+
+    const ToolRun diffs = lint({"2", "--fixes"});
+    EXPECT_NE(diffs.out.find("        @@ -1,4 +1,1 @@\n"
+                             "        -1 Start Parallel 91\n"
+                             "        -2 Series\n"
+                             "         1 Operation 3\n"
+                             "        -4 End Parallel\n"),
+              std::string::npos)
+        << diffs.out;
 }
 
 TEST_F(LintCommandTest, ExitStatusTellsWhetherAnErrorOrAWarningWasFound) {
@@ -90,7 +104,17 @@ TEST_F(LintCommandTest, JsonHoldsEveryFindingWithItsStep) {
                   "type": "Start Parallel", "id": 91, "code": "single-branch-block",
                   "severity": "warning", "level": "operation",
                   "message": "this block has a single branch: nothing in it runs in parallel",
-                  "hint": "add a Series with the branch that runs beside it, or remove the Start Parallel and End Parallel rows"})"));
+                  "hint": "delete the Start Parallel at row 1, the Series at row 2 and the End Parallel at row 4",
+                  "fixes": [{"summary": "delete the Start Parallel at row 1, the Series at row 2 and the End Parallel at row 4",
+                    "kind": "keeps-chart",
+                    "consequence": "keeps the chart; the block lists lose operation 3",
+                    "diff": "@@ -1,4 +1,1 @@\n-1 Start Parallel 91\n-2 Series\n 1 Operation 3\n-4 End Parallel\n",
+                    "changes": [
+                      {"op": "remove", "row": 1, "type": "Start Parallel", "id": 91, "hidden": false},
+                      {"op": "remove", "row": 2, "type": "Series", "id": -1, "hidden": false},
+                      {"op": "remove", "row": 4, "type": "End Parallel", "id": -1, "hidden": false}],
+                    "chartChanges": [], "chartChangeCount": 0,
+                    "listsGain": [], "listsLose": ["operation 3"]}]})"));
 }
 
 TEST_F(LintCommandTest, RefusesWrongUsageAndStepsTheModelDoesNotHold) {
