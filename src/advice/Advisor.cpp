@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "advice/Candidates.h"
 #include "parallel/RowsLint.h"
@@ -82,21 +83,29 @@ std::string listed(const std::vector<std::string>& labels) {
     return text;
 }
 
-std::string consequenceOf(const ProcessChange& change) {
+std::vector<std::string> labels(const std::vector<std::pair<zrchart::NodeKind, long>>& items) {
+    std::vector<std::string> texts;
+    for (const auto& item : items) {
+        texts.push_back(itemLabel(item.first, item.second));
+    }
+    return texts;
+}
+
+std::string consequenceOf(const ProcessChange& change, int rowOffset) {
     std::string text;
     if (change.keepsChart) {
         text = "keeps the chart";
     } else {
-        text = "changes the chart: " + change.named.front();
+        text = "changes the chart: " + noteText(change.named.front(), rowOffset);
         if (change.count > 1) {
             text += " (and " + std::to_string(change.count - 1) + " more)";
         }
     }
     if (!change.listsGain.empty()) {
-        text += "; the block lists gain " + listed(change.listsGain);
+        text += "; the block lists gain " + listed(labels(change.listsGain));
     }
     if (!change.listsLose.empty()) {
-        text += "; the block lists lose " + listed(change.listsLose);
+        text += "; the block lists lose " + listed(labels(change.listsLose));
     }
     if (change.listsGain.empty() && change.listsLose.empty()) {
         text += "; the block lists stay as they are";
@@ -104,26 +113,54 @@ std::string consequenceOf(const ProcessChange& change) {
     return text;
 }
 
-void fillChange(const ProcessChange& change, CRowFix& fix) {
+// The fix's kind and consequences; the rows its notes name are moved on by
+// `rowOffset`, the start of the rows read.
+void fillChange(const ProcessChange& change, int rowOffset, CRowFix& fix) {
     fix.kind = change.keepsChart ? CRowFix::Kind::KeepsChart : CRowFix::Kind::ChangesChart;
-    for (const std::string& one : change.named) {
-        fix.chartChanges.add(CString(one));
+    for (const ChangeNote& one : change.named) {
+        fix.chartChanges.add(CString(noteText(one, rowOffset)));
     }
     fix.chartChangeCount = change.count;
-    for (const std::string& one : change.listsGain) {
+    for (const std::string& one : labels(change.listsGain)) {
         fix.listsGain.add(CString(one));
     }
-    for (const std::string& one : change.listsLose) {
+    for (const std::string& one : labels(change.listsLose)) {
         fix.listsLose.add(CString(one));
     }
-    fix.consequence = consequenceOf(change);
+    fix.consequence = consequenceOf(change, rowOffset);
 }
 
-int rowsChanged(const CRowFix& fix) { return fix.changes.getSize(); }
+// The change with every ID it names passed through `map`.
+template <class Map>
+ProcessChange withIDs(ProcessChange change, const Map& map) {
+    for (ChangeNote& one : change.named) {
+        one.first.id = map(one.first.id);
+        one.second.id = map(one.second.id);
+    }
+    for (auto* items : {&change.listsGain, &change.listsLose}) {
+        for (auto& item : *items) {
+            item.second = map(item.second);
+        }
+    }
+    return change;
+}
+
+int rowsChanged(const RowEdit& edit) {
+    int count = 0;
+    for (const Hunk& hunk : edit.hunks) {
+        count += hunk.removeCount + static_cast<int>(hunk.added.size());
+    }
+    return count;
+}
+
 
 bool namesLostItem(const CRowFinding& finding) {
     return finding.code == "item-outside-series" || finding.code == "item-lost-with-series";
 }
+
+// The last sentence of a finding in a part of the rows too large to check.
+const char* const kTooLargeSentence =
+    "No fix was checked: the block around it holds too many rows to check an edit in place";
 
 // The last sentence of a finding that no fix clears while keeping the chart.
 std::string withoutFixSentence(const CRowFinding& finding, bool anyFix) {
@@ -142,9 +179,17 @@ std::string withoutFixSentence(const CRowFinding& finding, bool anyFix) {
 }  // namespace
 
 Advisor::Advisor(std::vector<StoredRow> rows, CRowFinding::Level level)
-    : m_rows(std::move(rows)), m_level(level), m_whole(readBothWays(m_rows, level, true)) {}
+    : m_rows(std::move(rows)), m_level(level), m_whole(readBothWays(m_rows, true)) {}
 
-std::vector<CRowFinding> Advisor::findings() const { return zrparallel::inRowOrder(m_whole.findings); }
+std::vector<CRowFinding> Advisor::findings() const {
+    std::vector<CRowFinding> asked;
+    for (const CRowFinding& finding : m_whole.findings) {
+        if (levelsMeet(finding.level, m_level)) {
+            asked.push_back(finding);
+        }
+    }
+    return zrparallel::inRowOrder(std::move(asked));
+}
 
 bool Advisor::isBoundary(int index) const {
     const char state = m_whole.cleanBefore[static_cast<size_t>(index)];
@@ -198,15 +243,17 @@ const Advisor::Window& Advisor::windowOf(int begin, int end) {
     std::unique_ptr<Window>& window = m_windows[{begin, end}];
     if (!window) {
         const std::vector<StoredRow> part(m_rows.begin() + begin, m_rows.begin() + end);
-        window = std::make_unique<Window>(readBothWays(part, m_level, false));
+        window = std::make_unique<Window>(readBothWays(part, false));
     }
     return *window;
 }
 
-bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, CRowFix& fix) {
+bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, const Part& part,
+                     ProcessChange& change, bool& leftPart) {
     int begin = cleanAtOrBefore(std::min(edit.firstTouched(), finding.row - 1));
     int end = cleanAtOrAfter(std::max(edit.endTouched(), finding.endRow));
     for (;;) {
+        leftPart = leftPart || begin < part.begin || end > part.end;
         const EditedRange edited = applyEdit(m_rows, begin, end, edit);
         // The part read again must start and end where the rest of the rows
         // read as they did: else take in more rows, up to the next point
@@ -215,7 +262,7 @@ bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, CRowFix& f
             begin = cleanAtOrBefore(begin - 1);
             continue;
         }
-        const StepReading after = readBothWays(edited.rows, m_level, false);
+        const StepReading after = readBothWays(edited.rows, false);
         if (!editedEndHolds(end, after)) {
             end = cleanAtOrAfter(end + 1);
             continue;
@@ -226,38 +273,134 @@ bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, CRowFix& f
             ignoredByChart(after) > ignoredByChart(before.reading)) {
             return false;
         }
-        fix.summary = edit.summary;
-        describeEdit(m_rows, edit, fix);
-        fillChange(compareProcesses(before.view, ProcessView(after)), fix);
+        change = compareProcesses(before.view, ProcessView(after));
+        for (ChangeNote& one : change.named) {
+            one.row += begin - part.begin;
+        }
         return true;
     }
 }
 
-void Advisor::addFixes(CRowFinding& finding) {
-    std::vector<CRowFix> fixes;
-    for (const RowEdit& edit : candidateEdits(m_rows, m_whole.tree, finding)) {
-        CRowFix fix;
-        if (verify(finding, edit, fix)) {
-            fixes.push_back(std::move(fix));
+Advisor::Part Advisor::partFor(const CRowFinding& finding, const std::vector<RowEdit>& edits) const {
+    int low = finding.row - 1;
+    int high = finding.endRow;
+    for (const RowEdit& edit : edits) {
+        low = std::min(low, edit.firstTouched());
+        high = std::max(high, edit.endTouched());
+    }
+    Part part;
+    part.begin = cleanAtOrBefore(low);
+    part.end = cleanAtOrAfter(high);
+    return part;
+}
+
+std::string Advisor::shapeKey(const CRowFinding& finding, const Part& part,
+                              std::vector<long>& ids) const {
+    // The rows as the readings see them, each ID replaced by its place among
+    // the IDs of the part, so that parts alike but for their IDs meet.
+    std::unordered_map<long, int> places;
+    std::string key = finding.code.str();
+    const auto addNumber = [&key](long number) {
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    addNumber(static_cast<long>(finding.level));
+    addNumber(finding.row - 1 - part.begin);
+    addNumber(finding.endRow - part.begin);
+    addNumber(part.end == static_cast<int>(m_rows.size()) ? 1 : 0);
+    addNumber(part.end < static_cast<int>(m_rows.size()) && staleUnusedFrom(part.end) ? 1 : 0);
+    for (int i = part.begin; i < part.end; ++i) {
+        const StoredRow& row = m_rows[static_cast<size_t>(i)];
+        long place = -1;
+        if (row.id != -1) {
+            const auto inserted = places.emplace(row.id, static_cast<int>(ids.size()));
+            if (inserted.second) {
+                ids.push_back(row.id);
+            }
+            place = inserted.first->second;
+        }
+        key += row.type;
+        key += '\0';
+        key += row.hidden ? 'h' : 'v';
+        key += m_whole.cleanBefore[static_cast<size_t>(i)];
+        addNumber(place);
+    }
+    key += m_whole.cleanBefore[static_cast<size_t>(part.end)];
+    return key;
+}
+
+std::vector<Advisor::Verified> Advisor::verifiedEdits(const CRowFinding& finding,
+                                                      const std::vector<RowEdit>& edits,
+                                                      const Part& part, bool& leftPart) {
+    std::vector<Verified> verified;
+    for (size_t i = 0; i < edits.size(); ++i) {
+        Verified one;
+        one.edit = i;
+        if (verify(finding, edits[i], part, one.change, leftPart)) {
+            verified.push_back(std::move(one));
         }
     }
     // Those that keep the chart first, then those that change fewer rows;
     // otherwise in the order they were tried.
-    std::stable_sort(fixes.begin(), fixes.end(), [](const CRowFix& a, const CRowFix& b) {
-        return std::make_tuple(a.kind != CRowFix::Kind::KeepsChart, rowsChanged(a)) <
-               std::make_tuple(b.kind != CRowFix::Kind::KeepsChart, rowsChanged(b));
-    });
-    if (fixes.size() > kMostFixes) {
-        fixes.resize(kMostFixes);
+    const auto rank = [&edits](const Verified& one) {
+        return std::make_tuple(!one.change.keepsChart, rowsChanged(edits[one.edit]));
+    };
+    std::stable_sort(verified.begin(), verified.end(),
+                     [&rank](const Verified& a, const Verified& b) { return rank(a) < rank(b); });
+    if (verified.size() > kMostFixes) {
+        verified.resize(kMostFixes);
     }
-    const bool keeps = !fixes.empty() && fixes.front().kind == CRowFix::Kind::KeepsChart;
+    return verified;
+}
+
+void Advisor::addFixes(CRowFinding& finding) {
+    const std::vector<RowEdit> edits = candidateEdits(m_rows, m_whole.tree, finding);
+    const Part part = partFor(finding, edits);
+    std::vector<Verified> verified;
+    if (part.end - part.begin > kMostRowsChecked) {
+        finding.message = finding.message.str() + ". " + kTooLargeSentence;
+        return;
+    }
+    if (!edits.empty()) {
+        std::vector<long> ids;
+        const std::string key = shapeKey(finding, part, ids);
+        const auto known = m_verdicts.find(key);
+        if (known != m_verdicts.end()) {
+            // Verdicts are kept with the place of each ID in the part.
+            for (const Verified& one : known->second) {
+                verified.push_back(Verified{one.edit, withIDs(one.change, [&ids](long place) {
+                                                return place < 0 ? -1L : ids[static_cast<size_t>(place)];
+                                            })});
+            }
+        } else {
+            bool leftPart = false;
+            verified = verifiedEdits(finding, edits, part, leftPart);
+            if (!leftPart) {
+                std::unordered_map<long, long> places;
+                for (size_t i = 0; i < ids.size(); ++i) {
+                    places.emplace(ids[i], static_cast<long>(i));
+                }
+                std::vector<Verified>& kept = m_verdicts[key];
+                for (const Verified& one : verified) {
+                    kept.push_back(Verified{one.edit, withIDs(one.change, [&places](long id) {
+                                                const auto found = places.find(id);
+                                                return found == places.end() ? -1L : found->second;
+                                            })});
+                }
+            }
+        }
+    }
+    const bool keeps = !verified.empty() && verified.front().change.keepsChart;
     if (!keeps) {
-        finding.message = finding.message.str() + ". " + withoutFixSentence(finding, !fixes.empty());
+        finding.message = finding.message.str() + ". " + withoutFixSentence(finding, !verified.empty());
     }
-    finding.hint = fixes.empty() ? CString() : fixes.front().summary;
-    for (CRowFix& fix : fixes) {
+    for (const Verified& one : verified) {
+        CRowFix fix;
+        fix.summary = edits[one.edit].summary;
+        describeEdit(m_rows, edits[one.edit], fix);
+        fillChange(one.change, part.begin, fix);
         finding.fixes.add(std::move(fix));
     }
+    finding.hint = verified.empty() ? CString() : finding.fixes[0].summary;
 }
 
 }  // namespace zradvice

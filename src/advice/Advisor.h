@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,6 +33,9 @@ class Advisor {
 
     // Most fixes offered for one finding.
     static constexpr size_t kMostFixes = 3;
+    // Most rows read again to check the edits of one finding: every pair of
+    // items among them is compared, so a larger part costs too much.
+    static constexpr int kMostRowsChecked = 1000;
 
   private:
     // A part of the rows between two points where every reader stands as at
@@ -42,10 +46,35 @@ class Advisor {
         explicit Window(StepReading read) : reading(std::move(read)), view(reading) {}
     };
 
+    // The rows [begin, end) that the edits of one finding can change, with
+    // every reader standing afresh at both ends.
+    struct Part {
+        int begin = 0;
+        int end = 0;
+    };
+    // A candidate edit, by its index among the finding's, that passed, and
+    // what it does.
+    struct Verified {
+        size_t edit = 0;
+        ProcessChange change;
+    };
+
     const Window& windowOf(int begin, int end);
-    // The fix that the edit makes of the finding, if it clears it without a
-    // new error or warning; false otherwise.
-    bool verify(const CRowFinding& finding, const RowEdit& edit, CRowFix& fix);
+    // Whether the edit clears the finding without a new error or warning,
+    // with what it changes in `change` (its rows from the start of `part`).
+    // `leftPart` is set when the rows read again reach outside `part`.
+    bool verify(const CRowFinding& finding, const RowEdit& edit, const Part& part,
+                ProcessChange& change, bool& leftPart);
+    Part partFor(const CRowFinding& finding, const std::vector<RowEdit>& edits) const;
+    // What the verdicts of the finding's edits depend on: the finding, the
+    // part's rows with their IDs as places in `ids`, how every reader stands
+    // at each of its rows, and whether the rows after it take up a series
+    // left open.
+    std::string shapeKey(const CRowFinding& finding, const Part& part, std::vector<long>& ids) const;
+    // The edits that pass, ranked, at most kMostFixes.
+    std::vector<Verified> verifiedEdits(const CRowFinding& finding,
+                                        const std::vector<RowEdit>& edits, const Part& part,
+                                        bool& leftPart);
     // Whether the part of the rows from the index on reads alone as it does
     // after the rows before it.
     bool isBoundary(int index) const;
@@ -61,6 +90,12 @@ class Advisor {
     CRowFinding::Level m_level;
     StepReading m_whole;
     std::map<std::pair<int, int>, std::unique_ptr<Window>> m_windows;
+    // The verdicts on each shape of part and finding met so far, their IDs
+    // as places in the part: recipes repeat their blocks, and a block like
+    // one already checked is not read again (bench_parallel_build's
+    // BM_LintWithFixesAgainstLint: with a finding in every block, 55x plain
+    // lint without them).
+    std::map<std::string, std::vector<Verified>> m_verdicts;
 };
 
 }  // namespace zradvice

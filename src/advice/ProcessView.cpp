@@ -85,14 +85,22 @@ ProcessView::ProcessView(const StepReading& reading)
                 held.push_back(m_items[i]);
             }
         }
-        m_skippable[held] = {node.row, empty};
+        // An Or block that holds no item runs nothing either way.
+        if (!held.empty()) {
+            m_skippable.push_back(SkippableBlock{std::move(held), node.row, empty});
+        }
     }
+    std::sort(m_skippable.begin(), m_skippable.end(),
+              [](const SkippableBlock& a, const SkippableBlock& b) {
+                  return std::tie(a.held, a.emptyBranches) < std::tie(b.held, b.emptyBranches);
+              });
     for (const auto& entry : m_operationSlots.first) {
         m_recorded.emplace_back(NodeKind::Operation, entry.first);
     }
     for (const auto& entry : m_unitProcedureSlots.first) {
         m_recorded.emplace_back(NodeKind::UnitProcedure, entry.first);
     }
+    std::sort(m_recorded.begin(), m_recorded.end());
 }
 
 Relation ProcessView::chartRelation(size_t first, size_t second) const {
@@ -135,7 +143,7 @@ namespace {
 
 std::string keyLabel(const ItemKey& key) { return itemLabel(key.kind, key.id); }
 
-void note(ProcessChange& change, const std::string& what) {
+void note(ProcessChange& change, const ChangeNote& what) {
     change.keepsChart = false;
     ++change.count;
     if (change.named.size() < ProcessChange::kNamed) {
@@ -143,20 +151,25 @@ void note(ProcessChange& change, const std::string& what) {
     }
 }
 
+ChangeNote itemNote(ChangeNote::Kind kind, const ItemKey& item) {
+    ChangeNote one;
+    one.kind = kind;
+    one.first = item;
+    return one;
+}
+
 void compareItems(const ProcessView& before, const ProcessView& after, ProcessChange& change) {
     for (const ItemKey& key : before.items()) {
         if (after.indexOf(key) < 0) {
-            note(change, keyLabel(key) + " leaves the chart");
+            note(change, itemNote(ChangeNote::Kind::LeavesChart, key));
         }
     }
     for (const ItemKey& key : after.items()) {
         if (before.indexOf(key) < 0) {
-            note(change, keyLabel(key) + " joins the chart");
+            note(change, itemNote(ChangeNote::Kind::JoinsChart, key));
         }
     }
 }
-
-const char* rulesWord(bool inParallel) { return inParallel ? "in parallel" : "not in parallel"; }
 
 // Every pair of items that both views hold: the chart's relation, and the
 // rules' answer where it agreed with the chart before.
@@ -173,59 +186,110 @@ void comparePairs(const ProcessView& before, const ProcessView& after, ProcessCh
             }
             const auto ai = static_cast<size_t>(there[i]);
             const auto aj = static_cast<size_t>(there[j]);
-            const Relation was = before.chartRelation(i, j);
-            const Relation now = after.chartRelation(ai, aj);
-            const std::string pair = keyLabel(items[i]) + " | " + keyLabel(items[j]) + ": ";
-            if (was != now) {
-                note(change, pair + relationName(was) + " -> " + relationName(now));
+            ChangeNote pair;
+            pair.first = items[i];
+            pair.second = items[j];
+            pair.was = before.chartRelation(i, j);
+            pair.now = after.chartRelation(ai, aj);
+            if (pair.was != pair.now) {
+                note(change, pair);
                 continue;
             }
             if (items[i].kind != items[j].kind) {
                 continue;
             }
-            const bool agreed = before.rulesInParallel(i, j) == (was == Relation::InParallel);
-            const bool agrees = after.rulesInParallel(ai, aj) == (now == Relation::InParallel);
-            if (agreed && !agrees) {
-                note(change, pair + "the rules now read " + rulesWord(after.rulesInParallel(ai, aj)) +
-                                 ", the chart " + relationName(now));
+            const bool agreed = before.rulesInParallel(i, j) == (pair.was == Relation::InParallel);
+            pair.rulesInParallel = after.rulesInParallel(ai, aj);
+            if (agreed && pair.rulesInParallel != (pair.now == Relation::InParallel)) {
+                pair.kind = ChangeNote::Kind::RulesPart;
+                note(change, pair);
             }
         }
     }
 }
 
+ChangeNote skipNote(ChangeNote::Kind kind, int row, int count, int wasCount) {
+    ChangeNote one;
+    one.kind = kind;
+    one.row = row;
+    one.count = count;
+    one.wasCount = wasCount;
+    return one;
+}
+
+// The Or blocks that may be skipped, matched as multisets of what each holds
+// and how many empty branches it has; those left over changed.
 void compareSkips(const ProcessView& before, const ProcessView& after, ProcessChange& change) {
-    for (const auto& entry : before.skippableOrBlocks()) {
-        if (after.skippableOrBlocks().count(entry.first) == 0) {
-            note(change, "the Or block at row " + std::to_string(entry.second.first) +
-                             " may no longer be skipped");
+    using Block = ProcessView::SkippableBlock;
+    std::vector<const Block*> gone;
+    std::vector<const Block*> added;
+    for (const Block& block : after.skippableOrBlocks()) {
+        added.push_back(&block);
+    }
+    for (const Block& block : before.skippableOrBlocks()) {
+        const auto same = std::find_if(added.begin(), added.end(), [&block](const Block* other) {
+            return other->held == block.held && other->emptyBranches == block.emptyBranches;
+        });
+        if (same != added.end()) {
+            added.erase(same);
+        } else {
+            gone.push_back(&block);
         }
     }
-    for (const auto& entry : after.skippableOrBlocks()) {
-        const auto was = before.skippableOrBlocks().find(entry.first);
-        if (was == before.skippableOrBlocks().end()) {
-            note(change, "the Or block at row " + std::to_string(entry.second.first) +
-                             " may now be skipped");
-        } else if (was->second.second != entry.second.second) {
-            note(change, "the Or block at row " + std::to_string(entry.second.first) + " has " +
-                             std::to_string(entry.second.second) +
-                             " branches that hold nothing, not " +
-                             std::to_string(was->second.second));
+    for (const Block* block : gone) {
+        const auto recounted = std::find_if(added.begin(), added.end(), [block](const Block* other) {
+            return other->held == block->held;
+        });
+        if (recounted == added.end()) {
+            note(change, skipNote(ChangeNote::Kind::NoLongerSkipped, block->row, 0,
+                                  block->emptyBranches));
+            continue;
         }
+        note(change, skipNote(ChangeNote::Kind::SkipCount, (*recounted)->row,
+                              (*recounted)->emptyBranches, block->emptyBranches));
+        added.erase(recounted);
+    }
+    for (const Block* block : added) {
+        note(change, skipNote(ChangeNote::Kind::NowSkipped, block->row, block->emptyBranches, 0));
     }
 }
 
-std::vector<std::string> missingFrom(const std::vector<std::pair<NodeKind, long>>& from,
-                                     const std::vector<std::pair<NodeKind, long>>& in) {
-    std::vector<std::string> labels;
+std::vector<std::pair<NodeKind, long>> missingFrom(const std::vector<std::pair<NodeKind, long>>& from,
+                                                   const std::vector<std::pair<NodeKind, long>>& in) {
+    std::vector<std::pair<NodeKind, long>> missing;
     for (const auto& item : from) {
-        if (std::find(in.begin(), in.end(), item) == in.end()) {
-            labels.push_back(itemLabel(item.first, item.second));
+        if (!std::binary_search(in.begin(), in.end(), item)) {
+            missing.push_back(item);
         }
     }
-    return labels;
+    return missing;
 }
 
 }  // namespace
+
+std::string noteText(const ChangeNote& note, int rowOffset) {
+    const std::string pair = keyLabel(note.first) + " | " + keyLabel(note.second) + ": ";
+    const std::string block = "the Or block at row " + std::to_string(note.row + rowOffset);
+    switch (note.kind) {
+        case ChangeNote::Kind::LeavesChart:
+            return keyLabel(note.first) + " leaves the chart";
+        case ChangeNote::Kind::JoinsChart:
+            return keyLabel(note.first) + " joins the chart";
+        case ChangeNote::Kind::Relation:
+            return pair + relationName(note.was) + " -> " + relationName(note.now);
+        case ChangeNote::Kind::RulesPart:
+            return pair + "the rules now read " +
+                   (note.rulesInParallel ? "in parallel" : "not in parallel") + ", the chart " +
+                   relationName(note.now);
+        case ChangeNote::Kind::NoLongerSkipped:
+            return block + " may no longer be skipped";
+        case ChangeNote::Kind::NowSkipped:
+            return block + " may now be skipped";
+        default:
+            return block + " has " + std::to_string(note.count) +
+                   " branches that hold nothing, not " + std::to_string(note.wasCount);
+    }
+}
 
 ProcessChange compareProcesses(const ProcessView& before, const ProcessView& after) {
     ProcessChange change;

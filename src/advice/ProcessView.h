@@ -44,11 +44,17 @@ class ProcessView {
     // run in parallel: either stands in an earlier series of the first block
     // that holds the other. False for items of two kinds.
     bool rulesInParallel(size_t first, size_t second) const;
-    // The Or blocks that hold a branch with nothing in it, each keyed by the
-    // items it holds, with its row (from 1) and the number of such branches.
-    const std::map<std::vector<ItemKey>, std::pair<int, int>>& skippableOrBlocks() const {
-        return m_skippable;
-    }
+    // An Or block that holds items and a branch with none, which the chart
+    // may therefore skip: the items it holds, its row (from 1) and the
+    // number of such branches.
+    struct SkippableBlock {
+        std::vector<ItemKey> held;
+        int row;
+        int emptyBranches;
+    };
+    // Every such block, ordered by what it holds and its number of empty
+    // branches.
+    const std::vector<SkippableBlock>& skippableOrBlocks() const { return m_skippable; }
     // The items that the block lists of either level hold, as (kind, ID).
     const std::vector<std::pair<zrchart::NodeKind, long>>& recorded() const { return m_recorded; }
     // The tree node of the item at that index into `items`.
@@ -70,9 +76,37 @@ class ProcessView {
     std::vector<int> m_nodes;
     RuleSlots m_operationSlots;
     RuleSlots m_unitProcedureSlots;
-    std::map<std::vector<ItemKey>, std::pair<int, int>> m_skippable;
+    std::vector<SkippableBlock> m_skippable;
     std::vector<std::pair<zrchart::NodeKind, long>> m_recorded;
 };
+
+// One thing an edit changes in the process.
+struct ChangeNote {
+    enum class Kind {
+        LeavesChart,      // `first` is no longer in the chart
+        JoinsChart,       // `first` is new in the chart
+        Relation,         // the chart relates `first` to `second` as `now`, not `was`
+        RulesPart,        // the rules answer `rulesInParallel` where they agreed with the chart
+        NoLongerSkipped,  // the Or block at `row` holds no branch without items any more
+        NowSkipped,       // the Or block at `row` holds a branch without items now
+        SkipCount,        // the Or block at `row` holds `count` such branches, not `wasCount`
+    };
+    Kind kind = Kind::Relation;
+    ItemKey first{};
+    ItemKey second{};
+    Relation was = Relation::Before;
+    Relation now = Relation::Before;
+    bool rulesInParallel = false;
+    // Position from 1 within the rows read (those before the edit for
+    // `NoLongerSkipped`, those after it otherwise).
+    int row = 0;
+    int count = 0;
+    int wasCount = 0;
+};
+
+// The note in words, its rows moved on by `rowOffset`: "operation 105 |
+// operation 104: after -> in parallel".
+std::string noteText(const ChangeNote& note, int rowOffset);
 
 // What an edit does to the process, from the views before and after it.
 struct ProcessChange {
@@ -80,10 +114,11 @@ struct ProcessChange {
     // no pair where they agreed.
     bool keepsChart = true;
     // What changes, at most `kNamed` of them, and how many in all.
-    std::vector<std::string> named;
+    std::vector<ChangeNote> named;
     int count = 0;
-    std::vector<std::string> listsGain;
-    std::vector<std::string> listsLose;
+    // The items the block lists of either level gain and lose.
+    std::vector<std::pair<zrchart::NodeKind, long>> listsGain;
+    std::vector<std::pair<zrchart::NodeKind, long>> listsLose;
     static constexpr size_t kNamed = 3;
 };
 

@@ -245,20 +245,14 @@ bool includesLevel(CRowFinding::Level level, CRowFinding::Level part) {
     return (static_cast<int>(level) & static_cast<int>(part)) != 0;
 }
 
-StepReading readBothWays(const std::vector<StoredRow>& rows, CRowFinding::Level level,
-                         bool withDuplicates) {
+StepReading readBothWays(const std::vector<StoredRow>& rows, bool withDuplicates) {
     StepReading reading;
     reading.cleanBefore.assign(rows.size() + 1, kClean);
     const std::shared_ptr<const zrparallel::RecipeRows> typed =
         zrparallel::RecipeRows::fromStoredRows(rows);
-    if (includesLevel(level, CRowFinding::Level::Operation)) {
-        lintLevel(typed, CRowFinding::Level::Operation, withDuplicates, reading.operationList,
-                  reading);
-    }
-    if (includesLevel(level, CRowFinding::Level::UnitProcedure)) {
-        lintLevel(typed, CRowFinding::Level::UnitProcedure, withDuplicates,
-                  reading.unitProcedureList, reading);
-    }
+    lintLevel(typed, CRowFinding::Level::Operation, withDuplicates, reading.operationList, reading);
+    lintLevel(typed, CRowFinding::Level::UnitProcedure, withDuplicates, reading.unitProcedureList,
+              reading);
     reading.tree = readTree(rows, reading.cleanBefore);
     addChartFindings(rows, reading);
     return reading;

@@ -43,11 +43,11 @@ constexpr char kClean = 2;
 // since the series left open is replaced unseen.
 bool staleSeriesUnused(const std::function<const StoredRow*(size_t)>& rowAt);
 
-// Reads the rows both ways at the level (`Both` for both levels).
+// Reads the rows both ways, at both levels: what an edit does to the
+// process and to either list is told in full whatever level is asked for.
 // `withDuplicates` adds the findings of IDs used twice, which look at the
 // whole step and so are left out of readings of part of it.
-StepReading readBothWays(const std::vector<StoredRow>& rows, CRowFinding::Level level,
-                         bool withDuplicates);
+StepReading readBothWays(const std::vector<StoredRow>& rows, bool withDuplicates);
 
 // Whether the level includes that part (`Operation`, `UnitProcedure`).
 bool includesLevel(CRowFinding::Level level, CRowFinding::Level part);
