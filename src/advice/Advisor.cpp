@@ -395,7 +395,7 @@ void Advisor::addFixes(CRowFinding& finding) {
     }
     for (const Verified& one : verified) {
         CRowFix fix;
-        fix.summary = edits[one.edit].summary;
+        fix.summary = editSummary(m_rows, edits[one.edit]);
         describeEdit(m_rows, edits[one.edit], fix);
         fillChange(one.change, part.begin, fix);
         finding.fixes.add(std::move(fix));

@@ -33,69 +33,53 @@ bool isVisibleStructure(const std::vector<StoredRow>& rows, int index) {
            !rows[static_cast<size_t>(index)].hidden && isStructure(typeKind(rows[static_cast<size_t>(index)]));
 }
 
-std::string rowNumber(int index) { return std::to_string(index + 1); }
-
 StoredRow structureRow(const char* type) { return StoredRow{type, -1, false}; }
 
-// The words for a row named in an edit: "the End Parallel at row 9".
-std::string named(const std::vector<StoredRow>& rows, int index) {
-    const StoredRow& row = rows[static_cast<size_t>(index)];
-    return "the " + std::string(row.hidden ? "hidden " : "") + row.type + " at row " + rowNumber(index);
-}
-
-std::string placeWords(const std::vector<StoredRow>& rows, int at) {
-    return at < static_cast<int>(rows.size()) ? "before row " + rowNumber(at)
-                                              : "after row " + rowNumber(at - 1);
-}
-
-RowEdit insertRow(const std::vector<StoredRow>& rows, int at, const char* type) {
+RowEdit insertRow(int at, const char* type) {
     RowEdit edit;
-    edit.summary = "insert " + std::string(type) + " " + placeWords(rows, at);
+    edit.verb = RowEdit::Verb::Insert;
     edit.hunks.push_back(Hunk{at, 0, {structureRow(type)}, {-1}});
     return edit;
 }
 
-RowEdit deleteRows(const std::vector<StoredRow>& rows, std::vector<int> indexes) {
+RowEdit deleteRows(std::vector<int> indexes) {
     std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     RowEdit edit;
-    edit.summary = "delete";
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        edit.summary += (i == 0 ? " " : i + 1 == indexes.size() ? " and " : ", ") + named(rows, indexes[i]);
-        if (!edit.hunks.empty() && edit.hunks.back().at + edit.hunks.back().removeCount == indexes[i]) {
+    edit.verb = RowEdit::Verb::Delete;
+    for (const int index : indexes) {
+        if (!edit.hunks.empty() && edit.hunks.back().at + edit.hunks.back().removeCount == index) {
             ++edit.hunks.back().removeCount;
         } else {
-            edit.hunks.push_back(Hunk{indexes[i], 1, {}, {}});
+            edit.hunks.push_back(Hunk{index, 1, {}, {}});
         }
     }
     return edit;
 }
 
-RowEdit replaceRow(int index, StoredRow row, std::string summary) {
+RowEdit replaceRow(RowEdit::Verb verb, int index, StoredRow row) {
     RowEdit edit;
-    edit.summary = std::move(summary);
+    edit.verb = verb;
     edit.hunks.push_back(Hunk{index, 1, {std::move(row)}, {index}});
     return edit;
 }
 
 RowEdit retypeRow(const std::vector<StoredRow>& rows, int index, const char* type) {
     StoredRow row = rows[static_cast<size_t>(index)];
-    const std::string was = row.type;
     row.type = type;
-    return replaceRow(index, row,
-                      "retype row " + rowNumber(index) + " from \"" + was + "\" to " + type);
+    return replaceRow(RowEdit::Verb::Retype, index, row);
 }
 
 RowEdit showRow(const std::vector<StoredRow>& rows, int index) {
     StoredRow row = rows[static_cast<size_t>(index)];
     row.hidden = false;
-    return replaceRow(index, row, "show " + named(rows, index));
+    return replaceRow(RowEdit::Verb::Show, index, row);
 }
 
 // The row at `from` taken out and put in before the row at `to`.
 RowEdit moveRow(const std::vector<StoredRow>& rows, int from, int to) {
     RowEdit edit;
-    edit.summary = "move " + rowText(rows[static_cast<size_t>(from)]) + " from row " +
-                   rowNumber(from) + " to " + placeWords(rows, to);
+    edit.verb = RowEdit::Verb::Move;
     const Hunk take{from, 1, {}, {}};
     const Hunk put{to, 0, {rows[static_cast<size_t>(from)]}, {from}};
     if (to < from) {
@@ -110,8 +94,7 @@ RowEdit moveRow(const std::vector<StoredRow>& rows, int from, int to) {
 // `last`.
 RowEdit wrapInBlock(int first, int last) {
     RowEdit edit;
-    edit.summary = "insert Start Parallel before row " + rowNumber(first) +
-                   " and End Parallel after row " + rowNumber(last);
+    edit.verb = RowEdit::Verb::Wrap;
     edit.hunks.push_back(Hunk{first, 0, {structureRow("Start Parallel")}, {-1}});
     edit.hunks.push_back(Hunk{last + 1, 0, {structureRow("End Parallel")}, {-1}});
     return edit;
@@ -173,7 +156,7 @@ void addNearbyEdits(const std::vector<StoredRow>& rows, const std::set<int>& pla
             continue;
         }
         for (const char* type : {"Series", "End Or", "End Parallel"}) {
-            edits.push_back(insertRow(rows, at, type));
+            edits.push_back(insertRow(at, type));
         }
     }
     for (const int at : touch) {
@@ -183,7 +166,7 @@ void addNearbyEdits(const std::vector<StoredRow>& rows, const std::set<int>& pla
         if (rows[static_cast<size_t>(at)].hidden) {
             edits.push_back(showRow(rows, at));
         }
-        edits.push_back(deleteRows(rows, {at}));
+        edits.push_back(deleteRows({at}));
     }
 }
 
@@ -215,17 +198,17 @@ void addCodeEdits(const std::vector<StoredRow>& rows, const zrchart::RecipeTree&
             }
         }
     } else if (code == "unclosed-block") {
-        edits.push_back(insertRow(rows, static_cast<int>(rows.size()), "End Parallel"));
+        edits.push_back(insertRow(static_cast<int>(rows.size()), "End Parallel"));
     } else if (code == "empty-block" || code == "single-branch-block") {
         if (isVisibleStructure(rows, row) && isVisibleStructure(rows, end)) {
-            edits.push_back(deleteRows(rows, blockRows(rows, row, end, true)));
-            edits.push_back(deleteRows(rows, {row, end}));
+            edits.push_back(deleteRows(blockRows(rows, row, end, true)));
+            edits.push_back(deleteRows({row, end}));
         }
     } else if (code == "or-outside-parallel") {
         const int node = nodeOfRow(tree, row);
         if (node >= 0 && tree.node(node).endRow > 0) {
             edits.push_back(wrapInBlock(row, tree.node(node).endRow - 1));
-            edits.push_back(deleteRows(rows, {row, tree.node(node).endRow - 1}));
+            edits.push_back(deleteRows({row, tree.node(node).endRow - 1}));
         }
     } else if (code == "empty-branch") {
         // The branch ends where the next one opens: without that row, the
@@ -234,7 +217,7 @@ void addCodeEdits(const std::vector<StoredRow>& rows, const zrchart::RecipeTree&
                                ? row
                                : nextVisible(rows, row);
         if (isVisibleStructure(rows, opener)) {
-            edits.push_back(deleteRows(rows, {opener}));
+            edits.push_back(deleteRows({opener}));
         }
     } else if (code == "unknown-row-type") {
         const char* nearest = zrparallel::nearestRowTypeName(rows[static_cast<size_t>(row)].type);

@@ -55,7 +55,8 @@ class ProcessView {
     // Every such block, ordered by what it holds and its number of empty
     // branches.
     const std::vector<SkippableBlock>& skippableOrBlocks() const { return m_skippable; }
-    // The items that the block lists of either level hold, as (kind, ID).
+    // The items that the block lists of either level hold, as (kind, ID),
+    // sorted.
     const std::vector<std::pair<zrchart::NodeKind, long>>& recorded() const { return m_recorded; }
     // The tree node of the item at that index into `items`.
     int nodeOf(size_t index) const { return m_nodes[index]; }
@@ -113,13 +114,14 @@ struct ProcessChange {
     // Whether the chart reads the same process and the rules part from it on
     // no pair where they agreed.
     bool keepsChart = true;
-    // What changes, at most `kNamed` of them, and how many in all.
+    // What changes, at most `kNamed` of them (enough for any step that is
+    // read again in part), and how many in all.
     std::vector<ChangeNote> named;
     int count = 0;
     // The items the block lists of either level gain and lose.
     std::vector<std::pair<zrchart::NodeKind, long>> listsGain;
     std::vector<std::pair<zrchart::NodeKind, long>> listsLose;
-    static constexpr size_t kNamed = 3;
+    static constexpr size_t kNamed = 1000;
 };
 
 ProcessChange compareProcesses(const ProcessView& before, const ProcessView& after);

@@ -61,6 +61,64 @@ std::string rowText(const StoredRow& row) {
 
 namespace {
 
+std::string rowNumber(int index) { return std::to_string(index + 1); }
+
+// The words for a row named in an edit: "the End Parallel at row 9".
+std::string named(const std::vector<StoredRow>& rows, int index) {
+    const StoredRow& row = rows[static_cast<size_t>(index)];
+    return "the " + std::string(row.hidden ? "hidden " : "") + row.type + " at row " + rowNumber(index);
+}
+
+std::string placeWords(const std::vector<StoredRow>& rows, int at) {
+    return at < static_cast<int>(rows.size()) ? "before row " + rowNumber(at)
+                                              : "after row " + rowNumber(at - 1);
+}
+
+std::string deleteWords(const std::vector<StoredRow>& rows, const RowEdit& edit) {
+    std::vector<int> removed;
+    for (const Hunk& hunk : edit.hunks) {
+        for (int r = 0; r < hunk.removeCount; ++r) {
+            removed.push_back(hunk.at + r);
+        }
+    }
+    std::string text = "delete";
+    for (size_t i = 0; i < removed.size(); ++i) {
+        text += (i == 0 ? " " : i + 1 == removed.size() ? " and " : ", ") + named(rows, removed[i]);
+    }
+    return text;
+}
+
+std::string moveWords(const std::vector<StoredRow>& rows, const RowEdit& edit) {
+    const Hunk& take = edit.hunks[0].removeCount > 0 ? edit.hunks[0] : edit.hunks[1];
+    const Hunk& put = edit.hunks[0].removeCount > 0 ? edit.hunks[1] : edit.hunks[0];
+    return "move " + rowText(rows[static_cast<size_t>(take.at)]) + " from row " + rowNumber(take.at) +
+           " to " + placeWords(rows, put.at);
+}
+
+}  // namespace
+
+std::string editSummary(const std::vector<StoredRow>& rows, const RowEdit& edit) {
+    const Hunk& first = edit.hunks.front();
+    switch (edit.verb) {
+        case RowEdit::Verb::Insert:
+            return "insert " + first.added.front().type + " " + placeWords(rows, first.at);
+        case RowEdit::Verb::Delete:
+            return deleteWords(rows, edit);
+        case RowEdit::Verb::Retype:
+            return "retype row " + rowNumber(first.at) + " from \"" +
+                   rows[static_cast<size_t>(first.at)].type + "\" to " + first.added.front().type;
+        case RowEdit::Verb::Show:
+            return "show " + named(rows, first.at);
+        case RowEdit::Verb::Move:
+            return moveWords(rows, edit);
+        default:
+            return "insert Start Parallel before row " + rowNumber(first.at) +
+                   " and End Parallel after row " + rowNumber(edit.hunks.back().at - 1);
+    }
+}
+
+namespace {
+
 // The index after the edit of the first row that the hunk adds, or of the
 // row after its place when it adds none.
 int afterStart(const RowEdit& edit, size_t h) {

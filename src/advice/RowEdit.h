@@ -23,9 +23,18 @@ struct Hunk {
     std::vector<int> addedFrom;
 };
 
-// An edit: hunks in row order that do not overlap, and the words for it.
+// An edit: hunks in row order that do not overlap, and what kind of edit it
+// is, which its words are made from when it is offered.
 struct RowEdit {
-    std::string summary;
+    enum class Verb {
+        Insert,  // one hunk adding one row
+        Delete,  // hunks removing rows
+        Retype,  // one hunk replacing a row by the same row of another type
+        Show,    // one hunk replacing a hidden row by the same row shown
+        Move,    // a hunk removing a row and one adding it elsewhere
+        Wrap,    // two hunks adding a Start Parallel and an End Parallel
+    };
+    Verb verb = Verb::Insert;
     std::vector<Hunk> hunks;
 
     // The first row index the edit touches, and the index after the last.
@@ -50,6 +59,10 @@ int indexAfter(const RowEdit& edit, int index);
 // The edit as the fix states it: the rows removed and added, and a unified
 // diff with a row of context around each change.
 void describeEdit(const std::vector<StoredRow>& rows, const RowEdit& edit, CRowFix& fix);
+
+// The edit in a few words: "insert Series before row 5", "delete the End
+// Parallel at row 9", "move Operation 4 from row 8 to before row 3".
+std::string editSummary(const std::vector<StoredRow>& rows, const RowEdit& edit);
 
 // "TYPE[ ID][ (hidden)]": a row as a fix names it.
 std::string rowText(const StoredRow& row);

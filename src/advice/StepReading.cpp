@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -171,7 +172,7 @@ bool firstPairReadAsParallel(const ProcessView& view, const zrchart::RecipeTree&
 void addOrReadAsParallel(const std::vector<StoredRow>& rows, const zrchart::RecipeTree& tree,
                          const ProcessView& view, int block, std::vector<CRowFinding>& out) {
     std::pair<size_t, size_t> pair;
-    if (!insideParallelBlock(tree, block) || !firstPairReadAsParallel(view, tree, block, pair)) {
+    if (!firstPairReadAsParallel(view, tree, block, pair)) {
         return;
     }
     const ItemKey& first = view.items()[pair.first];
@@ -195,15 +196,20 @@ void addOrReadAsParallel(const std::vector<StoredRow>& rows, const zrchart::Reci
 }
 
 void addChartFindings(const std::vector<StoredRow>& rows, StepReading& reading) {
-    const ProcessView view(reading);
     const zrchart::RecipeTree& tree = reading.tree;
+    // The rules' answers are looked up only for an Or block inside a
+    // parallel block, which most steps have none of.
+    std::unique_ptr<ProcessView> view;
     for (int at = 0; at < tree.size(); ++at) {
         if (!zrchart::isBlock(tree.node(at).kind)) {
             continue;
         }
         addEmptyBranches(rows, tree, at, reading.findings);
-        if (tree.node(at).kind == NodeKind::OrBlock) {
-            addOrReadAsParallel(rows, tree, view, at, reading.findings);
+        if (tree.node(at).kind == NodeKind::OrBlock && insideParallelBlock(tree, at)) {
+            if (!view) {
+                view = std::make_unique<ProcessView>(reading);
+            }
+            addOrReadAsParallel(rows, tree, *view, at, reading.findings);
         }
     }
 }

@@ -53,20 +53,22 @@ class ZRSHARED_API CRowFix {
     // change; lines end with "\n".
     CString diff;
     Kind kind = Kind::KeepsChart;
-    // What changes, for `ChangesChart`, at most a few named:
+    // What changes, for `ChangesChart`, one entry a change, in the order
+    // found (at most the first 1,000):
     // "operation 105 | operation 104: after -> in parallel", "operation 106 |
     // operation 107: the rules now read in parallel, the chart alternatives",
     // "the Or block at row 1 may no longer be skipped".
     Array<CString> chartChanges;
-    // Number of changes in all, named or not.
+    // Number of changes in all.
     int chartChangeCount = 0;
     // The items that the block lists of either level hold after the edit
     // and did not before, and those they lose: "operation 4".
     Array<CString> listsGain;
     Array<CString> listsLose;
-    // The fix's effect in one line: "keeps the chart; the block lists gain
-    // operation 4", "changes the chart: operation 105 | operation 104: after
-    // -> in parallel".
+    // The fix's effect in one line, naming the first change and counting the
+    // others: "keeps the chart; the block lists gain operation 4", "changes
+    // the chart: operation 105 | operation 104: after -> in parallel (and 2
+    // more)".
     CString consequence;
 
     // "keeps-chart" or "changes-chart".

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <regex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "ForwardingBackends.h"
 #include "LintAgreement.h"
 #include "ParallelFixture.h"
+#include "advice/StepAdvice.h"
 #include "parallel/StepLint.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
@@ -581,14 +583,43 @@ std::vector<std::string> tableCells(const std::string& line) {
     return cells;
 }
 
-TEST_F(StepLintTest, TheDocumentedRowsGiveTheirCodeAndTheirFixesNone) {
+// The fixes that a cell of the codes' table names: each "`SUMMARY` (KIND".
+std::vector<std::string> documentedFixes(const std::string& cell) {
+    static const std::regex kFix("`([^`]+)` \\((keeps-chart|changes-chart)");
+    std::vector<std::string> fixes;
+    for (auto match = std::sregex_iterator(cell.begin(), cell.end(), kFix);
+         match != std::sregex_iterator(); ++match) {
+        fixes.push_back((*match)[1].str() + " (" + (*match)[2].str() + ")");
+    }
+    return fixes;
+}
+
+// Every fix of the findings of that code, as "SUMMARY (KIND)"; `severity`
+// is the severity of the first such finding, empty when there is none.
+std::vector<std::string> offeredFixes(long stepID, const std::string& code, std::string& severity) {
+    Array<CRowFinding> findings;
+    EXPECT_TRUE(CStepAdvice::adviseStep(stepID, CRowFinding::Level::Both, findings));
+    std::vector<std::string> fixes;
+    for (const CRowFinding& finding : findings) {
+        if (severity.empty() && finding.code == code.c_str()) {
+            severity = CRowFinding::severityName(finding.severity);
+        }
+        for (int i = 0; finding.code == code.c_str() && i < finding.fixes.getSize(); ++i) {
+            fixes.push_back(finding.fixes[i].summary.str() + " (" +
+                            CRowFix::kindName(finding.fixes[i].kind) + ")");
+        }
+    }
+    return fixes;
+}
+
+TEST_F(StepLintTest, TheDocumentedRowsGiveTheirCodeAndTheFixesDocumented) {
     std::ifstream page(std::string(ZR_SOURCE_DIR) + "/docs/lint.md");
     ASSERT_TRUE(page.good());
     std::string line;
     long stepID = 1;
     int documented = 0;
     while (std::getline(page, line)) {
-        // The rows of the codes' table: code, severity, before, after.
+        // The rows of the codes' table: code, severity, rows, fixes offered.
         const std::vector<std::string> cells =
             line.rfind("| `", 0) == 0 ? tableCells(line) : std::vector<std::string>();
         if (cells.size() != 4 || (cells[1] != "error" && cells[1] != "warning" &&
@@ -596,16 +627,23 @@ TEST_F(StepLintTest, TheDocumentedRowsGiveTheirCodeAndTheirFixesNone) {
             continue;
         }
         SCOPED_TRACE(cells[0] + ": " + cells[2]);
-        m_model.setRows(stepID, cells[2]);
-        EXPECT_NE(findingsText(stepID, CRowFinding::Level::Both).find(cells[1] + " " + cells[0]),
-                  std::string::npos)
-            << findingsText(stepID, CRowFinding::Level::Both);
-        m_model.setRows(stepID + 1, cells[3]);
-        EXPECT_EQ(findingsText(stepID + 1, CRowFinding::Level::Both), "") << cells[3];
-        stepID += 2;
+        const std::string rows = cells[2].substr(0, cells[2].find(" (a row"));
+        m_model.setRows(stepID, rows);
+        std::string severity;
+        const std::vector<std::string> offered = offeredFixes(stepID, cells[0], severity);
+        EXPECT_EQ(severity, cells[1]);
+        const std::string rawCell = line.substr(line.rfind('|', line.size() - 2));
+        const std::vector<std::string> named = documentedFixes(rawCell);
+        for (const std::string& fix : named) {
+            EXPECT_NE(std::find(offered.begin(), offered.end(), fix), offered.end()) << fix;
+        }
+        if (cells[3].rfind("none", 0) == 0) {
+            EXPECT_TRUE(offered.empty()) << offered.front();
+        }
+        ++stepID;
         ++documented;
     }
-    EXPECT_EQ(documented, 13);
+    EXPECT_EQ(documented, 15);
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ void printApplied(long stepID, const zradvice::FixRun& run, bool listChanges) {
                   << applied.finding.code.str() << "]: " << applied.fix.summary.str() << " ("
                   << CRowFix::kindName(applied.fix.kind) << "): " << applied.fix.consequence.str()
                   << "\n";
+        // Every change, where the fix may change the chart.
         for (int i = 0; listChanges && i < applied.fix.chartChanges.getSize(); ++i) {
             std::cout << "    changes: " << applied.fix.chartChanges[i].str() << "\n";
         }
