@@ -85,6 +85,7 @@ std::string listed(const std::vector<std::string>& labels) {
 
 std::vector<std::string> labels(const std::vector<std::pair<zrchart::NodeKind, long>>& items) {
     std::vector<std::string> texts;
+    texts.reserve(items.size());
     for (const auto& item : items) {
         texts.push_back(itemLabel(item.first, item.second));
     }
@@ -352,53 +353,60 @@ std::vector<Advisor::Verified> Advisor::verifiedEdits(const CRowFinding& finding
     return verified;
 }
 
+std::vector<Advisor::Verified> Advisor::verdictsFor(const CRowFinding& finding,
+                                                    const std::vector<RowEdit>& edits,
+                                                    const Part& part) {
+    std::vector<long> ids;
+    const std::string key = shapeKey(finding, part, ids);
+    std::vector<Verified> verified;
+    const auto known = m_verdicts.find(key);
+    if (known != m_verdicts.end()) {
+        // Verdicts are kept with the place of each ID in the part.
+        for (const Verified& one : known->second) {
+            verified.push_back(Verified{one.edit, withIDs(one.change, [&ids](long place) {
+                                            return place < 0 ? -1L : ids[static_cast<size_t>(place)];
+                                        })});
+        }
+        return verified;
+    }
+    bool leftPart = false;
+    verified = verifiedEdits(finding, edits, part, leftPart);
+    if (leftPart) {
+        return verified;  // what was read depends on rows outside the part
+    }
+    std::unordered_map<long, long> places;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        places.emplace(ids[i], static_cast<long>(i));
+    }
+    std::vector<Verified>& kept = m_verdicts[key];
+    for (const Verified& one : verified) {
+        kept.push_back(Verified{one.edit, withIDs(one.change, [&places](long id) {
+                                    const auto found = places.find(id);
+                                    return found == places.end() ? -1L : found->second;
+                                })});
+    }
+    return verified;
+}
+
 void Advisor::addFixes(CRowFinding& finding) {
     const std::vector<RowEdit> edits = candidateEdits(m_rows, m_whole.tree, finding);
     const Part part = partFor(finding, edits);
-    std::vector<Verified> verified;
     if (part.end - part.begin > kMostRowsChecked) {
         finding.message = finding.message.str() + ". " + kTooLargeSentence;
         return;
     }
-    if (!edits.empty()) {
-        std::vector<long> ids;
-        const std::string key = shapeKey(finding, part, ids);
-        const auto known = m_verdicts.find(key);
-        if (known != m_verdicts.end()) {
-            // Verdicts are kept with the place of each ID in the part.
-            for (const Verified& one : known->second) {
-                verified.push_back(Verified{one.edit, withIDs(one.change, [&ids](long place) {
-                                                return place < 0 ? -1L : ids[static_cast<size_t>(place)];
-                                            })});
-            }
-        } else {
-            bool leftPart = false;
-            verified = verifiedEdits(finding, edits, part, leftPart);
-            if (!leftPart) {
-                std::unordered_map<long, long> places;
-                for (size_t i = 0; i < ids.size(); ++i) {
-                    places.emplace(ids[i], static_cast<long>(i));
-                }
-                std::vector<Verified>& kept = m_verdicts[key];
-                for (const Verified& one : verified) {
-                    kept.push_back(Verified{one.edit, withIDs(one.change, [&places](long id) {
-                                                const auto found = places.find(id);
-                                                return found == places.end() ? -1L : found->second;
-                                            })});
-                }
-            }
-        }
-    }
+    const std::vector<Verified> verified =
+        edits.empty() ? std::vector<Verified>() : verdictsFor(finding, edits, part);
     const bool keeps = !verified.empty() && verified.front().change.keepsChart;
     if (!keeps) {
         finding.message = finding.message.str() + ". " + withoutFixSentence(finding, !verified.empty());
     }
     for (const Verified& one : verified) {
-        CRowFix fix;
+        finding.fixes.add(CRowFix());
+        CRowFix& fix = finding.fixes[finding.fixes.getSize() - 1];
         fix.summary = editSummary(m_rows, edits[one.edit]);
         describeEdit(m_rows, edits[one.edit], fix);
         fillChange(one.change, part.begin, fix);
-        finding.fixes.add(std::move(fix));
     }
     finding.hint = verified.empty() ? CString() : finding.fixes[0].summary;
 }

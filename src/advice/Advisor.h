@@ -71,6 +71,11 @@ class Advisor {
     // at each of its rows, and whether the rows after it take up a series
     // left open.
     std::string shapeKey(const CRowFinding& finding, const Part& part, std::vector<long>& ids) const;
+    // The verdicts on the finding's edits: those kept for a part and finding
+    // of the same shape, else those found now, kept when they depend on the
+    // part's rows alone.
+    std::vector<Verified> verdictsFor(const CRowFinding& finding, const std::vector<RowEdit>& edits,
+                                      const Part& part);
     // The edits that pass, ranked, at most kMostFixes.
     std::vector<Verified> verifiedEdits(const CRowFinding& finding,
                                         const std::vector<RowEdit>& edits, const Part& part,

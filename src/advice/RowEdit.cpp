@@ -197,7 +197,8 @@ std::string diffGroup(const std::vector<StoredRow>& rows, const RowEdit& edit, s
 void describeEdit(const std::vector<StoredRow>& rows, const RowEdit& edit, CRowFix& fix) {
     for (const Hunk& hunk : edit.hunks) {
         for (int r = 0; r < hunk.removeCount; ++r) {
-            fix.changes.add(change(CRowChange::Op::Remove, hunk.at + r, rows[static_cast<size_t>(hunk.at + r)]));
+            fix.changes.add(change(CRowChange::Op::Remove, hunk.at + r,
+                                   rows[static_cast<size_t>(hunk.at) + static_cast<size_t>(r)]));
         }
     }
     for (size_t h = 0; h < edit.hunks.size(); ++h) {

@@ -96,7 +96,7 @@ bool holdsItem(const zrchart::RecipeTree& tree, int top) {
 }
 
 CRowFinding chartFinding(const std::vector<StoredRow>& rows, int row, int endRow, const char* code,
-                         CRowFinding::Severity severity, std::string message) {
+                         CRowFinding::Severity severity, const std::string& message) {
     CRowFinding finding;
     finding.row = row;
     finding.endRow = std::max(endRow, row);

@@ -101,10 +101,13 @@ std::string fixesCell(const CRowFinding& finding) {
     for (int i = 0; i < finding.fixes.getSize(); ++i) {
         const CRowFix& fix = finding.fixes[i];
         const std::string kind = CRowFix::kindName(fix.kind);
-        html += "<div class=\"fix\"><p><b>" + escapedHtml(fix.summary.str()) +
-                "</b> <span class=\"kind " + kind + "\">" + kind + "</span></p><p>" +
-                escapedHtml(fix.consequence.str()) + "</p><pre>" + escapedHtml(fix.diff.str()) +
-                "</pre></div>";
+        html += "<div class=\"fix\"><p><b>";
+        html += escapedHtml(fix.summary.str());
+        html += "</b> <span class=\"kind " + kind + "\">" + kind + "</span></p><p>";
+        html += escapedHtml(fix.consequence.str());
+        html += "</p><pre>";
+        html += escapedHtml(fix.diff.str());
+        html += "</pre></div>";
     }
     return html + "</td>";
 }
