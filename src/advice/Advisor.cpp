@@ -180,7 +180,39 @@ std::string withoutFixSentence(const CRowFinding& finding, bool anyFix) {
 }  // namespace
 
 Advisor::Advisor(std::vector<StoredRow> rows, CRowFinding::Level level)
-    : m_rows(std::move(rows)), m_level(level), m_whole(readBothWays(m_rows, true)) {}
+    : m_rows(std::move(rows)), m_level(level), m_whole(readBothWays(m_rows, true)) {
+    noteIDsUsedTwice();
+}
+
+void Advisor::noteIDsUsedTwice() {
+    // The visible items, as the chart holds them, by kind and ID: the first
+    // and last row index of each.
+    struct KindAndID {
+        size_t operator()(const std::pair<zrchart::NodeKind, long>& key) const {
+            return std::hash<long>()(key.second) * 2 + (key.first == zrchart::NodeKind::Operation ? 1 : 0);
+        }
+    };
+    std::unordered_map<std::pair<zrchart::NodeKind, long>, std::pair<int, int>, KindAndID> spans;
+    const zrchart::RecipeTree& tree = m_whole.tree;
+    for (int at = 0; at < tree.size(); ++at) {
+        const zrchart::ChartNode& node = tree.node(at);
+        if (zrchart::isItem(node.kind)) {
+            const auto found = spans.emplace(std::make_pair(node.kind, node.id),
+                                             std::make_pair(node.row - 1, node.row - 1));
+            found.first->second.second = node.row - 1;
+        }
+    }
+    for (int at = 0; at < tree.size(); ++at) {
+        const zrchart::ChartNode& node = tree.node(at);
+        if (!zrchart::isItem(node.kind)) {
+            continue;
+        }
+        const std::pair<int, int>& span = spans[{node.kind, node.id}];
+        if (span.first != span.second) {
+            m_idSpans.emplace(static_cast<size_t>(node.row - 1), span);
+        }
+    }
+}
 
 std::vector<CRowFinding> Advisor::findings() const {
     std::vector<CRowFinding> asked;
@@ -251,8 +283,10 @@ const Advisor::Window& Advisor::windowOf(int begin, int end) {
 
 bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, const Part& part,
                      ProcessChange& change, bool& leftPart) {
-    int begin = cleanAtOrBefore(std::min(edit.firstTouched(), finding.row - 1));
-    int end = cleanAtOrAfter(std::max(edit.endTouched(), finding.endRow));
+    const Part first = closedPart(std::min(edit.firstTouched(), finding.row - 1),
+                                  std::max(edit.endTouched(), finding.endRow));
+    int begin = first.begin;
+    int end = first.end;
     for (;;) {
         leftPart = leftPart || begin < part.begin || end > part.end;
         const EditedRange edited = applyEdit(m_rows, begin, end, edit);
@@ -260,12 +294,12 @@ bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, const Part
         // read as they did: else take in more rows, up to the next point
         // where every reader stands afresh.
         if (!editedStartHolds(begin, end, edited)) {
-            begin = cleanAtOrBefore(begin - 1);
+            begin = closedPart(begin - 1, end).begin;
             continue;
         }
         const StepReading after = readBothWays(edited.rows, false);
         if (!editedEndHolds(end, after)) {
-            end = cleanAtOrAfter(end + 1);
+            end = closedPart(begin, end + 1).end;
             continue;
         }
         const Window& before = windowOf(begin, end);
@@ -289,10 +323,31 @@ Advisor::Part Advisor::partFor(const CRowFinding& finding, const std::vector<Row
         low = std::min(low, edit.firstTouched());
         high = std::max(high, edit.endTouched());
     }
-    Part part;
-    part.begin = cleanAtOrBefore(low);
-    part.end = cleanAtOrAfter(high);
-    return part;
+    return closedPart(low, high);
+}
+
+Advisor::Part Advisor::closedPart(int low, int high) const {
+    Part part{cleanAtOrBefore(low), cleanAtOrAfter(high)};
+    if (m_idSpans.empty()) {
+        return part;
+    }
+    // The rules answer for an ID from the first block that holds it: a part
+    // read alone holds every row of each ID it holds.
+    for (;;) {
+        int spanLow = part.begin;
+        int spanHigh = part.end;
+        for (int i = part.begin; i < part.end; ++i) {
+            const auto span = m_idSpans.find(static_cast<size_t>(i));
+            if (span != m_idSpans.end()) {
+                spanLow = std::min(spanLow, span->second.first);
+                spanHigh = std::max(spanHigh, span->second.second + 1);
+            }
+        }
+        if (spanLow == part.begin && spanHigh == part.end) {
+            return part;
+        }
+        part = Part{cleanAtOrBefore(spanLow), cleanAtOrAfter(spanHigh)};
+    }
 }
 
 std::string Advisor::shapeKey(const CRowFinding& finding, const Part& part,

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -66,6 +67,12 @@ class Advisor {
     bool verify(const CRowFinding& finding, const RowEdit& edit, const Part& part,
                 ProcessChange& change, bool& leftPart);
     Part partFor(const CRowFinding& finding, const std::vector<RowEdit>& edits) const;
+    // The least part around the rows [low, high) that starts and ends where
+    // every reader stands afresh and holds every row of each item ID it holds.
+    Part closedPart(int low, int high) const;
+    // Notes, for each item row whose kind and ID another row has too, the
+    // first and last row of that kind and ID.
+    void noteIDsUsedTwice();
     // What the verdicts of the finding's edits depend on: the finding, the
     // part's rows with their IDs as places in `ids`, how every reader stands
     // at each of its rows, and whether the rows after it take up a series
@@ -101,6 +108,8 @@ class Advisor {
     // BM_LintWithFixesAgainstLint: with a finding in every block, 55x plain
     // lint without them).
     std::map<std::string, std::vector<Verified>> m_verdicts;
+    // By row index, the first and last rows of an item ID used more than once.
+    std::unordered_map<size_t, std::pair<int, int>> m_idSpans;
 };
 
 }  // namespace zradvice
