@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "advice/Candidates.h"
+#include "parallel/LintWording.h"
 #include "parallel/RowsLint.h"
 
 namespace zradvice {
@@ -92,12 +93,12 @@ std::vector<std::string> labels(const std::vector<std::pair<zrchart::NodeKind, l
     return texts;
 }
 
-std::string consequenceOf(const ProcessChange& change, int rowOffset) {
+std::string consequenceOf(const ProcessChange& change, const std::string& firstNote) {
     std::string text;
     if (change.keepsChart) {
         text = "keeps the chart";
     } else {
-        text = "changes the chart: " + noteText(change.named.front(), rowOffset);
+        text = "changes the chart: " + firstNote;
         if (change.count > 1) {
             text += " (and " + std::to_string(change.count - 1) + " more)";
         }
@@ -128,7 +129,8 @@ void fillChange(const ProcessChange& change, int rowOffset, CRowFix& fix) {
     for (const std::string& one : labels(change.listsLose)) {
         fix.listsLose.add(CString(one));
     }
-    fix.consequence = consequenceOf(change, rowOffset);
+    fix.consequence =
+        consequenceOf(change, fix.chartChanges.getSize() > 0 ? fix.chartChanges[0].str() : std::string());
 }
 
 // The change with every ID it names passed through `map`.
@@ -149,7 +151,7 @@ ProcessChange withIDs(ProcessChange change, const Map& map) {
 int rowsChanged(const RowEdit& edit) {
     int count = 0;
     for (const Hunk& hunk : edit.hunks) {
-        count += hunk.removeCount + static_cast<int>(hunk.added.size());
+        count += hunk.removeCount + hunk.addedCount();
     }
     return count;
 }
@@ -356,6 +358,7 @@ std::string Advisor::shapeKey(const CRowFinding& finding, const Part& part,
     // the IDs of the part, so that parts alike but for their IDs meet.
     std::unordered_map<long, int> places;
     std::string key = finding.code.str();
+    key.reserve(key.size() + 48 + static_cast<size_t>(part.end - part.begin) * 12);
     const auto addNumber = [&key](long number) {
         key.append(reinterpret_cast<const char*>(&number), sizeof number);
     };
@@ -374,8 +377,14 @@ std::string Advisor::shapeKey(const CRowFinding& finding, const Part& part,
             }
             place = inserted.first->second;
         }
-        key += row.type;
-        key += '\0';
+        // A type of the seven names as the product writes them is a byte.
+        const zrparallel::RowKind kind = zrparallel::kindOfType(CString(row.type));
+        if (kind != zrparallel::RowKind::Other && row.type == rowTypeName(kind)) {
+            key += static_cast<char>(kind);
+        } else {
+            key += row.type;
+            key += '\0';
+        }
         key += row.hidden ? 'h' : 'v';
         key += m_whole.cleanBefore[static_cast<size_t>(i)];
         addNumber(place);
@@ -456,13 +465,16 @@ void Advisor::addFixes(CRowFinding& finding) {
     if (!keeps) {
         finding.message = finding.message.str() + ". " + withoutFixSentence(finding, !verified.empty());
     }
+    // Room for every fix at once: the array grows by a fixed step otherwise.
+    Array<CRowFix> fixes(static_cast<int>(verified.size()));
     for (const Verified& one : verified) {
-        finding.fixes.add(CRowFix());
-        CRowFix& fix = finding.fixes[finding.fixes.getSize() - 1];
+        fixes.add(CRowFix());
+        CRowFix& fix = fixes[fixes.getSize() - 1];
         fix.summary = editSummary(m_rows, edits[one.edit]);
         describeEdit(m_rows, edits[one.edit], fix);
         fillChange(one.change, part.begin, fix);
     }
+    finding.fixes = std::move(fixes);
     finding.hint = verified.empty() ? CString() : finding.fixes[0].summary;
 }
 

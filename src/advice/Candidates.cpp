@@ -38,7 +38,7 @@ StoredRow structureRow(const char* type) { return StoredRow{type, -1, false}; }
 RowEdit insertRow(int at, const char* type) {
     RowEdit edit;
     edit.verb = RowEdit::Verb::Insert;
-    edit.hunks.push_back(Hunk{at, 0, {structureRow(type)}, {-1}});
+    edit.hunks.push_back(adding(at, 0, structureRow(type)));
     return edit;
 }
 
@@ -51,7 +51,7 @@ RowEdit deleteRows(std::vector<int> indexes) {
         if (!edit.hunks.empty() && edit.hunks.back().at + edit.hunks.back().removeCount == index) {
             ++edit.hunks.back().removeCount;
         } else {
-            edit.hunks.push_back(Hunk{index, 1, {}, {}});
+            edit.hunks.push_back(removing(index, 1));
         }
     }
     return edit;
@@ -60,7 +60,7 @@ RowEdit deleteRows(std::vector<int> indexes) {
 RowEdit replaceRow(RowEdit::Verb verb, int index, StoredRow row) {
     RowEdit edit;
     edit.verb = verb;
-    edit.hunks.push_back(Hunk{index, 1, {std::move(row)}, {index}});
+    edit.hunks.push_back(adding(index, 1, std::move(row), index));
     return edit;
 }
 
@@ -80,8 +80,8 @@ RowEdit showRow(const std::vector<StoredRow>& rows, int index) {
 RowEdit moveRow(const std::vector<StoredRow>& rows, int from, int to) {
     RowEdit edit;
     edit.verb = RowEdit::Verb::Move;
-    const Hunk take{from, 1, {}, {}};
-    const Hunk put{to, 0, {rows[static_cast<size_t>(from)]}, {from}};
+    const Hunk take = removing(from, 1);
+    const Hunk put = adding(to, 0, rows[static_cast<size_t>(from)], from);
     if (to < from) {
         edit.hunks = {put, take};
     } else {
@@ -95,8 +95,8 @@ RowEdit moveRow(const std::vector<StoredRow>& rows, int from, int to) {
 RowEdit wrapInBlock(int first, int last) {
     RowEdit edit;
     edit.verb = RowEdit::Verb::Wrap;
-    edit.hunks.push_back(Hunk{first, 0, {structureRow("Start Parallel")}, {-1}});
-    edit.hunks.push_back(Hunk{last + 1, 0, {structureRow("End Parallel")}, {-1}});
+    edit.hunks.push_back(adding(first, 0, structureRow("Start Parallel")));
+    edit.hunks.push_back(adding(last + 1, 0, structureRow("End Parallel")));
     return edit;
 }
 
@@ -234,14 +234,12 @@ bool sameEdit(const RowEdit& a, const RowEdit& b) {
     for (size_t h = 0; h < a.hunks.size(); ++h) {
         const Hunk& x = a.hunks[h];
         const Hunk& y = b.hunks[h];
-        if (x.at != y.at || x.removeCount != y.removeCount || x.added.size() != y.added.size()) {
+        if (x.at != y.at || x.removeCount != y.removeCount || x.adds != y.adds) {
             return false;
         }
-        for (size_t r = 0; r < x.added.size(); ++r) {
-            if (x.added[r].type != y.added[r].type || x.added[r].id != y.added[r].id ||
-                x.added[r].hidden != y.added[r].hidden) {
-                return false;
-            }
+        if (x.adds && (x.added.type != y.added.type || x.added.id != y.added.id ||
+                       x.added.hidden != y.added.hidden)) {
+            return false;
         }
     }
     return true;

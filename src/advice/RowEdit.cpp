@@ -23,10 +23,9 @@ EditedRange applyEdit(const std::vector<StoredRow>& rows, int begin, int end, co
     };
     for (const Hunk& hunk : edit.hunks) {
         keepUpTo(hunk.at);
-        for (size_t i = 0; i < hunk.added.size(); ++i) {
-            range.rows.push_back(hunk.added[i]);
-            const int from = i < hunk.addedFrom.size() ? hunk.addedFrom[i] : -1;
-            range.origin.push_back(from >= 0 ? from - begin : -1);
+        if (hunk.adds) {
+            range.rows.push_back(hunk.added);
+            range.origin.push_back(hunk.addedFrom >= 0 ? hunk.addedFrom - begin : -1);
         }
         index = hunk.at + hunk.removeCount;
     }
@@ -43,7 +42,7 @@ int indexAfter(const RowEdit& edit, int index) {
         if (index < hunk.at + hunk.removeCount) {
             return hunk.at + shift;
         }
-        shift += static_cast<int>(hunk.added.size()) - hunk.removeCount;
+        shift += hunk.addedCount() - hunk.removeCount;
     }
     return index + shift;
 }
@@ -101,12 +100,12 @@ std::string editSummary(const std::vector<StoredRow>& rows, const RowEdit& edit)
     const Hunk& first = edit.hunks.front();
     switch (edit.verb) {
         case RowEdit::Verb::Insert:
-            return "insert " + first.added.front().type + " " + placeWords(rows, first.at);
+            return "insert " + first.added.type + " " + placeWords(rows, first.at);
         case RowEdit::Verb::Delete:
             return deleteWords(rows, edit);
         case RowEdit::Verb::Retype:
             return "retype row " + rowNumber(first.at) + " from \"" +
-                   rows[static_cast<size_t>(first.at)].type + "\" to " + first.added.front().type;
+                   rows[static_cast<size_t>(first.at)].type + "\" to " + first.added.type;
         case RowEdit::Verb::Show:
             return "show " + named(rows, first.at);
         case RowEdit::Verb::Move:
@@ -124,7 +123,7 @@ namespace {
 int afterStart(const RowEdit& edit, size_t h) {
     int shift = 0;
     for (size_t i = 0; i < h; ++i) {
-        shift += static_cast<int>(edit.hunks[i].added.size()) - edit.hunks[i].removeCount;
+        shift += edit.hunks[i].addedCount() - edit.hunks[i].removeCount;
     }
     return edit.hunks[h].at + shift;
 }
@@ -139,8 +138,20 @@ CRowChange change(CRowChange::Op op, int index, const StoredRow& row) {
     return one;
 }
 
-std::string diffLine(char op, int index, const StoredRow& row) {
-    return std::string(1, op) + std::to_string(index + 1) + " " + rowText(row) + "\n";
+// Appends "OP POSITION TYPE[ ID][ (hidden)]\n" to the diff.
+void appendDiffLine(std::string& diff, char op, int index, const StoredRow& row) {
+    diff += op;
+    diff += std::to_string(index + 1);
+    diff += ' ';
+    diff += row.type.empty() ? std::string("(no type)") : row.type;
+    if (row.id != -1) {
+        diff += ' ';
+        diff += std::to_string(row.id);
+    }
+    if (row.hidden) {
+        diff += " (hidden)";
+    }
+    diff += '\n';
 }
 
 // The hunks whose context rows touch or overlap, as one group each.
@@ -167,6 +178,7 @@ std::string diffGroup(const std::vector<StoredRow>& rows, const RowEdit& edit, s
     const int to = std::min(edit.hunks[last - 1].at + edit.hunks[last - 1].removeCount + 1, rowCount);
     const int afterFrom = from < edit.hunks[first].at ? indexAfter(edit, from) : afterStart(edit, first);
     std::string body;
+    body.reserve(static_cast<size_t>(to - from + 2) * 24);
     int before = from;
     int after = afterFrom;
     int removed = 0;
@@ -174,18 +186,18 @@ std::string diffGroup(const std::vector<StoredRow>& rows, const RowEdit& edit, s
     for (size_t h = first; h < last; ++h) {
         const Hunk& hunk = edit.hunks[h];
         for (; before < hunk.at; ++before, ++after) {
-            body += diffLine(' ', after, rows[static_cast<size_t>(before)]);
+            appendDiffLine(body, ' ', after, rows[static_cast<size_t>(before)]);
         }
         for (int r = 0; r < hunk.removeCount; ++r, ++before, ++removed) {
-            body += diffLine('-', before, rows[static_cast<size_t>(before)]);
+            appendDiffLine(body, '-', before, rows[static_cast<size_t>(before)]);
         }
-        for (const StoredRow& row : hunk.added) {
-            body += diffLine('+', after++, row);
+        if (hunk.adds) {
+            appendDiffLine(body, '+', after++, hunk.added);
             ++added;
         }
     }
     for (; before < to; ++before, ++after) {
-        body += diffLine(' ', after, rows[static_cast<size_t>(before)]);
+        appendDiffLine(body, ' ', after, rows[static_cast<size_t>(before)]);
     }
     const int kept = (to - from) - removed;
     return "@@ -" + std::to_string(from + 1) + "," + std::to_string(to - from) + " +" +
@@ -204,8 +216,8 @@ void describeEdit(const std::vector<StoredRow>& rows, const RowEdit& edit, CRowF
     for (size_t h = 0; h < edit.hunks.size(); ++h) {
         const Hunk& hunk = edit.hunks[h];
         const int at = afterStart(edit, h);
-        for (size_t a = 0; a < hunk.added.size(); ++a) {
-            fix.changes.add(change(CRowChange::Op::Add, at + static_cast<int>(a), hunk.added[a]));
+        if (hunk.adds) {
+            fix.changes.add(change(CRowChange::Op::Add, at, hunk.added));
         }
     }
     std::string diff;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataio/ModelStore.h"
@@ -13,15 +14,27 @@ namespace zradvice {
 using zrdataio::StoredRow;
 
 // At the row index `at` of the rows before the edit, `removeCount` rows go
-// and `added` come in their place. An added row that is a row moved from
-// elsewhere names its index before the edit in `addedFrom` (-1 for a new
-// row), so that what is said of it before and after can be matched.
+// and, with `adds`, the row `added` comes in their place. An added row that
+// is a row moved from elsewhere names its index before the edit in
+// `addedFrom` (-1 for a new row), so that what is said of it before and
+// after can be matched. No edit adds more than a row at one place.
 struct Hunk {
     int at = 0;
     int removeCount = 0;
-    std::vector<StoredRow> added;
-    std::vector<int> addedFrom;
+    bool adds = false;
+    StoredRow added;
+    int addedFrom = -1;
+
+    int addedCount() const { return adds ? 1 : 0; }
 };
+
+// A hunk that removes rows and adds none.
+inline Hunk removing(int at, int count) { return Hunk{at, count, false, StoredRow(), -1}; }
+
+// A hunk that removes `count` rows (0 or more) and adds the row there.
+inline Hunk adding(int at, int count, StoredRow row, int from = -1) {
+    return Hunk{at, count, true, std::move(row), from};
+}
 
 // An edit: hunks in row order that do not overlap, and what kind of edit it
 // is, which its words are made from when it is offered.
