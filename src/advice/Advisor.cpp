@@ -184,9 +184,22 @@ std::string withoutFixSentence(const CRowFinding& finding, bool anyFix) {
 Advisor::Advisor(std::vector<StoredRow> rows, CRowFinding::Level level)
     : m_rows(std::move(rows)), m_level(level), m_whole(readBothWays(m_rows, true)) {
     noteIDsUsedTwice();
+    m_namedKinds.reserve(m_rows.size());
+    for (const StoredRow& row : m_rows) {
+        const zrparallel::RowKind kind = zrparallel::kindOfType(CString(row.type));
+        const bool named = kind != zrparallel::RowKind::Other && row.type == zrparallel::rowTypeName(kind);
+        m_namedKinds.push_back(named ? static_cast<char>(kind) : '\0');
+    }
 }
 
 void Advisor::noteIDsUsedTwice() {
+    // Only visible items of one level share an ID, which lint names.
+    const bool anyUsedTwice =
+        std::any_of(m_whole.findings.begin(), m_whole.findings.end(),
+                    [](const CRowFinding& finding) { return finding.code == "duplicate-id"; });
+    if (!anyUsedTwice) {
+        return;
+    }
     // The visible items, as the chart holds them, by kind and ID: the first
     // and last row index of each.
     struct KindAndID {
@@ -378,9 +391,9 @@ std::string Advisor::shapeKey(const CRowFinding& finding, const Part& part,
             place = inserted.first->second;
         }
         // A type of the seven names as the product writes them is a byte.
-        const zrparallel::RowKind kind = zrparallel::kindOfType(CString(row.type));
-        if (kind != zrparallel::RowKind::Other && row.type == rowTypeName(kind)) {
-            key += static_cast<char>(kind);
+        const char named = m_namedKinds[static_cast<size_t>(i)];
+        if (named != 0) {
+            key += named;
         } else {
             key += row.type;
             key += '\0';

@@ -107,7 +107,10 @@ class Advisor {
     // one already checked is not read again (bench_parallel_build's
     // BM_LintWithFixesAgainstLint: with a finding in every block, 55x plain
     // lint without them).
-    std::map<std::string, std::vector<Verified>> m_verdicts;
+    std::unordered_map<std::string, std::vector<Verified>> m_verdicts;
+    // By row index, the kind that its type names as the product writes it
+    // (a RowKind other than `Hidden` or `Other`), or 0.
+    std::vector<char> m_namedKinds;
     // By row index, the first and last rows of an item ID used more than once.
     std::unordered_map<size_t, std::pair<int, int>> m_idSpans;
 };

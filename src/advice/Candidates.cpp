@@ -1,7 +1,6 @@
 #include "advice/Candidates.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 
 #include "parallel/LintWording.h"
@@ -148,8 +147,8 @@ int matchingStart(const std::vector<StoredRow>& rows, int endIndex) {
 
 // Inserts of each structure row that ends or opens a branch or a block, at
 // each place, and deletes or shows of the structure rows at `touch`.
-void addNearbyEdits(const std::vector<StoredRow>& rows, const std::set<int>& places,
-                    const std::set<int>& touch, std::vector<RowEdit>& edits) {
+void addNearbyEdits(const std::vector<StoredRow>& rows, const std::vector<int>& places,
+                    const std::vector<int>& touch, std::vector<RowEdit>& edits) {
     const int rowCount = static_cast<int>(rows.size());
     for (const int at : places) {
         if (at < 0 || at > rowCount) {
@@ -251,6 +250,7 @@ std::vector<RowEdit> candidateEdits(const std::vector<StoredRow>& rows,
                                     const zrchart::RecipeTree& tree, const CRowFinding& finding) {
     const std::string code = finding.code.str();
     std::vector<RowEdit> edits;
+    edits.reserve(24);
     if (code == "duplicate-id" || rows.empty()) {
         return edits;  // only a new ID clears it, and no row edit gives one
     }
@@ -258,13 +258,18 @@ std::vector<RowEdit> candidateEdits(const std::vector<StoredRow>& rows,
     const int row = std::min(std::max(finding.row - 1, 0), last);
     const int end = std::min(std::max(finding.endRow - 1, row), last);
     addCodeEdits(rows, tree, finding, row, end, edits);
-    std::set<int> places{row, row + 1, end, end + 1};
+    std::vector<int> places{row, row + 1, end, end + 1};
     const int following = nextVisible(rows, row);
     if (following >= 0) {
-        places.insert(following);
+        places.push_back(following);
     }
-    addNearbyEdits(rows, places, {row, end}, edits);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    addNearbyEdits(rows, places, row == end ? std::vector<int>{row} : std::vector<int>{row, end},
+                   edits);
+    // The same edit found twice is tried once, where it was found first.
     std::vector<RowEdit> distinct;
+    distinct.reserve(edits.size());
     for (RowEdit& edit : edits) {
         const bool repeated = std::any_of(distinct.begin(), distinct.end(),
                                           [&edit](const RowEdit& kept) { return sameEdit(kept, edit); });
