@@ -17,6 +17,7 @@ TEST(Dump, Dump) {
             std::cout << "  " << f.row << "-" << f.endRow << " " << CRowFinding::severityName(f.severity) << " " << f.code.str() << " " << CRowFinding::levelName(f.level) << ": " << f.message.str() << "\n";
             for (const CRowFix& x : f.fixes) {
                 std::cout << "     * " << x.summary.str() << " [" << CRowFix::kindName(x.kind) << "] " << x.consequence.str() << "\n";
+                for (const CString& c : x.chartChanges) std::cout << "         - " << c.str() << "\n";
             }
         }
     }

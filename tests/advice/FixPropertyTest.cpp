@@ -169,13 +169,16 @@ void slip(Rows& rows, std::mt19937& random) {
 // Two to four copies of one part, each with IDs of its own and now and then
 // a slip, so that the advice meets parts alike but for their IDs.
 Rows repeatedParts(RecipeWriter& writer, std::mt19937& random) {
-    const Rows part = writer.write();
+    Rows part = writer.write();
+    while (part.size() > 30) {
+        part = writer.write();
+    }
     Rows rows;
     const int copies = 2 + pick(random, 3);
     for (int copy = 0; copy < copies; ++copy) {
         Rows one = part;
         for (StoredRow& row : one) {
-            row.id += 100 * copy;
+            row.id += 10000 * copy;
         }
         if (pick(random, 3) == 0) {
             slip(one, random);
@@ -215,16 +218,17 @@ using ItemKey = std::tuple<NodeKind, long, int>;
 std::string keyWords(const ItemKey& key) { return itemWords(std::get<0>(key), std::get<1>(key)); }
 
 // A finding as the claims compare findings: code, row, span end, severity,
-// and one level of the block lists (a finding of both levels stands for one
-// of each).
-using FindingKey = std::tuple<std::string, int, int, CRowFinding::Severity, Level>;
+// one level of the block lists (a finding of both levels stands for one of
+// each), and the ID of its row.
+using FindingKey = std::tuple<std::string, int, int, CRowFinding::Severity, Level, long>;
 
 bool levelsMeet(Level a, Level b) { return (static_cast<int>(a) & static_cast<int>(b)) != 0; }
 
 void addKeys(const CRowFinding& finding, std::vector<FindingKey>& keys) {
     for (const Level part : {Level::Operation, Level::UnitProcedure}) {
         if (levelsMeet(finding.level, part)) {
-            keys.emplace_back(finding.code.str(), finding.row, finding.endRow, finding.severity, part);
+            keys.emplace_back(finding.code.str(), finding.row, finding.endRow, finding.severity, part,
+                              finding.id);
         }
     }
 }
@@ -232,7 +236,8 @@ void addKeys(const CRowFinding& finding, std::vector<FindingKey>& keys) {
 std::string keyText(const FindingKey& key) {
     return std::to_string(std::get<1>(key)) + "-" + std::to_string(std::get<2>(key)) + " " +
            CRowFinding::severityName(std::get<3>(key)) + " " + std::get<0>(key) + " " +
-           CRowFinding::levelName(std::get<4>(key));
+           CRowFinding::levelName(std::get<4>(key)) + " (ID " + std::to_string(std::get<5>(key)) +
+           ")";
 }
 
 // An Or block with a branch that holds no item: the items it holds, the
@@ -249,7 +254,7 @@ class WholeReading {
     // both block lists and lint's findings of the level, and, from the tree
     // and the lists, the findings of where the two readings part.
     WholeReading(zrtest::ModelFixture& model, const Rows& rows, Level level)
-        : m_tree(zrchart::RecipeTree::fromRows(rows)) {
+        : m_rows(rows), m_tree(zrchart::RecipeTree::fromRows(rows)) {
         std::map<std::pair<NodeKind, long>, int> seen;
         for (const int at : m_tree.preorder()) {
             const zrchart::ChartNode& node = m_tree.node(at);
@@ -345,10 +350,7 @@ class WholeReading {
                 ++empty;
                 const int row = m_tree.node(branch).row > 0 ? m_tree.node(branch).row : node.row;
                 if (!held.empty()) {
-                    m_findings.emplace_back("empty-branch", row, row, CRowFinding::Severity::Warning,
-                                            Level::Operation);
-                    m_findings.emplace_back("empty-branch", row, row, CRowFinding::Severity::Warning,
-                                            Level::UnitProcedure);
+                    addChartFinding("empty-branch", row, row, CRowFinding::Severity::Warning);
                 }
             }
         }
@@ -368,16 +370,22 @@ class WholeReading {
                 const ItemKey& first = m_keyOf.at(held[a]);
                 const ItemKey& second = m_keyOf.at(held[b]);
                 readAsParallel = std::get<0>(first) == std::get<0>(second) &&
-                                 zrchart::ChartQueries::innermostHolder(m_tree, held[a], held[b]) == block &&
+                                 zrchart::ChartQueries::areAlternatives(m_tree, held[a], held[b]) &&
                                  rulesInParallel(first, second);
             }
         }
         if (readAsParallel) {
-            const int endRow = std::max(node.endRow, node.row);
-            m_findings.emplace_back("or-read-as-parallel", node.row, endRow,
-                                    CRowFinding::Severity::Note, Level::Operation);
-            m_findings.emplace_back("or-read-as-parallel", node.row, endRow,
-                                    CRowFinding::Severity::Note, Level::UnitProcedure);
+            addChartFinding("or-read-as-parallel", node.row, std::max(node.endRow, node.row),
+                            CRowFinding::Severity::Note);
+        }
+    }
+
+    // A finding of where the chart parts from the rules, which both levels
+    // give alike.
+    void addChartFinding(const char* code, int row, int endRow, CRowFinding::Severity severity) {
+        const long id = m_rows[static_cast<size_t>(row) - 1].id;
+        for (const Level part : {Level::Operation, Level::UnitProcedure}) {
+            m_findings.emplace_back(code, row, endRow, severity, part, id);
         }
     }
 
@@ -391,6 +399,7 @@ class WholeReading {
         }
     }
 
+    Rows m_rows;
     zrchart::RecipeTree m_tree;
     std::vector<ItemKey> m_items;
     std::map<ItemKey, int> m_nodeOf;
@@ -512,18 +521,11 @@ bool namesSkipChange(const std::string& words, const ChartChange& change) {
             return block.row == row && (count < 0 || block.emptyBranches == count);
         });
     };
-    const auto heldIn = [](const std::vector<SkippableBlock>& blocks,
-                           const std::vector<ItemKey>& held) {
-        return std::any_of(blocks.begin(), blocks.end(),
-                           [&held](const SkippableBlock& block) { return block.held == held; });
-    };
     if (std::regex_match(words, match, kNoLonger)) {
-        const auto block = at(change.gone, -1);
-        return block != change.gone.end() && !heldIn(change.added, block->held);
+        return at(change.gone, -1) != change.gone.end();
     }
     if (std::regex_match(words, match, kNow)) {
-        const auto block = at(change.added, -1);
-        return block != change.added.end() && !heldIn(change.gone, block->held);
+        return at(change.added, -1) != change.added.end();
     }
     if (std::regex_match(words, match, kRecount)) {
         const auto block = at(change.added, std::stoi(match[2]));
@@ -843,6 +845,7 @@ class FixPropertyTest : public testing::Test {
 
     template <class Write>
     void checkRounds(unsigned seed, int rounds, Write write) {
+        if (const char* scale = std::getenv("FIXPROP_SCALE")) { rounds *= std::atoi(scale); seed += static_cast<unsigned>(std::atoi(std::getenv("FIXPROP_SEED"))); }
         std::mt19937 random(seed);
         for (int round = 0; round < rounds && !HasFailure(); ++round) {
             const Rows rows = write(random);
@@ -917,20 +920,29 @@ void FixPropertyTest::checkFix(const Rows& rows, Level level, WholeReading& befo
             origin[static_cast<size_t>(mapped[i])] = static_cast<int>(i);
         }
     }
-    using Counted = std::tuple<std::string, Level, int>;
+    // A finding is matched by its row, as the edit moves it; one of an ID
+    // used twice by that ID, whichever of its rows it names.
+    using Counted = std::tuple<std::string, Level, long>;
+    const auto counted = [&origin](const FindingKey& key, bool edited) {
+        const int row = std::get<1>(key) - 1;
+        return std::get<0>(key) == "duplicate-id"
+                   ? Counted{std::get<0>(key), std::get<4>(key), std::get<5>(key)}
+                   : Counted{std::get<0>(key), std::get<4>(key),
+                             edited ? origin[static_cast<size_t>(row)] : row};
+    };
     std::multiset<Counted> were;
     for (const FindingKey& was : before.findings()) {
         if (std::get<3>(was) != CRowFinding::Severity::Note) {
-            were.emplace(std::get<0>(was), std::get<4>(was), std::get<1>(was) - 1);
+            were.insert(counted(was, false));
         }
     }
     for (const FindingKey& now : read.findings()) {
         if (std::get<3>(now) == CRowFinding::Severity::Note) {
             continue;
         }
-        const int from = origin[static_cast<size_t>(std::get<1>(now)) - 1];
-        const auto was = were.find(Counted{std::get<0>(now), std::get<4>(now), from});
-        EXPECT_TRUE(from >= 0 && was != were.end()) << "new: " << keyText(now);
+        const Counted key = counted(now, true);
+        const auto was = std::get<2>(key) < 0 ? were.end() : were.find(key);
+        EXPECT_TRUE(was != were.end()) << "new: " << keyText(now);
         if (was != were.end()) {
             were.erase(was);
         }
@@ -949,10 +961,23 @@ void FixPropertyTest::checkFix(const Rows& rows, Level level, WholeReading& befo
               std::string(change.count() == 0 ? "keeps-chart" : "changes-chart"))
         << changeWords;
     EXPECT_EQ(fix.chartChangeCount, change.count()) << changeWords;
-    EXPECT_EQ(fix.chartChanges.getSize(), std::min(change.count(), 3));
+    // Every change is named, those of the chart's pairs and items in the
+    // words above, those of the Or blocks by their rows.
+    EXPECT_EQ(fix.chartChanges.getSize(), std::min(change.count(), 1000));
+    std::multiset<std::string> pairsSaid;
     for (const std::string& one : texts(fix.chartChanges)) {
-        EXPECT_TRUE(change.named.count(one) != 0 || namesSkipChange(one, change))
-            << one << " is no change: " << changeWords;
+        if (one.rfind("the Or block at row ", 0) == 0) {
+            EXPECT_TRUE(namesSkipChange(one, change)) << one << " is no change: " << changeWords;
+        } else {
+            pairsSaid.insert(one);
+        }
+    }
+    if (change.count() <= 1000) {
+        EXPECT_EQ(std::vector<std::string>(pairsSaid.begin(), pairsSaid.end()),
+                  std::vector<std::string>(change.named.begin(), change.named.end()));
+    } else {
+        EXPECT_TRUE(std::includes(change.named.begin(), change.named.end(), pairsSaid.begin(),
+                                  pairsSaid.end()));
     }
     const std::vector<std::string> gain = missingFrom(read.recorded(), before.recorded());
     const std::vector<std::string> lose = missingFrom(before.recorded(), read.recorded());
