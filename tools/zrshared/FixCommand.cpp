@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Commands.h"
@@ -127,8 +128,6 @@ void writeStep(const ModelChoice& model, long stepID, const std::vector<zrdataio
         throw ToolError("cannot write step " + std::to_string(stepID) + " of the model store " +
                         model.label + ": " + error);
     }
-    notes() << "step " << stepID << ": " << run.applied.size()
-            << (run.applied.size() == 1 ? " fix" : " fixes") << " written to " << model.label << "\n";
 }
 
 int runFix(const GlobalOptions& options, const FixArguments& arguments) {
@@ -143,14 +142,23 @@ int runFix(const GlobalOptions& options, const FixArguments& arguments) {
     zradvice::FixOptions fixOptions;
     fixOptions.code = arguments.code;
     fixOptions.allowChartChanges = arguments.allowChartChanges;
+    // Every step is read and fixed in memory before any is written, so a
+    // step that cannot be read leaves the store as it was. Each step is then
+    // written in a transaction of its own, only if it is unchanged.
+    std::vector<std::pair<std::vector<zrdataio::StoredRow>, zradvice::FixRun>> runs;
+    for (const long stepID : steps) {
+        std::vector<zrdataio::StoredRow> read = storedRows(stepID, model);
+        zradvice::FixRun run = zradvice::fixRows(read, level, fixOptions);
+        runs.emplace_back(std::move(read), std::move(run));
+    }
     FindingCounts left;
     nlohmann::json documents = nlohmann::json::array();
-    for (const long stepID : steps) {
-        const std::vector<zrdataio::StoredRow> read = storedRows(stepID, model);
-        const zradvice::FixRun run = zradvice::fixRows(read, level, fixOptions);
-        // Every step is fixed in memory before any is written, so a step that
-        // cannot be read leaves the store as it was.
-        if (!arguments.dryRun && !run.applied.empty()) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const long stepID = steps[i];
+        const std::vector<zrdataio::StoredRow>& read = runs[i].first;
+        const zradvice::FixRun& run = runs[i].second;
+        const bool writes = !arguments.dryRun && !run.applied.empty();
+        if (writes) {
             writeStep(model, stepID, read, run);
         }
         for (const CRowFinding& finding : run.left) {
@@ -164,6 +172,11 @@ int runFix(const GlobalOptions& options, const FixArguments& arguments) {
         printApplied(stepID, run, arguments.allowChartChanges);
         for (const CRowFinding& finding : run.left) {
             std::cout << findingLine(std::to_string(stepID), finding) << "\n" << fixLines(finding, false);
+        }
+        if (writes) {
+            notes() << "step " << stepID << ": " << run.applied.size()
+                    << (run.applied.size() == 1 ? " fix" : " fixes") << " written to " << model.label
+                    << "\n";
         }
     }
     if (options.json) {

@@ -166,6 +166,41 @@ TEST(ModelStoreTest, RefusedReplaceKeepsTheOldRows) {
     EXPECT_EQ(readStep(1), "Operation 1, Operation 2");
 }
 
+TEST(ModelStoreTest, AConditionalReplaceWritesOnlyOverTheRowsItWasGiven) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.setRows(1, "Start Parallel, Series, Operation 1");
+    const auto expected = rowsFromNotation("Start Parallel, Series, Operation 1");
+    const auto fixed = rowsFromNotation("Start Parallel, Series, Operation 1, End Parallel");
+    struct Case {
+        const char* stored;  // the step's rows when the write comes
+        bool written;
+    };
+    const Case cases[] = {
+        {"Start Parallel, Series, Operation 1", true},
+        {"Start Parallel, Series, Operation 2", false},           // another ID
+        {"Start Parallel, Series (hidden), Operation 1", false},  // another mark
+        {"Start Parallel, Series, Operation 1, Operation 3", false},
+        {"Start Parallel, Series", false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.stored);
+        model.setRows(1, one.stored);
+        std::string error;
+        EXPECT_EQ(zrdataio::replaceStepRowsIfUnchanged(model.path(), 1, expected, fixed, &error),
+                  one.written);
+        if (one.written) {
+            EXPECT_EQ(readStep(1), "Start Parallel, Series, Operation 1, End Parallel");
+        } else {
+            EXPECT_EQ(error, "the step changed since it was read; nothing was written");
+            EXPECT_EQ(readStep(1), one.stored);
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(zrdataio::replaceStepRowsIfUnchanged("", 1, expected, fixed, &error));
+    EXPECT_EQ(error, "no model store file is named");
+}
+
 // "Operation 1=Fill" for each row of the step that has a description.
 std::string descriptionsOf(long stepID) {
     CInterfaceTextRecipe recipe;
