@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "advice/StepAdvice.h"
 #include "dataio/ModelStore.h"
 #include "parallel/SharedParallelBlockStructure.h"
-#include "advice/StepAdvice.h"
 #include "parallel/StepLint.h"
 #include "support/TempDir.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
@@ -84,7 +84,8 @@ class BenchModel {
         }
         const long stepID = static_cast<long>(m_steps.size()) + 1;
         std::string error;
-        if (!zrdataio::replaceStepRows(m_path, stepID, stepRows(rowCount, nesting, foldUnitProcedures), &error)) {
+        if (!zrdataio::replaceStepRows(m_path, stepID,
+                                       stepRows(rowCount, nesting, foldUnitProcedures), &error)) {
             std::fprintf(stderr, "cannot store the rows: %s\n", error.c_str());
             std::abort();
         }

@@ -3,22 +3,22 @@
 // The whole exported interface of the shared-classes library.
 
 // Shared foundation
+#include "dataio/DataExchangeRecords.h"
+#include "dataio/DataIOInterfaces.h"
 #include "foundation/Array.h"
 #include "foundation/UndefinedValues.h"
 #include "foundation/ZRExport.h"
 #include "foundation/ZRGlobalParams.h"
 #include "foundation/ZRSharedClassesApp.h"
-#include "dataio/DataExchangeRecords.h"
-#include "dataio/DataIOInterfaces.h"
 
 // Text recipe functions
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
 // Parallel block structure
-#include "parallel/SharedParallelBlockStructure.h"
-#include "parallel/RowFinding.h"
-#include "parallel/StepLint.h"
 #include "parallel/BlockOrigins.h"
+#include "parallel/RowFinding.h"
+#include "parallel/SharedParallelBlockStructure.h"
+#include "parallel/StepLint.h"
 
 // The step as a chart: one tree of its rows
 #include "chart/ChartDiagram.h"

@@ -49,8 +49,7 @@ void requireStep(const ModelSource& model, long step) {
             return;
         }
     }
-    throw UsageError("the model store " + model.label() + " holds no step " +
-                     std::to_string(step));
+    throw UsageError("the model store " + model.label() + " holds no step " + std::to_string(step));
 }
 
 std::vector<std::vector<long>> seriesOf(const Array<Array<long>>& block) {
@@ -199,9 +198,9 @@ std::string askQuestion(const ModelSource& model, long step, const std::string& 
         // Each question is answered on structures built for it alone.
         std::unique_ptr<CSharedParallelBlockStructure> structure;
         bool withUnitProcedures = false;
-        const zrask::StructureSource source = [&structure, &withUnitProcedures](
-                                                  long id, bool unitProcedures)
-            -> CSharedParallelBlockStructure& {
+        const zrask::StructureSource source =
+            [&structure, &withUnitProcedures](
+                long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
             if (!structure) {
                 structure = std::make_unique<CSharedParallelBlockStructure>(id);
             }

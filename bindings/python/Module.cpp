@@ -63,8 +63,7 @@ long idOf(const py::handle& value, const std::string& what) {
 // "operation" or "unit-procedure", as lint names the levels.
 bool isUnitProcedureLevel(const std::string& level) {
     CRowFinding::Level parsed = CRowFinding::Level::Both;
-    if (!CRowFinding::levelFromName(level.c_str(), parsed) ||
-        parsed == CRowFinding::Level::Both) {
+    if (!CRowFinding::levelFromName(level.c_str(), parsed) || parsed == CRowFinding::Level::Both) {
         throw UsageError("level '" + level + "' is neither operation nor unit-procedure");
     }
     return parsed == CRowFinding::Level::UnitProcedure;
@@ -170,11 +169,9 @@ py::list findingsList(const std::vector<CRowFinding>& findings) {
     py::list result;
     for (const CRowFinding& finding : findings) {
         result.append(findingType()(finding.row, finding.endRow, finding.type.str(), finding.id,
-                                    finding.code.str(),
-                                    CRowFinding::severityName(finding.severity),
-                                    CRowFinding::levelName(finding.level),
-                                    finding.message.str(), finding.hint.str(),
-                                    fixesTuple(finding.fixes)));
+                                    finding.code.str(), CRowFinding::severityName(finding.severity),
+                                    CRowFinding::levelName(finding.level), finding.message.str(),
+                                    finding.hint.str(), fixesTuple(finding.fixes)));
     }
     return result;
 }
@@ -381,15 +378,15 @@ PYBIND11_MODULE(zrshared, m) {
         .def(
             "rows",
             [](const PyStep& step) {
-                return rowsList(released(
-                    [&step] { return stepRows(step.model->source, step.id); }));
+                return rowsList(
+                    released([&step] { return stepRows(step.model->source, step.id); }));
             },
             "The step's rows; see Model.rows.")
         .def(
             "lint",
             [](const PyStep& step) {
-                return findingsList(released(
-                    [&step] { return stepFindings(step.model->source, step.id); }));
+                return findingsList(
+                    released([&step] { return stepFindings(step.model->source, step.id); }));
             },
             "The step's lint findings with their fixes; see Model.lint.")
         .def(

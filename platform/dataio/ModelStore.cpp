@@ -11,8 +11,8 @@
 #include "dataio/ModelSource.h"
 #include "dataio/SqliteBackend.h"
 #include "dataio/SqliteConnection.h"
-#include "files/FileSafety.h"
 #include "dataio/StoreChecks.h"
+#include "files/FileSafety.h"
 
 namespace zrdataio {
 
@@ -113,8 +113,8 @@ bool createEmptyModel(const std::string& path, std::string* error) {
     return zrfiles::createWhole(
         path, 0666,
         [](const std::string& temporaryPath, std::string* buildError) {
-            std::unique_ptr<Connection> connection = Connection::openFile(temporaryPath, false,
-                                                                          buildError);
+            std::unique_ptr<Connection> connection =
+                Connection::openFile(temporaryPath, false, buildError);
             return connection && connection->execInTransaction(modelSchemaSql(), buildError);
         },
         error);
@@ -146,7 +146,8 @@ bool replaceDescriptionsOn(Connection& connection, long stepID,
 bool stepRowsAre(Connection& connection, long stepID, const std::vector<StoredRow>& expected,
                  bool& readOK) {
     Statement select = connection.cached(
-        "SELECT row_id, row_type, hidden FROM text_recipe_rows WHERE step_id = ?1 ORDER BY position");
+        "SELECT row_id, row_type, hidden FROM text_recipe_rows WHERE step_id = ?1 ORDER BY "
+        "position");
     readOK = static_cast<bool>(select);
     if (!readOK) {
         return false;
@@ -280,8 +281,8 @@ constexpr const char* kStepsWithNames =
 
 // Stores made before steps had names have no table of them.
 bool hasStepNames(Connection& connection) {
-    Statement query = connection.cached(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'steps'");
+    Statement query =
+        connection.cached("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'steps'");
     return query && query.step() == SQLITE_ROW;
 }
 

@@ -41,8 +41,7 @@ struct StepSummary {
 // transaction: on false (with a reason in `error`) the step keeps its old rows.
 // An empty path writes to the model in use, the in-memory model included.
 ZRDATAIO_API bool replaceStepRows(const std::string& path, long stepID,
-                                  const std::vector<StoredRow>& rows,
-                                  std::string* error = nullptr);
+                                  const std::vector<StoredRow>& rows, std::string* error = nullptr);
 
 // Replaces every row of the step as replaceStepRows does, in the model store
 // file at `path`, only if the step's rows are still `expected` (types,
@@ -68,10 +67,9 @@ struct StoredRowDescription {
 // each description given is written with the other fields at their
 // defaults. A second description for the same type and ID replaces the
 // first. On false the step keeps its old rows and details.
-ZRDATAIO_API bool replaceStepRowsAndDescriptions(const std::string& path, long stepID,
-                                                 const std::vector<StoredRow>& rows,
-                                                 const std::vector<StoredRowDescription>& descriptions,
-                                                 std::string* error = nullptr);
+ZRDATAIO_API bool replaceStepRowsAndDescriptions(
+    const std::string& path, long stepID, const std::vector<StoredRow>& rows,
+    const std::vector<StoredRowDescription>& descriptions, std::string* error = nullptr);
 
 // The steps of the model store at `path` that have rows, in ascending order,
 // each with the name the store gives it; an empty path lists the model in

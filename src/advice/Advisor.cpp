@@ -129,8 +129,8 @@ void fillChange(const ProcessChange& change, int rowOffset, CRowFix& fix) {
     for (const std::string& one : labels(change.listsLose)) {
         fix.listsLose.add(CString(one));
     }
-    fix.consequence =
-        consequenceOf(change, fix.chartChanges.getSize() > 0 ? fix.chartChanges[0].str() : std::string());
+    fix.consequence = consequenceOf(
+        change, fix.chartChanges.getSize() > 0 ? fix.chartChanges[0].str() : std::string());
 }
 
 // The change with every ID it names passed through `map`.
@@ -156,7 +156,6 @@ int rowsChanged(const RowEdit& edit) {
     return count;
 }
 
-
 bool namesLostItem(const CRowFinding& finding) {
     return finding.code == "item-outside-series" || finding.code == "item-lost-with-series";
 }
@@ -172,8 +171,9 @@ std::string withoutFixSentence(const CRowFinding& finding, bool anyFix) {
     if (namesLostItem(finding)) {
         const bool unitProcedure = finding.type.CompareNoCase("Unit Procedure") == 0;
         text += ": the block lists leave " +
-                itemLabel(unitProcedure ? zrchart::NodeKind::UnitProcedure : zrchart::NodeKind::Operation,
-                          finding.id) +
+                itemLabel(
+                    unitProcedure ? zrchart::NodeKind::UnitProcedure : zrchart::NodeKind::Operation,
+                    finding.id) +
                 " out, and chart.* questions answer as the chart reads it";
     }
     return text;
@@ -187,7 +187,8 @@ Advisor::Advisor(std::vector<StoredRow> rows, CRowFinding::Level level)
     m_namedKinds.reserve(m_rows.size());
     for (const StoredRow& row : m_rows) {
         const zrparallel::RowKind kind = zrparallel::kindOfType(CString(row.type));
-        const bool named = kind != zrparallel::RowKind::Other && row.type == zrparallel::rowTypeName(kind);
+        const bool named =
+            kind != zrparallel::RowKind::Other && row.type == zrparallel::rowTypeName(kind);
         m_namedKinds.push_back(named ? static_cast<char>(kind) : '\0');
     }
 }
@@ -204,7 +205,8 @@ void Advisor::noteIDsUsedTwice() {
     // and last row index of each.
     struct KindAndID {
         size_t operator()(const std::pair<zrchart::NodeKind, long>& key) const {
-            return std::hash<long>()(key.second) * 2 + (key.first == zrchart::NodeKind::Operation ? 1 : 0);
+            return std::hash<long>()(key.second) * 2 +
+                   (key.first == zrchart::NodeKind::Operation ? 1 : 0);
         }
     };
     std::unordered_map<std::pair<zrchart::NodeKind, long>, std::pair<int, int>, KindAndID> spans;
@@ -331,7 +333,8 @@ bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, const Part
     }
 }
 
-Advisor::Part Advisor::partFor(const CRowFinding& finding, const std::vector<RowEdit>& edits) const {
+Advisor::Part Advisor::partFor(const CRowFinding& finding,
+                               const std::vector<RowEdit>& edits) const {
     int low = finding.row - 1;
     int high = finding.endRow;
     for (const RowEdit& edit : edits) {
@@ -441,7 +444,8 @@ std::vector<Advisor::Verified> Advisor::verdictsFor(const CRowFinding& finding,
         // Verdicts are kept with the place of each ID in the part.
         for (const Verified& one : known->second) {
             verified.push_back(Verified{one.edit, withIDs(one.change, [&ids](long place) {
-                                            return place < 0 ? -1L : ids[static_cast<size_t>(place)];
+                                            return place < 0 ? -1L
+                                                             : ids[static_cast<size_t>(place)];
                                         })});
         }
         return verified;
@@ -476,7 +480,8 @@ void Advisor::addFixes(CRowFinding& finding) {
         edits.empty() ? std::vector<Verified>() : verdictsFor(finding, edits, part);
     const bool keeps = !verified.empty() && verified.front().change.keepsChart;
     if (!keeps) {
-        finding.message = finding.message.str() + ". " + withoutFixSentence(finding, !verified.empty());
+        finding.message =
+            finding.message.str() + ". " + withoutFixSentence(finding, !verified.empty());
     }
     // Room for every fix at once: the array grows by a fixed step otherwise.
     Array<CRowFix> fixes(static_cast<int>(verified.size()));

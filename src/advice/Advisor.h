@@ -1,9 +1,9 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -77,7 +77,8 @@ class Advisor {
     // part's rows with their IDs as places in `ids`, how every reader stands
     // at each of its rows, and whether the rows after it take up a series
     // left open.
-    std::string shapeKey(const CRowFinding& finding, const Part& part, std::vector<long>& ids) const;
+    std::string shapeKey(const CRowFinding& finding, const Part& part,
+                         std::vector<long>& ids) const;
     // The verdicts on the finding's edits: those kept for a part and finding
     // of the same shape, else those found now, kept when they depend on the
     // part's rows alone.

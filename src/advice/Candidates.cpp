@@ -12,27 +12,19 @@ namespace {
 
 using zrparallel::RowKind;
 
-RowKind typeKind(const StoredRow& row) { return zrparallel::kindOfType(CString(row.type)); }
-
-bool isStructure(RowKind kind) {
-    switch (kind) {
-        case RowKind::StartParallel:
-        case RowKind::EndParallel:
-        case RowKind::Series:
-        case RowKind::StartOr:
-        case RowKind::EndOr:
-            return true;
-        default:
-            return false;
-    }
+RowKind typeKind(const StoredRow& row) {
+    return zrparallel::kindOfType(CString(row.type));
 }
 
 bool isVisibleStructure(const std::vector<StoredRow>& rows, int index) {
     return index >= 0 && index < static_cast<int>(rows.size()) &&
-           !rows[static_cast<size_t>(index)].hidden && isStructure(typeKind(rows[static_cast<size_t>(index)]));
+           !rows[static_cast<size_t>(index)].hidden &&
+           zrparallel::isStructureKind(typeKind(rows[static_cast<size_t>(index)]));
 }
 
-StoredRow structureRow(const char* type) { return StoredRow{type, -1, false}; }
+StoredRow structureRow(const char* type) {
+    return StoredRow{type, -1, false};
+}
 
 RowEdit insertRow(int at, const char* type) {
     RowEdit edit;
@@ -159,7 +151,8 @@ void addNearbyEdits(const std::vector<StoredRow>& rows, const std::vector<int>& 
         }
     }
     for (const int at : touch) {
-        if (at < 0 || at >= rowCount || !isStructure(typeKind(rows[static_cast<size_t>(at)]))) {
+        if (at < 0 || at >= rowCount ||
+            !zrparallel::isStructureKind(typeKind(rows[static_cast<size_t>(at)]))) {
             continue;
         }
         if (rows[static_cast<size_t>(at)].hidden) {
@@ -171,14 +164,17 @@ void addNearbyEdits(const std::vector<StoredRow>& rows, const std::vector<int>& 
 
 // The block's own rows: its Start Parallel, its End Parallel, and the
 // structure rows between them at its own depth when `withSeries`.
-std::vector<int> blockRows(const std::vector<StoredRow>& rows, int start, int end, bool withSeries) {
+std::vector<int> blockRows(const std::vector<StoredRow>& rows, int start, int end,
+                           bool withSeries) {
     std::vector<int> own{start, end};
     int depth = 0;
     for (int at = start + 1; at < end && withSeries; ++at) {
-        const RowKind kind = rows[static_cast<size_t>(at)].hidden ? RowKind::Hidden
-                                                                  : typeKind(rows[static_cast<size_t>(at)]);
+        const RowKind kind = rows[static_cast<size_t>(at)].hidden
+                                 ? RowKind::Hidden
+                                 : typeKind(rows[static_cast<size_t>(at)]);
         depth += kind == RowKind::StartParallel ? 1 : kind == RowKind::EndParallel ? -1 : 0;
-        if (depth == 0 && (kind == RowKind::Series || kind == RowKind::StartOr || kind == RowKind::EndOr)) {
+        if (depth == 0 &&
+            (kind == RowKind::Series || kind == RowKind::StartOr || kind == RowKind::EndOr)) {
             own.push_back(at);
         }
     }
@@ -271,8 +267,9 @@ std::vector<RowEdit> candidateEdits(const std::vector<StoredRow>& rows,
     std::vector<RowEdit> distinct;
     distinct.reserve(edits.size());
     for (RowEdit& edit : edits) {
-        const bool repeated = std::any_of(distinct.begin(), distinct.end(),
-                                          [&edit](const RowEdit& kept) { return sameEdit(kept, edit); });
+        const bool repeated =
+            std::any_of(distinct.begin(), distinct.end(),
+                        [&edit](const RowEdit& kept) { return sameEdit(kept, edit); });
         if (!repeated) {
             distinct.push_back(std::move(edit));
         }

@@ -121,7 +121,8 @@ bool ProcessView::rulesInParallel(size_t first, size_t second) const {
     if (a.kind != b.kind) {
         return false;
     }
-    const RuleSlots& slots = a.kind == NodeKind::Operation ? m_operationSlots : m_unitProcedureSlots;
+    const RuleSlots& slots =
+        a.kind == NodeKind::Operation ? m_operationSlots : m_unitProcedureSlots;
     // As areTwoOperationsInParallel answers, asked either way round.
     const auto earlierIn = [&slots](long earlier, long later) {
         const auto place = slots.first.find(later);
@@ -141,7 +142,9 @@ int ProcessView::indexOf(const ItemKey& key) const {
 
 namespace {
 
-std::string keyLabel(const ItemKey& key) { return itemLabel(key.kind, key.id); }
+std::string keyLabel(const ItemKey& key) {
+    return itemLabel(key.kind, key.id);
+}
 
 void note(ProcessChange& change, const ChangeNote& what) {
     change.keepsChart = false;
@@ -237,12 +240,12 @@ void compareSkips(const ProcessView& before, const ProcessView& after, ProcessCh
         }
     }
     for (const Block* block : gone) {
-        const auto recounted = std::find_if(added.begin(), added.end(), [block](const Block* other) {
-            return other->held == block->held;
-        });
+        const auto recounted =
+            std::find_if(added.begin(), added.end(),
+                         [block](const Block* other) { return other->held == block->held; });
         if (recounted == added.end()) {
-            note(change, skipNote(ChangeNote::Kind::NoLongerSkipped, block->row, 0,
-                                  block->emptyBranches));
+            note(change,
+                 skipNote(ChangeNote::Kind::NoLongerSkipped, block->row, 0, block->emptyBranches));
             continue;
         }
         note(change, skipNote(ChangeNote::Kind::SkipCount, (*recounted)->row,
@@ -254,8 +257,9 @@ void compareSkips(const ProcessView& before, const ProcessView& after, ProcessCh
     }
 }
 
-std::vector<std::pair<NodeKind, long>> missingFrom(const std::vector<std::pair<NodeKind, long>>& from,
-                                                   const std::vector<std::pair<NodeKind, long>>& in) {
+std::vector<std::pair<NodeKind, long>> missingFrom(
+    const std::vector<std::pair<NodeKind, long>>& from,
+    const std::vector<std::pair<NodeKind, long>>& in) {
     std::vector<std::pair<NodeKind, long>> missing;
     for (const auto& item : from) {
         if (!std::binary_search(in.begin(), in.end(), item)) {

@@ -4,7 +4,9 @@
 
 namespace zradvice {
 
-int RowEdit::firstTouched() const { return hunks.empty() ? 0 : hunks.front().at; }
+int RowEdit::firstTouched() const {
+    return hunks.empty() ? 0 : hunks.front().at;
+}
 
 int RowEdit::endTouched() const {
     return hunks.empty() ? 0 : hunks.back().at + hunks.back().removeCount;
@@ -60,12 +62,15 @@ std::string rowText(const StoredRow& row) {
 
 namespace {
 
-std::string rowNumber(int index) { return std::to_string(index + 1); }
+std::string rowNumber(int index) {
+    return std::to_string(index + 1);
+}
 
 // The words for a row named in an edit: "the End Parallel at row 9".
 std::string named(const std::vector<StoredRow>& rows, int index) {
     const StoredRow& row = rows[static_cast<size_t>(index)];
-    return "the " + std::string(row.hidden ? "hidden " : "") + row.type + " at row " + rowNumber(index);
+    return "the " + std::string(row.hidden ? "hidden " : "") + row.type + " at row " +
+           rowNumber(index);
 }
 
 std::string placeWords(const std::vector<StoredRow>& rows, int at) {
@@ -90,8 +95,8 @@ std::string deleteWords(const std::vector<StoredRow>& rows, const RowEdit& edit)
 std::string moveWords(const std::vector<StoredRow>& rows, const RowEdit& edit) {
     const Hunk& take = edit.hunks[0].removeCount > 0 ? edit.hunks[0] : edit.hunks[1];
     const Hunk& put = edit.hunks[0].removeCount > 0 ? edit.hunks[1] : edit.hunks[0];
-    return "move " + rowText(rows[static_cast<size_t>(take.at)]) + " from row " + rowNumber(take.at) +
-           " to " + placeWords(rows, put.at);
+    return "move " + rowText(rows[static_cast<size_t>(take.at)]) + " from row " +
+           rowNumber(take.at) + " to " + placeWords(rows, put.at);
 }
 
 }  // namespace
@@ -158,8 +163,9 @@ void appendDiffLine(std::string& diff, char op, int index, const StoredRow& row)
 std::vector<std::pair<size_t, size_t>> hunkGroups(const RowEdit& edit) {
     std::vector<std::pair<size_t, size_t>> groups;
     for (size_t i = 0; i < edit.hunks.size(); ++i) {
-        const bool joins = !groups.empty() &&
-                           edit.hunks[i].at - (edit.hunks[i - 1].at + edit.hunks[i - 1].removeCount) <= 2;
+        const bool joins =
+            !groups.empty() &&
+            edit.hunks[i].at - (edit.hunks[i - 1].at + edit.hunks[i - 1].removeCount) <= 2;
         if (joins) {
             groups.back().second = i + 1;
         } else {
@@ -175,8 +181,10 @@ std::string diffGroup(const std::vector<StoredRow>& rows, const RowEdit& edit, s
                       size_t last) {
     const int rowCount = static_cast<int>(rows.size());
     const int from = std::max(edit.hunks[first].at - 1, 0);
-    const int to = std::min(edit.hunks[last - 1].at + edit.hunks[last - 1].removeCount + 1, rowCount);
-    const int afterFrom = from < edit.hunks[first].at ? indexAfter(edit, from) : afterStart(edit, first);
+    const int to =
+        std::min(edit.hunks[last - 1].at + edit.hunks[last - 1].removeCount + 1, rowCount);
+    const int afterFrom =
+        from < edit.hunks[first].at ? indexAfter(edit, from) : afterStart(edit, first);
     std::string body;
     body.reserve(static_cast<size_t>(to - from + 2) * 24);
     int before = from;

@@ -29,7 +29,9 @@ struct Hunk {
 };
 
 // A hunk that removes rows and adds none.
-inline Hunk removing(int at, int count) { return Hunk{at, count, false, StoredRow(), -1}; }
+inline Hunk removing(int at, int count) {
+    return Hunk{at, count, false, StoredRow(), -1};
+}
 
 // A hunk that removes `count` rows (0 or more) and adds the row there.
 inline Hunk adding(int at, int count, StoredRow row, int from = -1) {

@@ -8,6 +8,7 @@
 
 #include "advice/Advisor.h"
 #include "dataio/DataIOInterfaces.h"
+#include "parallel/RowsLint.h"
 
 namespace zradvice {
 
@@ -149,23 +150,13 @@ bool CStepAdvice::adviseStep(long stepID, CRowFinding::Level level, Array<CRowFi
     }
     std::vector<zrdataio::StoredRow> rows;
     CInterfaceTextRecipe recipe;
-    const bool read = recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
-        rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
-    });
+    const bool read =
+        recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
+            rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
+        });
     if (!read) {
         return false;
     }
-    std::vector<CRowFinding> advised = zradvice::adviseRows(rows, level);
-    Array<CRowFinding> grown(findings.getSize() + static_cast<int>(advised.size()));
-    const CRowFinding empty;
-    for (int i = 0; i < findings.getSize(); ++i) {
-        grown.add(empty);
-        grown[i] = std::move(findings[i]);
-    }
-    for (CRowFinding& finding : advised) {
-        grown.add(empty);
-        grown[grown.getSize() - 1] = std::move(finding);
-    }
-    findings = std::move(grown);
+    zrparallel::appendFindings(findings, zradvice::adviseRows(rows, level));
     return true;
 }

@@ -46,8 +46,8 @@ ZRSHARED_API std::vector<CRowFinding> adviseRows(const std::vector<zrdataio::Sto
 
 /// The rows after the fix: its removed rows taken out, its added rows put
 /// in. The fix must be one made for these rows.
-ZRSHARED_API std::vector<zrdataio::StoredRow> applyFix(
-    const std::vector<zrdataio::StoredRow>& rows, const CRowFix& fix);
+ZRSHARED_API std::vector<zrdataio::StoredRow> applyFix(const std::vector<zrdataio::StoredRow>& rows,
+                                                       const CRowFix& fix);
 
 /// What `fixRows` may apply.
 struct FixOptions {

@@ -111,11 +111,13 @@ CRowFinding chartFinding(const std::vector<StoredRow>& rows, int row, int endRow
     return finding;
 }
 
-const char* blockName(NodeKind kind) { return kind == NodeKind::OrBlock ? "Or block" : "parallel block"; }
+const char* blockName(NodeKind kind) {
+    return kind == NodeKind::OrBlock ? "Or block" : "parallel block";
+}
 
 // A branch of a block that holds items, where the branch holds none.
-void addEmptyBranches(const std::vector<StoredRow>& rows, const zrchart::RecipeTree& tree, int block,
-                      std::vector<CRowFinding>& out) {
+void addEmptyBranches(const std::vector<StoredRow>& rows, const zrchart::RecipeTree& tree,
+                      int block, std::vector<CRowFinding>& out) {
     const zrchart::ChartNode& node = tree.node(block);
     if (!holdsItem(tree, block)) {
         return;  // a block with nothing in it has findings of its own
@@ -131,8 +133,8 @@ void addEmptyBranches(const std::vector<StoredRow>& rows, const zrchart::RecipeT
                        ? ": the chart reads the block as one that may be skipped, while the block "
                          "lists record no series for the branch"
                        : ": nothing runs in it";
-        out.push_back(chartFinding(rows, row, row, "empty-branch", CRowFinding::Severity::Warning,
-                                   message));
+        out.push_back(
+            chartFinding(rows, row, row, "empty-branch", CRowFinding::Severity::Warning, message));
     }
 }
 
@@ -185,8 +187,8 @@ void addOrReadAsParallel(const std::vector<StoredRow>& rows, const zrchart::Reci
         message += "areTwoOperationsInParallel " + ids + " answers true, chart.areAlternatives " +
                    ids + " answers true";
     } else {
-        message += "the unit-procedure-level list puts " + itemLabel(first.kind, first.id) + " and " +
-                   itemLabel(second.kind, second.id) +
+        message += "the unit-procedure-level list puts " + itemLabel(first.kind, first.id) +
+                   " and " + itemLabel(second.kind, second.id) +
                    " in parallel series, chart.areTwoUnitProceduresInParallel " + ids +
                    " answers false";
     }
@@ -241,7 +243,8 @@ bool staleSeriesUnused(const std::function<const StoredRow*(size_t)>& rowAt) {
             --openCount;
         } else if (openCount > 0 && (kind == RowKind::Series || kind == RowKind::StartOr)) {
             return true;
-        } else if (openCount > 0 && (kind == RowKind::Operation || kind == RowKind::UnitProcedure)) {
+        } else if (openCount > 0 &&
+                   (kind == RowKind::Operation || kind == RowKind::UnitProcedure)) {
             return false;
         }
     }

@@ -12,7 +12,9 @@ namespace zrparallel {
 
 namespace {
 
-std::string rowNumber(int index) { return std::to_string(index + 1); }
+std::string rowNumber(int index) {
+    return std::to_string(index + 1);
+}
 
 // Why a row after a block whose rows the rules count differently is itself
 // read differently.
@@ -21,21 +23,9 @@ const char* const kCountedOtherwise = "The block rows above it are counted other
 // Appends the number in decimal, without a string of its own.
 void appendNumber(std::string& text, long number) {
     char digits[24];
-    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), number);
+    const std::to_chars_result written =
+        std::to_chars(std::begin(digits), std::end(digits), number);
     text.append(digits, static_cast<size_t>(written.ptr - digits));
-}
-
-bool isStructureKind(RowKind kind) {
-    switch (kind) {
-        case RowKind::StartParallel:
-        case RowKind::EndParallel:
-        case RowKind::Series:
-        case RowKind::StartOr:
-        case RowKind::EndOr:
-            return true;
-        default:
-            return false;
-    }
 }
 
 bool isItemKind(RowKind kind) {
@@ -57,7 +47,8 @@ void LintObserver::passBegan(const RecipeRows& rows, int rowCount) {
         // Room for every plain block and item of the rows, as the tracker
         // makes room for its records.
         const RecipeRows::KindCounts counts = rows.countKinds();
-        m_plainBlocks.reserve(static_cast<size_t>(counts[static_cast<size_t>(RowKind::StartParallel)]));
+        m_plainBlocks.reserve(
+            static_cast<size_t>(counts[static_cast<size_t>(RowKind::StartParallel)]));
         m_itemRows.reserve(static_cast<size_t>(counts[static_cast<size_t>(m_blockLevel.itemKind)]));
     }
     BlockTracker::passBegan(rows, rowCount);
@@ -135,11 +126,10 @@ void LintObserver::passEnded() {
 }
 
 bool LintObserver::holdsLevelItems(int startRow) const {
-    const auto found = std::lower_bound(
-        m_plainBlocks.begin(), m_plainBlocks.end(), startRow,
-        [](const PlainBlock& block, int row) { return block.startRow < row; });
-    return found != m_plainBlocks.end() && found->startRow == startRow &&
-           found->levelItemRows > 0;
+    const auto found =
+        std::lower_bound(m_plainBlocks.begin(), m_plainBlocks.end(), startRow,
+                         [](const PlainBlock& block, int row) { return block.startRow < row; });
+    return found != m_plainBlocks.end() && found->startRow == startRow && found->levelItemRows > 0;
 }
 
 void LintObserver::noteHidden(int index) {
@@ -148,8 +138,8 @@ void LintObserver::noteHidden(int index) {
         return;
     }
     CRowFinding note = finding(index, index, "hidden-structure-row", CRowFinding::Severity::Note);
-    note.message = std::string("this hidden ") + rowTypeName(stored) + " row counts as absent: it " +
-                   hiddenEffect(stored);
+    note.message = std::string("this hidden ") + rowTypeName(stored) +
+                   " row counts as absent: it " + hiddenEffect(stored);
     m_findings.push_back(std::move(note));
 }
 
@@ -233,10 +223,10 @@ void LintObserver::noteRowOfNoPart(const RuleApplied& applied, RowKind kind) {
             finding(index, index, "surplus-end-parallel", CRowFinding::Severity::Error);
         const int lastEnd = currentPass().lastBlockEnd;
         if (m_closedPlain && lastEnd >= 0) {
-            error.message = withReason("this End Parallel closes no block: the End Parallel at row " +
-                                           rowNumber(lastEnd) +
-                                           " already closed the last block open here",
-                                       kCountedOtherwise);
+            error.message =
+                withReason("this End Parallel closes no block: the End Parallel at row " +
+                               rowNumber(lastEnd) + " already closed the last block open here",
+                           kCountedOtherwise);
         } else {
             error.message = "this End Parallel closes no block: no Start Parallel is open here";
         }
@@ -277,14 +267,15 @@ void LintObserver::noteItemOutsideSeries(const RuleApplied& applied) {
                                        "Parallel at row " +
                                        rowNumber(pass.lastBlockEnd) + " closed the last one",
                                    kCountedOtherwise);
-    } else if (pass.lastSeriesEnd > blockStart && kindAt(pass.lastSeriesEnd) == RowKind::StartParallel) {
+    } else if (pass.lastSeriesEnd > blockStart &&
+               kindAt(pass.lastSeriesEnd) == RowKind::StartParallel) {
         error.message = item + "it follows the nested block that starts at row " +
                         rowNumber(pass.lastSeriesEnd) +
                         " in the same branch, and that branch ended before the nested block";
     } else if (pass.lastSeriesEnd > blockStart) {
-        error.message = item + "its branch ended at the " + rowTypeName(kindAt(pass.lastSeriesEnd)) +
-                        " at row " + rowNumber(pass.lastSeriesEnd) +
-                        " and no Series or Start Or opens another";
+        error.message = item + "its branch ended at the " +
+                        rowTypeName(kindAt(pass.lastSeriesEnd)) + " at row " +
+                        rowNumber(pass.lastSeriesEnd) + " and no Series or Start Or opens another";
     } else {
         error.message = item + "no Series or Start Or after the Start Parallel at row " +
                         rowNumber(blockStart) + " opens a branch for it";
@@ -330,8 +321,9 @@ void LintObserver::addBlockFindings(std::vector<CRowFinding>& out) const {
                     rowNumber(block.replacedAt) + " replaces it before any of its series is closed",
                 nestingRule(m_blockLevel));
         } else {
-            error.message = "no End Parallel closes the block of this Start Parallel: the block "
-                            "is never added";
+            error.message =
+                "no End Parallel closes the block of this Start Parallel: the block "
+                "is never added";
         }
         out.push_back(std::move(error));
     }
@@ -359,8 +351,8 @@ bool LintObserver::spannedByBlockFinding(const ItemRecord& item) const {
         return false;
     }
     const BlockRecord& block = blocks()[static_cast<size_t>(series.block)];
-    const int spanEnd = block.replacedAt >= 0 && block.seriesClosed > 0 ? block.replacedAt
-                                                                        : m_typedRows.size() - 1;
+    const int spanEnd =
+        block.replacedAt >= 0 && block.seriesClosed > 0 ? block.replacedAt : m_typedRows.size() - 1;
     return block.adds == 0 && item.row >= block.startRow && item.row <= spanEnd;
 }
 

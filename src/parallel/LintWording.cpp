@@ -8,10 +8,12 @@ namespace zrparallel {
 
 namespace {
 
-const char* const kRowTypeNames[] = {"Unit Procedure", "Operation",    "Start Parallel", "Series",
-                                     "End Parallel",   "Start Or",     "End Or"};
+const char* const kRowTypeNames[] = {"Unit Procedure", "Operation", "Start Parallel", "Series",
+                                     "End Parallel",   "Start Or",  "End Or"};
 
-char folded(char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); }
+char folded(char ch) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+}
 
 // The number of single-letter edits between the texts, ignoring case, or
 // `limit` + 1 as soon as it is known to exceed `limit`.
@@ -126,8 +128,9 @@ const char* nestingRule(const BlockLevel& level) {
 
 std::string seriesEndRule(const BlockLevel& level, RowKind next) {
     const std::string item = itemName(level.itemKind);
-    const std::string enders = level.nestsAfterItem ? "Series, End Or, End Parallel or Start Parallel"
-                                                    : "Series, End Or or End Parallel";
+    const std::string enders = level.nestsAfterItem
+                                   ? "Series, End Or, End Parallel or Start Parallel"
+                                   : "Series, End Or or End Parallel";
     switch (next) {
         case RowKind::Hidden:
             return "A series is added only when a visible row after its last " + item + " ends it";

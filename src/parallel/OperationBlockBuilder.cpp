@@ -42,8 +42,8 @@ enum class NestedReads {
 // adding the blocks they close to `list`; the observer, if any, hears of
 // each pass as it begins and ends. True when a nested pass began.
 bool runPasses(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtFirstEndParallel,
-               NestedReads reads, const zrparallel::WalkPosition& walk,
-               zrparallel::BlockList& list, zrparallel::PassObserver* observer) {
+               NestedReads reads, const zrparallel::WalkPosition& walk, zrparallel::BlockList& list,
+               zrparallel::PassObserver* observer) {
     std::vector<BlockPass> passes;
     auto begin = [&](std::shared_ptr<const RecipeRows> passRows, bool endsAtFirst) {
         if (observer != nullptr) {
@@ -103,8 +103,8 @@ void buildFrom(long stepID, std::shared_ptr<const RecipeRows> rows, bool endsAtF
         walk.rowIndex = rowIndexBefore;
         walk.finished = finishedBefore;
     }
-    runPasses(stepID, std::move(rows), endsAtFirstEndParallel, NestedReads::AskEachPass, walk,
-              list, observer);
+    runPasses(stepID, std::move(rows), endsAtFirstEndParallel, NestedReads::AskEachPass, walk, list,
+              observer);
 }
 
 }  // namespace

@@ -165,8 +165,9 @@ const CString& RecipeRows::typeAt(int index) const {
     const auto kept = std::lower_bound(
         m_types.begin(), m_types.end(), index,
         [](const std::pair<int, CString>& entry, int row) { return entry.first < row; });
-    return kept != m_types.end() && kept->first == index ? kept->second
-                                                         : nameOfKind(m_kinds[static_cast<size_t>(index)]);
+    return kept != m_types.end() && kept->first == index
+               ? kept->second
+               : nameOfKind(m_kinds[static_cast<size_t>(index)]);
 }
 
 std::shared_ptr<const RecipeRows> RecipeRows::readAgain(

@@ -28,6 +28,13 @@ enum class RowKind : unsigned char {
     Other,
 };
 
+// Whether rows of the kind shape the blocks rather than fill them: "Start
+// Parallel", "End Parallel", "Series", "Start Or" and "End Or".
+inline bool isStructureKind(RowKind kind) {
+    return kind == RowKind::StartParallel || kind == RowKind::EndParallel ||
+           kind == RowKind::Series || kind == RowKind::StartOr || kind == RowKind::EndOr;
+}
+
 // The kind named by a row type, compared with the seven names without
 // regard to case; `Other` for any other text.
 RowKind kindOfType(const CString& type);

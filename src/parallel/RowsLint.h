@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/Array.h"
 #include "parallel/BlockPass.h"
 #include "parallel/PassObserver.h"
 #include "parallel/RecipeRows.h"
@@ -24,5 +25,9 @@ std::vector<CRowFinding> lintLevelOfRows(const std::shared_ptr<const RecipeRows>
 // The findings in row order (row, span end, severity, code, message), a
 // finding that both levels give alike standing once with the level `Both`.
 std::vector<CRowFinding> inRowOrder(std::vector<CRowFinding> all);
+
+// Appends the findings to the array, moving each once: the array grows by a
+// fixed step, so room is made for all of them at once.
+void appendFindings(Array<CRowFinding>& findings, std::vector<CRowFinding> more);
 
 }  // namespace zrparallel

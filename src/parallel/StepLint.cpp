@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -100,7 +100,8 @@ std::vector<CRowFinding> zrparallel::inRowOrder(std::vector<CRowFinding> all) {
     // Merged in place: each finding kept moves at most once, to close the gap.
     size_t kept = 0;
     for (CRowFinding& finding : all) {
-        if (kept > 0 && sameButLevel(all[kept - 1], finding) && all[kept - 1].level != finding.level) {
+        if (kept > 0 && sameButLevel(all[kept - 1], finding) &&
+            all[kept - 1].level != finding.level) {
             all[kept - 1].level = CRowFinding::Level::Both;
             continue;
         }
@@ -156,9 +157,8 @@ std::vector<CRowFinding> zrparallel::lintLevelOfRows(const std::shared_ptr<const
                                                      CRowFinding::Level level, BlockList& list,
                                                      PassObserver* also) {
     const bool operations = level == CRowFinding::Level::Operation;
-    zrparallel::LintObserver observer(*rows, level,
-                                      operations ? zrparallel::kOperationLevel
-                                                 : zrparallel::kUnitProcedureLevel);
+    zrparallel::LintObserver observer(
+        *rows, level, operations ? zrparallel::kOperationLevel : zrparallel::kUnitProcedureLevel);
     BothObservers both(observer, also);
     if (operations) {
         zrparallel::buildOperationBlocksOfRows(rows, list, &both);
@@ -190,19 +190,20 @@ bool CStepLint::lintStep(long stepID, CRowFinding::Level level, Array<CRowFindin
             }
         }
     }
-    // The array grows by a fixed step; room made at once keeps appending
-    // many findings linear.
-    std::vector<CRowFinding> ordered = zrparallel::inRowOrder(std::move(all));
-    Array<CRowFinding> grown(findings.getSize() + static_cast<int>(ordered.size()));
+    zrparallel::appendFindings(findings, zrparallel::inRowOrder(std::move(all)));
+    return true;
+}
+
+void zrparallel::appendFindings(Array<CRowFinding>& findings, std::vector<CRowFinding> more) {
+    Array<CRowFinding> grown(findings.getSize() + static_cast<int>(more.size()));
     const CRowFinding empty;
     for (int i = 0; i < findings.getSize(); ++i) {
         grown.add(empty);
         grown[i] = std::move(findings[i]);
     }
-    for (CRowFinding& finding : ordered) {
+    for (CRowFinding& finding : more) {
         grown.add(empty);
         grown[grown.getSize() - 1] = std::move(finding);
     }
     findings = std::move(grown);
-    return true;
 }

@@ -1,6 +1,6 @@
 #include <fstream>
-#include <regex>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,9 +27,9 @@ std::string findingsText(long stepID, CRowFinding::Level level) {
     for (int i = 0; i < findings.getSize(); ++i) {
         const CRowFinding& finding = findings[i];
         text += (text.empty() ? "" : "; ") + std::to_string(finding.row) +
-                (finding.endRow != finding.row ? "-" + std::to_string(finding.endRow) : "") +
-                " " + CRowFinding::severityName(finding.severity) + " " + finding.code.str() +
-                " " + CRowFinding::levelName(finding.level);
+                (finding.endRow != finding.row ? "-" + std::to_string(finding.endRow) : "") + " " +
+                CRowFinding::severityName(finding.severity) + " " + finding.code.str() + " " +
+                CRowFinding::levelName(finding.level);
     }
     return text;
 }
@@ -207,8 +207,9 @@ TEST_F(StepLintTest, EachCodeNamesTheRowsItIsAbout) {
 }
 
 TEST_F(StepLintTest, OneLevelGivesItsOwnFindingsUnderItsName) {
-    m_model.setRows(1, "Start Paralel, Start Parallel, Series, Unit Procedure 1, Operation 2, "
-                       "Operation 2, End Parallel");
+    m_model.setRows(1,
+                    "Start Paralel, Start Parallel, Series, Unit Procedure 1, Operation 2, "
+                    "Operation 2, End Parallel");
     EXPECT_EQ(findingsText(1, CRowFinding::Level::Operation),
               "1 warning unknown-row-type operation; 2-7 warning single-branch-block operation; "
               "6 warning duplicate-id operation");
@@ -220,9 +221,10 @@ TEST_F(StepLintTest, OneLevelGivesItsOwnFindingsUnderItsName) {
 TEST_F(StepLintTest, NestedPassesShareTheFirstReadUnlessTheStepChangedUnderThem) {
     // Two blocks nested right after operations: lint asks once, when the
     // passes are over, whether the step changed.
-    m_model.setRows(1, "Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, "
-                       "Start Parallel, Series, Operation 3, End Parallel, Series, Operation 4, "
-                       "End Parallel, Series, Operation 5, End Parallel");
+    m_model.setRows(1,
+                    "Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, "
+                    "Start Parallel, Series, Operation 3, End Parallel, Series, Operation 4, "
+                    "End Parallel, Series, Operation 5, End Parallel");
     {
         zrtest::AskCountingBackend unchanged;
         EXPECT_EQ(findingsText(1, CRowFinding::Level::Both),
@@ -232,8 +234,9 @@ TEST_F(StepLintTest, NestedPassesShareTheFirstReadUnlessTheStepChangedUnderThem)
     }
     // Another connection hides the nested block's End Parallel when lint
     // asks: the nested pass is watched again over the rows as they are now.
-    m_model.setRows(2, "Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, "
-                       "End Parallel, Series, Operation 3, End Parallel");
+    m_model.setRows(2,
+                    "Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, "
+                    "End Parallel, Series, Operation 3, End Parallel");
     EXPECT_EQ(findingsText(2, CRowFinding::Level::Both),
               "4-7 warning single-branch-block operation");
     zrtest::StoreReadsBackend changing([this] {
@@ -365,8 +368,8 @@ const MessageCase kMessageCases[] = {
      "item-lost-with-series",
      "operation 1 is not recorded: no row follows its series, so the series is never added. A "
      "series is added only when a visible row after its last operation ends it"},
-    {"Start Parallel, Series, Operation 1, End Parallel (hidden)", CRowFinding::Level::Operation,
-     3, "item-lost-with-series",
+    {"Start Parallel, Series, Operation 1, End Parallel (hidden)", CRowFinding::Level::Operation, 3,
+     "item-lost-with-series",
      "operation 1 is not recorded: only hidden rows follow its series, so the series is never "
      "added. A series is added only when a visible row after its last operation ends it"},
     {"Start Parallel, Start Parallel, Series, Unit Procedure 1, Series, Unit Procedure 2, "
@@ -448,8 +451,8 @@ TEST_F(StepLintTest, FindingsSayWhatTheRulesDidAndWhyButNameNoEdit) {
 // Random rows, with a unique ID per row, kept to the types and hidden marks
 // that make the rules interesting.
 std::vector<zrdataio::StoredRow> randomRows(std::mt19937& random) {
-    static const char* const kTypes[] = {"Start Parallel", "End Parallel", "Series",
-                                         "Start Or",       "End Or",       "Operation",
+    static const char* const kTypes[] = {"Start Parallel", "End Parallel",   "Series",
+                                         "Start Or",       "End Or",         "Operation",
                                          "Operation",      "Unit Procedure", "Comment"};
     std::uniform_int_distribution<int> length(0, 30);
     std::uniform_int_distribution<int> type(0, 8);
@@ -622,8 +625,8 @@ TEST_F(StepLintTest, TheDocumentedRowsGiveTheirCodeAndTheFixesDocumented) {
         // The rows of the codes' table: code, severity, rows, fixes offered.
         const std::vector<std::string> cells =
             line.rfind("| `", 0) == 0 ? tableCells(line) : std::vector<std::string>();
-        if (cells.size() != 4 || (cells[1] != "error" && cells[1] != "warning" &&
-                                  cells[1] != "note")) {
+        if (cells.size() != 4 ||
+            (cells[1] != "error" && cells[1] != "warning" && cells[1] != "note")) {
             continue;
         }
         SCOPED_TRACE(cells[0] + ": " + cells[2]);

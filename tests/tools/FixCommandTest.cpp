@@ -23,10 +23,12 @@ class FixCommandTest : public testing::Test {
   protected:
     void SetUp() override {
         m_model.setRows(1, "Start Parallel, Series, Operation 1, Series, Operation 2");
-        m_model.setRows(2, "Start Parallel 91, Series, Operation 3, Start Parallel, Series, "
-                           "Operation 4, Series, Operation 5, End Parallel, Operation 6, Series, "
-                           "Operation 7, End Parallel, Series (hidden)");
-        m_model.setRows(3, "Start Parallel, Series, Operation 8, Series, Operation 9, End Parallel");
+        m_model.setRows(2,
+                        "Start Parallel 91, Series, Operation 3, Start Parallel, Series, "
+                        "Operation 4, Series, Operation 5, End Parallel, Operation 6, Series, "
+                        "Operation 7, End Parallel, Series (hidden)");
+        m_model.setRows(3,
+                        "Start Parallel, Series, Operation 8, Series, Operation 9, End Parallel");
     }
 
     ToolRun fix(std::vector<std::string> args) {
@@ -79,8 +81,8 @@ TEST_F(FixCommandTest, LeavesChartChangesAndNotesUnlessAsked) {
     EXPECT_NE(kept.out.find("2:10: error: operation 6 is not recorded"), std::string::npos)
         << kept.out;
 
-    const ToolRun changing = fix({"2", "--dry-run", "--allow-chart-changes", "--code",
-                                  "item-outside-series"});
+    const ToolRun changing =
+        fix({"2", "--dry-run", "--allow-chart-changes", "--code", "item-outside-series"});
     EXPECT_NE(changing.out.find("fixed 2:10 [item-outside-series]: insert Series before row 10 "
                                 "(changes-chart)"),
               std::string::npos)

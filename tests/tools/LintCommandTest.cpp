@@ -24,8 +24,9 @@ class LintCommandTest : public testing::Test {
                         "Start Parallel 90, Series, Operation 1, Start Or, Operation 2, "
                         "End Parallel, Series (hidden)");
         m_model.setRows(2, "Start Parallel 91, Series, Operation 3, End Parallel");
-        m_model.setRows(3, "Start Parallel 92, Series, Operation 4, Series, Operation 5, "
-                           "End Parallel");
+        m_model.setRows(3,
+                        "Start Parallel 92, Series, Operation 4, Series, Operation 5, "
+                        "End Parallel");
     }
 
     ToolRun lint(std::vector<std::string> args) {
@@ -41,23 +42,24 @@ TEST_F(LintCommandTest, PrintsEachFindingAsCompilersDoWithItsVerifiedFixesAndASu
     const ToolRun run = lint({"1", "2", "3"});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "1:3: error: operation 1 is not recorded: the Start Or at row 4 does not end its "
-              "series, and opens a new series in its place. A Start Or never ends the series of "
-              "the operation before it. Every edit near it that clears it changes the chart: the "
-              "block lists leave operation 1 out, and chart.* questions answer as the chart reads "
-              "it [item-lost-with-series] (operation level)\n"
-              "    fix: insert Series before row 4 (changes-chart): changes the chart: operation 1 "
-              "| operation 2: before -> in parallel; the block lists gain operation 1\n"
-              "1:7: note: this hidden Series row counts as absent: it neither opens nor ends a "
-              "series [hidden-structure-row]\n"
-              "    fix: delete the hidden Series at row 7 (keeps-chart): keeps the chart; the block "
-              "lists stay as they are\n"
-              "2:1: warning: this block has a single branch: nothing in it runs in parallel "
-              "[single-branch-block] (operation level)\n"
-              "    fix: delete the Start Parallel at row 1, the Series at row 2 and the End "
-              "Parallel at row 4 (keeps-chart): keeps the chart; the block lists lose operation 3\n"
-              "1 error, 1 warning, 1 note in 3 steps\n");
+    EXPECT_EQ(
+        run.out,
+        "1:3: error: operation 1 is not recorded: the Start Or at row 4 does not end its "
+        "series, and opens a new series in its place. A Start Or never ends the series of "
+        "the operation before it. Every edit near it that clears it changes the chart: the "
+        "block lists leave operation 1 out, and chart.* questions answer as the chart reads "
+        "it [item-lost-with-series] (operation level)\n"
+        "    fix: insert Series before row 4 (changes-chart): changes the chart: operation 1 "
+        "| operation 2: before -> in parallel; the block lists gain operation 1\n"
+        "1:7: note: this hidden Series row counts as absent: it neither opens nor ends a "
+        "series [hidden-structure-row]\n"
+        "    fix: delete the hidden Series at row 7 (keeps-chart): keeps the chart; the block "
+        "lists stay as they are\n"
+        "2:1: warning: this block has a single branch: nothing in it runs in parallel "
+        "[single-branch-block] (operation level)\n"
+        "    fix: delete the Start Parallel at row 1, the Series at row 2 and the End "
+        "Parallel at row 4 (keeps-chart): keeps the chart; the block lists lose operation 3\n"
+        "1 error, 1 warning, 1 note in 3 steps\n");
 
     const ToolRun diffs = lint({"2", "--fixes"});
     EXPECT_NE(diffs.out.find("        @@ -1,4 +1,1 @@\n"
@@ -99,8 +101,7 @@ TEST_F(LintCommandTest, JsonHoldsEveryFindingWithItsStep) {
     EXPECT_EQ(document["steps"], nlohmann::json::parse("[1, 2]"));
     EXPECT_EQ(document["summary"], nlohmann::json::parse(R"({"errors":1,"warnings":1,"notes":1})"));
     ASSERT_EQ(document["findings"].size(), 3u);
-    EXPECT_EQ(document["findings"][2],
-              nlohmann::json::parse(R"({"step": 2, "row": 1, "endRow": 4,
+    EXPECT_EQ(document["findings"][2], nlohmann::json::parse(R"({"step": 2, "row": 1, "endRow": 4,
                   "type": "Start Parallel", "id": 91, "code": "single-branch-block",
                   "severity": "warning", "level": "operation",
                   "message": "this block has a single branch: nothing in it runs in parallel",
@@ -120,8 +121,8 @@ TEST_F(LintCommandTest, JsonHoldsEveryFindingWithItsStep) {
 TEST_F(LintCommandTest, RefusesWrongUsageAndStepsTheModelDoesNotHold) {
     expectUsageError(lint({}), "zrshared: lint: give one or more STEP IDs, or --all");
     expectUsageError(lint({"1", "--all"}), "zrshared: lint: give STEP IDs or --all, not both");
-    expectUsageError(lint({"1", "7"}), "zrshared: lint: the model store " + m_model.path() +
-                                           " holds no step 7");
+    expectUsageError(lint({"1", "7"}),
+                     "zrshared: lint: the model store " + m_model.path() + " holds no step 7");
     expectUsageError(lint({"x"}), "STEP \"x\" is not a whole number");
     expectUsageError(lint({"1", "--level", "up"}), "--level");
     expectUsageError(runTool({"lint", "1", "--model", m_model.folder().file("none.zrmodel")}),
@@ -154,8 +155,9 @@ TEST_F(LintCommandTest, RowsShowPositionsAndTheFindingsThatNameThem) {
 }
 
 TEST_F(LintCommandTest, NumbersLineUpPastNineRows) {
-    m_model.setRows(4, "Series, Series, Series, Series, Series, Series, Series, Series, Series, "
-                       "Start Or");
+    m_model.setRows(4,
+                    "Series, Series, Series, Series, Series, Series, Series, Series, Series, "
+                    "Start Or");
     const ToolRun run = runTool({"rows", "4", "--lint", "--model", m_model.path()});
     EXPECT_EQ(run.out.substr(0, 12), " 1   Series\n");
     EXPECT_NE(run.out.find("\n 9   Series\n10 W Start Or  [or-outside-parallel]\n"),

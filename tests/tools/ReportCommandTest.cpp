@@ -35,8 +35,9 @@ class ReportCommand : public testing::Test {
                         "Start Parallel 100, Series, Operation 1, Start Parallel 200, Series, "
                         "Operation 2, Series, Operation 3, End Parallel, Operation 4, Series, "
                         "Operation 5, End Parallel");
-        m_model.setRows(2, "Start Parallel 7, Series, Operation 8, Series, Start Or, Operation 9, "
-                           "End Or, End Parallel, Start <b> 3");
+        m_model.setRows(2,
+                        "Start Parallel 7, Series, Operation 8, Series, Start Or, Operation 9, "
+                        "End Or, End Parallel, Start <b> 3");
         m_page = m_folder.file("report.html");
     }
 
@@ -48,13 +49,18 @@ class ReportCommand : public testing::Test {
 
     // The page as a headless browser renders it, and what the browser logs.
     ToolRun openInBrowser(const std::string& page) {
-        std::vector<std::string> args = {
-            "--headless",         "--disable-gpu",
-            "--disable-quic",     "--no-first-run",
-            "--disable-background-networking", "--disable-component-update",
-            "--disable-sync",     "--user-data-dir=" + m_folder.file("browser"),
-            "--enable-logging=stderr", "--v=0",
-            "--dump-dom",         "file://" + page};
+        std::vector<std::string> args = {"--headless",
+                                         "--disable-gpu",
+                                         "--disable-quic",
+                                         "--no-first-run",
+                                         "--disable-background-networking",
+                                         "--disable-component-update",
+                                         "--disable-sync",
+                                         "--user-data-dir=" + m_folder.file("browser"),
+                                         "--enable-logging=stderr",
+                                         "--v=0",
+                                         "--dump-dom",
+                                         "file://" + page};
         if (geteuid() == 0) {
             args.insert(args.begin(), "--no-sandbox");
         }
@@ -93,8 +99,8 @@ TEST_F(ReportCommand, ShowsRowsFindingsChartBlocksAndSeriesOfEachStep) {
         {"the chart's blocks", "Parallel 100 {[1, Parallel 200, 4], [5]}", 1},
         {"a block without an ID", "Parallel 7 {[8], [Or]}\nOr {[9]}", 1},
         {"the operations where the two differ", "<tr class=\"differs\">", 2},
-        {"the operation the rules drop", "<td>4</td><td>10</td><td>none</td><td>[1, 4]  (differs)</td>",
-         1},
+        {"the operation the rules drop",
+         "<td>4</td><td>10</td><td>none</td><td>[1, 4]  (differs)</td>", 1},
         {"row text escaped", "Start <b>", 0},
         {"row text escaped", "0em\">Start &lt;b&gt; 3</td>", 1},
     };

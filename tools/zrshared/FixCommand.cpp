@@ -34,9 +34,10 @@ std::vector<zrdataio::StoredRow> storedRows(long stepID, const ModelChoice& mode
     const zrdataio::ReadFailureWatch watch;
     std::vector<zrdataio::StoredRow> rows;
     CInterfaceTextRecipe recipe;
-    const bool read = recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
-        rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
-    });
+    const bool read =
+        recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
+            rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
+        });
     requireSoundReads(watch, model);
     if (!read) {
         throw ToolError("cannot read the rows of step " + std::to_string(stepID));
@@ -135,8 +136,9 @@ int runFix(const GlobalOptions& options, const FixArguments& arguments) {
     CRowFinding::levelFromName(arguments.level.c_str(), level);
     const ModelChoice model = useModelFromOptions(options);
     if (!arguments.dryRun && model.path.empty()) {
-        throw ToolError("fix writes to a model store file: name one with --model or ZRDATAIO_MODEL, "
-                        "or see what it would do with --dry-run");
+        throw ToolError(
+            "fix writes to a model store file: name one with --model or ZRDATAIO_MODEL, "
+            "or see what it would do with --dry-run");
     }
     const std::vector<long> steps = chosenSteps(arguments.steps, arguments.all, model);
     zradvice::FixOptions fixOptions;
@@ -171,12 +173,13 @@ int runFix(const GlobalOptions& options, const FixArguments& arguments) {
         printRowsDiff(stepID, read, run.rows);
         printApplied(stepID, run, arguments.allowChartChanges);
         for (const CRowFinding& finding : run.left) {
-            std::cout << findingLine(std::to_string(stepID), finding) << "\n" << fixLines(finding, false);
+            std::cout << findingLine(std::to_string(stepID), finding) << "\n"
+                      << fixLines(finding, false);
         }
         if (writes) {
             notes() << "step " << stepID << ": " << run.applied.size()
-                    << (run.applied.size() == 1 ? " fix" : " fixes") << " written to " << model.label
-                    << "\n";
+                    << (run.applied.size() == 1 ? " fix" : " fixes") << " written to "
+                    << model.label << "\n";
         }
     }
     if (options.json) {
@@ -184,10 +187,12 @@ int runFix(const GlobalOptions& options, const FixArguments& arguments) {
         document["level"] = CRowFinding::levelName(level);
         document["dryRun"] = arguments.dryRun;
         document["steps"] = documents;
-        document["summary"] = {{"errors", left.errors}, {"warnings", left.warnings}, {"notes", left.notes}};
+        document["summary"] = {
+            {"errors", left.errors}, {"warnings", left.warnings}, {"notes", left.notes}};
         printJson(std::cout, document);
     } else {
-        std::cout << left.text() << " left in " << steps.size() << (steps.size() == 1 ? " step" : " steps")
+        std::cout << left.text() << " left in " << steps.size()
+                  << (steps.size() == 1 ? " step" : " steps")
                   << (arguments.dryRun ? " (dry run: nothing written)" : "") << "\n";
     }
     return left.errors > 0 ? kExitNegative : kExitSuccess;

@@ -75,8 +75,8 @@ std::string rowsTable(const StepView& view) {
     for (int i = 0; i < view.findings.getSize(); ++i) {
         const CRowFinding& finding = view.findings[i];
         std::string& mark = marks[finding.row];
-        mark += (mark.empty() ? "" : ", ") + std::string(CRowFinding::severityName(finding.severity)) +
-                " " + finding.code.str();
+        mark += (mark.empty() ? "" : ", ") +
+                std::string(CRowFinding::severityName(finding.severity)) + " " + finding.code.str();
     }
     const std::vector<int> depths = zrchart::rowDepths(view.tree, view.rows.getSize());
     std::string html = "<table class=\"rows\"><tr><th>#</th><th>Row</th><th>Lint</th></tr>\n";
@@ -117,10 +117,9 @@ std::string findingsTable(const StepView& view) {
         "<table class=\"findings\"><tr><th>Row</th><th>Severity</th><th>Code</th>"
         "<th>Level</th><th>What the rules did</th><th>Fixes</th></tr>\n";
     auto addRow = [&html](const CRowFinding& finding) {
-        const std::string rows = finding.endRow != finding.row
-                                     ? std::to_string(finding.row) + "–" +
-                                           std::to_string(finding.endRow)
-                                     : std::to_string(finding.row);
+        const std::string rows = finding.endRow != finding.row ? std::to_string(finding.row) + "–" +
+                                                                     std::to_string(finding.endRow)
+                                                               : std::to_string(finding.row);
         html += "<tr>" + cell(rows) + cell(CRowFinding::severityName(finding.severity)) +
                 cell(finding.code.str()) + cell(CRowFinding::levelName(finding.level)) +
                 cell(finding.message.str()) + fixesCell(finding) + "</tr>\n";

@@ -221,13 +221,16 @@ TEST(ModelStoreTest, RowsAndDescriptionsAreReplacedTogetherOrNotAtAll) {
     ModelFixture model;
     model.exec(
         "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) VALUES "
-        "(1, 'Operation', 1, 'old'), (1, 'Operation', 9, 'stale'), (2, 'Operation', 1, 'other step')");
+        "(1, 'Operation', 1, 'old'), (1, 'Operation', 9, 'stale'), (2, 'Operation', 1, 'other "
+        "step')");
     model.setRows(1, "Operation 1, Operation 9");
     model.setRows(2, "Operation 1");
     std::string error;
     ASSERT_TRUE(zrdataio::replaceStepRowsAndDescriptions(
         model.path(), 1, rowsFromNotation("Start Or 5, Operation 1, Series 2, Operation 2, End Or"),
-        {{"operation", 1, "Fill"}, {"Start Or", 5, "pH < 7"}, {"Series", 2, "pH >= 7"},
+        {{"operation", 1, "Fill"},
+         {"Start Or", 5, "pH < 7"},
+         {"Series", 2, "pH >= 7"},
          {"Operation", 1, "Fill again"}},
         &error))
         << error;
@@ -356,7 +359,8 @@ TEST(SampleModelTest, HoldsWhatTheOtherUnitsAreTriedOn) {
     }
     EXPECT_EQ(material, 101);
     CString tag;
-    EXPECT_TRUE(CInterfaceEquipmentData().getEquipmentName(static_cast<unsigned long>(equipmentID), tag));
+    EXPECT_TRUE(
+        CInterfaceEquipmentData().getEquipmentName(static_cast<unsigned long>(equipmentID), tag));
     EXPECT_EQ(tag, "R-101");
     EXPECT_TRUE(CInterfaceEqStatesData().getEqStateName(1, tag));
     EXPECT_EQ(tag, "Clean");
