@@ -73,6 +73,11 @@ std::vector<CRowFinding> adviseRows(const std::vector<zrdataio::StoredRow>& rows
     return findings;
 }
 
+std::vector<CRowFinding> findInRows(const std::vector<zrdataio::StoredRow>& rows,
+                                    CRowFinding::Level level) {
+    return Advisor(rows, level).findings();
+}
+
 std::vector<zrdataio::StoredRow> applyFix(const std::vector<zrdataio::StoredRow>& rows,
                                           const CRowFix& fix) {
     std::vector<bool> removed(rows.size(), false);
@@ -144,19 +149,32 @@ FixRun fixRows(const std::vector<zrdataio::StoredRow>& rows, CRowFinding::Level 
 
 }  // namespace zradvice
 
-bool CStepAdvice::adviseStep(long stepID, CRowFinding::Level level, Array<CRowFinding>& findings) {
-    if (!zradvice::isLevel(level)) {
-        return false;
-    }
-    std::vector<zrdataio::StoredRow> rows;
+namespace {
+
+// Reads the step's rows into `rows`; false when the data library cannot.
+bool readStepRows(long stepID, std::vector<zrdataio::StoredRow>& rows) {
     CInterfaceTextRecipe recipe;
-    const bool read =
-        recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
-            rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
-        });
-    if (!read) {
+    return recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
+        rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
+    });
+}
+
+}  // namespace
+
+bool CStepAdvice::adviseStep(long stepID, CRowFinding::Level level, Array<CRowFinding>& findings) {
+    std::vector<zrdataio::StoredRow> rows;
+    if (!zradvice::isLevel(level) || !readStepRows(stepID, rows)) {
         return false;
     }
     zrparallel::appendFindings(findings, zradvice::adviseRows(rows, level));
+    return true;
+}
+
+bool CStepAdvice::findInStep(long stepID, CRowFinding::Level level, Array<CRowFinding>& findings) {
+    std::vector<zrdataio::StoredRow> rows;
+    if (!zradvice::isLevel(level) || !readStepRows(stepID, rows)) {
+        return false;
+    }
+    zrparallel::appendFindings(findings, zradvice::findInRows(rows, level));
     return true;
 }

@@ -35,6 +35,12 @@ class ZRSHARED_API CStepAdvice {
     /// stay. False, with nothing appended, when the rows cannot be read or
     /// the level is none of the three.
     static bool adviseStep(long stepID, CRowFinding::Level level, Array<CRowFinding>& findings);
+
+    /// The same findings without fixes, for callers that count or mark
+    /// them: no edit is tried, so a message lacks the last sentence that
+    /// `adviseStep` adds when no fix keeps the chart. False, with nothing
+    /// appended, as for `adviseStep`.
+    static bool findInStep(long stepID, CRowFinding::Level level, Array<CRowFinding>& findings);
 };
 
 namespace zradvice {
@@ -42,6 +48,10 @@ namespace zradvice {
 /// The findings of rows held in memory, in row order, with their fixes, as
 /// `CStepAdvice::adviseStep` gives them for a stored step.
 ZRSHARED_API std::vector<CRowFinding> adviseRows(const std::vector<zrdataio::StoredRow>& rows,
+                                                 CRowFinding::Level level);
+
+/// The findings of rows held in memory, in row order, without fixes.
+ZRSHARED_API std::vector<CRowFinding> findInRows(const std::vector<zrdataio::StoredRow>& rows,
                                                  CRowFinding::Level level);
 
 /// The rows after the fix: its removed rows taken out, its added rows put

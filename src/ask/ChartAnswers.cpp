@@ -42,7 +42,7 @@ std::string stepDiagramDot(long stepID, bool labelFindings) {
         throw AskError("cannot read the rows of step " + std::to_string(stepID));
     }
     Array<CRowFinding> findings;
-    if (!CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings)) {
+    if (!CStepAdvice::findInStep(stepID, CRowFinding::Level::Both, findings)) {
         throw AskError("cannot read the rows of step " + std::to_string(stepID));
     }
     zrchart::DiagramOptions options;

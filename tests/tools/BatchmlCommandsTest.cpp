@@ -37,7 +37,8 @@ TEST(BatchmlCommands, ImportsTheRecipeViewAndPrintsTheMap) {
     zrtest::TempDir folder;
     const std::string model = folder.file("model.db");
     ASSERT_EQ(runTool({"init", model}).status, 0);
-    const ToolRun run = runTool({"import", model, "3", "--batchml", sample("unit-procedures-in-parallel.xml")});
+    const ToolRun run =
+        runTool({"import", model, "3", "--batchml", sample("unit-procedures-in-parallel.xml")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("the file's IDs are not unique numbers; rows are numbered:\n"
                            "  Start Parallel 1001: fork \"P2\" of chart \"MR-Resin\"\n"
@@ -46,14 +47,21 @@ TEST(BatchmlCommands, ImportsTheRecipeViewAndPrintsTheMap) {
         << run.out;
     EXPECT_NE(run.out.find("step 3: 25 rows written to " + model), std::string::npos) << run.out;
     // Lint runs on what was written: operations after a nested block in the
-    // same branch do not count by the row rules.
-    EXPECT_EQ(run.out.substr(run.out.rfind("lint: ")),
-              "lint: 8 errors, 0 warnings, 0 notes (zrshared --model " + model + " lint 3 lists them)\n");
+    // same branch do not count by the row rules, and an Or block inside a
+    // parallel block reads as parallel series (the note).
+    EXPECT_EQ(
+        run.out.substr(run.out.rfind("lint: ")),
+        "lint: 8 errors, 0 warnings, 1 note (zrshared --model " + model + " lint 3 lists them)\n");
+    const ToolRun lint = runTool({"--model", model, "lint", "3"});
+    EXPECT_NE(lint.out.find("8 errors, 0 warnings, 1 note in 1 step"), std::string::npos)
+        << lint.out;
+    EXPECT_NE(lint.out.find("[or-read-as-parallel]"), std::string::npos) << lint.out;
     const ToolRun rows = runTool({"--model", model, "rows", "3"});
-    EXPECT_EQ(rows.out.rfind("Start Parallel 1001\n  Series\n    Unit Procedure 1\n    Operation 2\n"
-                             "    Start Or 1002\n        Operation 3\n      Series 1\n",
-                             0),
-              0u)
+    EXPECT_EQ(
+        rows.out.rfind("Start Parallel 1001\n  Series\n    Unit Procedure 1\n    Operation 2\n"
+                       "    Start Or 1002\n        Operation 3\n      Series 1\n",
+                       0),
+        0u)
         << rows.out;
     // Step and element descriptions went into the rows' descriptions.
     const ToolRun diagram = runTool({"--model", model, "diagram", "3"});
@@ -73,13 +81,18 @@ TEST(BatchmlCommands, ARefusedImportWritesNothing) {
         const char* file;
         std::string error;
     } cases[] = {
-        {{}, "loop.xml",
-         ": chart \"MR-Warm\": link \"L6\" leads back to step \"20\": the rows cannot say a loop (the "
+        {{},
+         "loop.xml",
+         ": chart \"MR-Warm\": link \"L6\" leads back to step \"20\": the rows cannot say a loop "
+         "(the "
          "drop-loops option leaves such links out); nothing was written"},
-        {{}, "fork-without-join.xml",
-         ": chart \"MR-Open\": the parallel fork at link \"L2\" has no join: its branch from step \"2\" "
+        {{},
+         "fork-without-join.xml",
+         ": chart \"MR-Open\": the parallel fork at link \"L2\" has no join: its branch from step "
+         "\"2\" "
          "ends at step \"4\"; nothing was written"},
-        {{"--chart", "UP-X"}, "nested-parallel.xml",
+        {{"--chart", "UP-X"},
+         "nested-parallel.xml",
          ": the file holds no chart with the ID \"UP-X\"; nothing was written"},
     };
     for (const auto& c : cases) {
@@ -89,12 +102,17 @@ TEST(BatchmlCommands, ARefusedImportWritesNothing) {
         zrtest::expectUsageError(runTool(args), sample(c.file) + c.error);
         EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "Operation 5\n");
     }
-    const ToolRun dropped = runTool({"import", model, "1", "--batchml", sample("loop.xml"), "--drop-loops"});
+    const ToolRun dropped =
+        runTool({"import", model, "1", "--batchml", sample("loop.xml"), "--drop-loops"});
     EXPECT_EQ(dropped.status, 0) << dropped.err;
-    EXPECT_NE(dropped.out.find("note: chart \"MR-Warm\": left out the loop: link \"L6\" leads back to step \"20\"\n"),
-              std::string::npos);
-    EXPECT_EQ(dropped.out.substr(dropped.out.rfind("lint: ")), "lint: 0 errors, 0 warnings, 0 notes\n");
-    EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "Operation 10\nOperation 20\nOperation 30\n");
+    EXPECT_NE(
+        dropped.out.find(
+            "note: chart \"MR-Warm\": left out the loop: link \"L6\" leads back to step \"20\"\n"),
+        std::string::npos);
+    EXPECT_EQ(dropped.out.substr(dropped.out.rfind("lint: ")),
+              "lint: 0 errors, 0 warnings, 0 notes\n");
+    EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out,
+              "Operation 10\nOperation 20\nOperation 30\n");
 }
 
 TEST(BatchmlCommands, RefusesAFileOverTheSizeLimitWithoutReadingIt) {
@@ -104,8 +122,9 @@ TEST(BatchmlCommands, RefusesAFileOverTheSizeLimitWithoutReadingIt) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, (off_t{256} << 20) + 1), 0);  // sparse: takes no disk
     ::close(fd);
-    zrtest::expectUsageError(runTool({"batchml", "list", big}),
-                             big + " is 268435457 bytes, more than the 268435456 bytes a BatchML file may have");
+    zrtest::expectUsageError(
+        runTool({"batchml", "list", big}),
+        big + " is 268435457 bytes, more than the 268435456 bytes a BatchML file may have");
 }
 
 TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
@@ -127,7 +146,8 @@ TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
         }
         EXPECT_EQ(runTool({"--model", model, "rows", step}).out, visible);
         EXPECT_EQ(runTool({"--model", model, "blocks", step}).out, runTool({"blocks", step}).out);
-        EXPECT_EQ(runTool({"--model", model, "blocks", step, "--up"}).out, runTool({"blocks", step, "--up"}).out);
+        EXPECT_EQ(runTool({"--model", model, "blocks", step, "--up"}).out,
+                  runTool({"blocks", step, "--up"}).out);
     }
     zrtest::expectUsageError(runTool({"export", "1"}), "name the format of the export: --batchml");
     // Every step of the model: a master recipe each, in step order.
@@ -140,7 +160,8 @@ TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
         ids += all.out.substr(id, all.out.find("</ID>", id) - id) + " ";
     }
     EXPECT_EQ(ids, "1 2 3 4 ");
-    zrtest::expectUsageError(runTool({"export", "99", "--batchml"}), "step 99 has no rows in the model");
+    zrtest::expectUsageError(runTool({"export", "99", "--batchml"}),
+                             "step 99 has no rows in the model");
 }
 
 }  // namespace
@@ -156,8 +177,10 @@ TEST(BatchmlCommands, WrongUsageAndUnreadableFilesAreOneErrorLine) {
         std::vector<std::string> args;
         std::string error;
     } cases[] = {
-        {{"import", model, "1", "recipe.txt", "--batchml", loop}, "give either FILE or --batchml FILE, not both"},
-        {{"import", model, "1", "--chart", "MR-Warm"}, "--chart and --drop-loops go with --batchml FILE"},
+        {{"import", model, "1", "recipe.txt", "--batchml", loop},
+         "give either FILE or --batchml FILE, not both"},
+        {{"import", model, "1", "--chart", "MR-Warm"},
+         "--chart and --drop-loops go with --batchml FILE"},
         {{"import", model, "1", "--batchml", folder.file("none.xml")},
          "cannot open " + folder.file("none.xml") + ": No such file or directory"},
         {{"batchml", "list", folder.path()}, "cannot read " + folder.path() + ": it is a folder"},

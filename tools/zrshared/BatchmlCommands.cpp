@@ -46,9 +46,9 @@ int runList(const GlobalOptions& options, const std::string& path) {
         return kExitSuccess;
     }
     for (const zrbatchml::ProcedureChart& chart : file.charts()) {
-        std::cout << "\"" << chart.id << "\" " << chart.level << " (" << chart.owner << "): "
-                  << chart.steps.size() << (chart.steps.size() == 1 ? " step, " : " steps, ")
-                  << chart.transitions.size()
+        std::cout << "\"" << chart.id << "\" " << chart.level << " (" << chart.owner
+                  << "): " << chart.steps.size()
+                  << (chart.steps.size() == 1 ? " step, " : " steps, ") << chart.transitions.size()
                   << (chart.transitions.size() == 1 ? " transition, " : " transitions, ")
                   << chart.links.size() << (chart.links.size() == 1 ? " link" : " links") << "\n";
     }
@@ -125,7 +125,7 @@ void toStoredRows(const zrbatchml::ImportedRecipe& recipe, std::vector<zrdataio:
 void printLintSummary(const BatchmlImportArguments& arguments) {
     zrdataio::setModelPath(arguments.model);
     Array<CRowFinding> findings;
-    if (!CStepLint::lintStep(arguments.stepID, CRowFinding::Level::Both, findings)) {
+    if (!CStepAdvice::findInStep(arguments.stepID, CRowFinding::Level::Both, findings)) {
         throw ToolError("cannot read the rows of step " + std::to_string(arguments.stepID) +
                         " back from " + arguments.model + " to lint them");
     }
@@ -171,8 +171,8 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
         }
     }
     notes() << "step " << arguments.stepID << ": " << rows.size()
-              << (rows.size() == 1 ? " row" : " rows") << " written to " << arguments.model
-              << " from chart \"" << recipe.chartID << "\" of " << arguments.file << "\n";
+            << (rows.size() == 1 ? " row" : " rows") << " written to " << arguments.model
+            << " from chart \"" << recipe.chartID << "\" of " << arguments.file << "\n";
     printLintSummary(arguments);
     return kExitSuccess;
 }

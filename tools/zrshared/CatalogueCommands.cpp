@@ -30,7 +30,6 @@ struct DatabaseArguments {
     std::string csv;
 };
 
-
 // A lookup's answer: the `shown` value alone on a line, or with --json a
 // document of the ID and the text found for it under `textName`.
 int printFound(const GlobalOptions& options, long id, const std::string& textName,
@@ -61,8 +60,8 @@ int runMaterial(const GlobalOptions& options, const LookupArguments& arguments) 
         const long id = GetMaterialIDFromTag(arguments.tag.c_str());
         check.requireSoundRead(options);
         if (id == -1) {
-            std::cerr << "zrshared: material: no material named " << quotedText(arguments.tag) << " in "
-                      << materialsLabel(options) << "\n";
+            std::cerr << "zrshared: material: no material named " << quotedText(arguments.tag)
+                      << " in " << materialsLabel(options) << "\n";
             return kExitNegative;
         }
         return printFound(options, id, "tag", arguments.tag, std::to_string(id));
@@ -90,8 +89,8 @@ int runEquipment(const GlobalOptions& options, const LookupArguments& arguments)
         const long id = GetEquipmentIDFromTag(arguments.tag.c_str());
         requireSoundReads(watch, model);
         if (id == -1) {
-            std::cerr << "zrshared: equipment: no equipment tagged " << quotedText(arguments.tag) << " in "
-                      << model.label << "\n";
+            std::cerr << "zrshared: equipment: no equipment tagged " << quotedText(arguments.tag)
+                      << " in " << model.label << "\n";
             return kExitNegative;
         }
         return printFound(options, id, "tag", arguments.tag, std::to_string(id));
@@ -238,8 +237,8 @@ const std::vector<std::string>& catalogueQuestionUsages() {
 }
 
 bool isCatalogueQuestion(const std::string& question) {
-    return question == "material.tag" || question == "material.id" ||
-           question == "equipment.tag" || question == "equipment.id";
+    return question == "material.tag" || question == "material.id" || question == "equipment.tag" ||
+           question == "equipment.id";
 }
 
 std::string answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,

@@ -356,11 +356,11 @@ int runCompletion(const CLI::App& tool, const std::string& shell) {
 void addCompletionCommand(CLI::App& app, CommandAction& action) {
     auto shell = std::make_shared<std::string>();
     CLI::App* completion = app.add_subcommand(
-        "completion", "A completion script for bash or zsh, from this tool's commands and questions");
+        "completion",
+        "A completion script for bash or zsh, from this tool's commands and questions");
     completion->add_option("SHELL", *shell, "bash or zsh")->required();
-    completion->callback([&action, &app, shell] {
-        action = [&app, shell] { return runCompletion(app, *shell); };
-    });
+    completion->callback(
+        [&action, &app, shell] { action = [&app, shell] { return runCompletion(app, *shell); }; });
 }
 
 }  // namespace zrtool

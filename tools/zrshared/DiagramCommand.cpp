@@ -94,8 +94,9 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
         "The step drawn as a chart: DOT text, or an SVG or PNG picture drawn by Graphviz's "
         "library");
     command->add_option("STEP", arguments->step, "Step ID")->required();
-    command->add_option("--format", arguments->format,
-                        "dot, svg or png; default: the ending of --output, else dot")
+    command
+        ->add_option("--format", arguments->format,
+                     "dot, svg or png; default: the ending of --output, else dot")
         ->check(CLI::IsMember({"dot", "svg", "png"}));
     command->add_option("--output", arguments->output,
                         "File to write; standard output when missing");

@@ -56,7 +56,8 @@ std::vector<std::string> parallelPairs(const zrchart::RecipeTree& tree) {
             zrchart::ChartQueries::findItem(tree, node.kind, node.id) != index) {
             continue;
         }
-        const char* kind = node.kind == zrchart::NodeKind::Operation ? "operation" : "unit procedure";
+        const char* kind =
+            node.kind == zrchart::NodeKind::Operation ? "operation" : "unit procedure";
         for (long other : zrchart::ChartQueries::parallelSet(tree, index)) {
             if (node.id < other) {
                 pairs.push_back(std::string(kind) + " " + std::to_string(node.id) + " | " + kind +
@@ -87,7 +88,7 @@ StepView readStepView(long stepID, const ModelChoice& model) {
     zrchart::RecipeTree tree;
     Array<CRowFinding> findings;
     if (!zrchart::RecipeTree::read(stepID, tree) ||
-        !CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings)) {
+        !CStepAdvice::adviseStep(stepID, CRowFinding::Level::Both, findings)) {
         throw ToolError("cannot read the rows of step " + std::to_string(stepID) + " of " +
                         model.label);
     }
@@ -208,8 +209,7 @@ void printRowHunks(const StepChanges& changes, const StepView& from, const StepV
             const std::vector<std::string>& side = line.op == '-' ? from.rows : to.rows;
             std::string number = std::to_string(line.index + 1);
             number.insert(0, width - number.size(), ' ');
-            std::cout << line.op << number << " " << side[static_cast<size_t>(line.index)]
-                      << "\n";
+            std::cout << line.op << number << " " << side[static_cast<size_t>(line.index)] << "\n";
         }
     }
 }
@@ -377,9 +377,10 @@ void addDiffCommand(CLI::App& app, const GlobalOptions& options, CommandAction& 
         "What changed in the steps from MODEL_A to MODEL_B (or from --against MODEL to the model "
         "read): rows as a unified diff, blocks at both levels, the chart's parallel pairs, lint's "
         "findings; exit status 1 when anything differs");
-    diff->add_option("MODEL_A", arguments->words,
-                     "MODEL_A MODEL_B, two model stores, then the steps to compare (default: every step of "
-                     "either)");
+    diff->add_option(
+        "MODEL_A", arguments->words,
+        "MODEL_A MODEL_B, two model stores, then the steps to compare (default: every step of "
+        "either)");
     diff->add_option("--against", arguments->against,
                      "Compare the model read (--model, $ZRDATAIO_MODEL or the sample) against "
                      "this one; the words are then steps only");

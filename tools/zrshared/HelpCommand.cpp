@@ -71,9 +71,8 @@ void addHelpCommand(CLI::App& app, CommandAction& action) {
     CLI::App* help = app.add_subcommand(
         "help", "Show the help of the tool, or of a command (the same text as CMD --help)");
     help->add_option("COMMAND", *path, "A command, such as ask or \"materials import\"");
-    help->callback([&action, &app, path] {
-        action = [&app, path] { return runHelp(app, *path); };
-    });
+    help->callback(
+        [&action, &app, path] { action = [&app, path] { return runHelp(app, *path); }; });
 }
 
 }  // namespace zrtool

@@ -136,7 +136,8 @@ int runImport(const ImportArguments& arguments) {
     std::istringstream text(recipeText(arguments, source));
     const std::vector<zrdataio::StoredRow> rows = readRecipe(text, source);
     if (rows.empty() && !arguments.allowEmpty) {
-        throw ToolError(source + " holds no row; nothing was written (--allow-empty empties the step)");
+        throw ToolError(source +
+                        " holds no row; nothing was written (--allow-empty empties the step)");
     }
     Progress progress("import");
     progress.note("writing " + rowCount(rows.size()));
@@ -289,7 +290,7 @@ int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
     CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
     Array<CRowFinding> findings;
     const bool linted =
-        !arguments.lint || CStepLint::lintStep(stepID, CRowFinding::Level::Both, findings);
+        !arguments.lint || CStepAdvice::findInStep(stepID, CRowFinding::Level::Both, findings);
     requireSoundReads(watch, model);
     if (!linted) {
         throw ToolError("cannot read the rows of step " + arguments.step);

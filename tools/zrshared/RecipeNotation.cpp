@@ -69,7 +69,8 @@ std::string knownTypesText() {
 // Whether `text` is a row type followed by more words, as in "Operation 1 2".
 bool startsWithRowType(const std::string& text) {
     for (const std::string& name : rowTypeNames()) {
-        if (text.size() > name.size() && std::isspace(static_cast<unsigned char>(text[name.size()])) &&
+        if (text.size() > name.size() &&
+            std::isspace(static_cast<unsigned char>(text[name.size()])) &&
             strncasecmp(text.c_str(), name.c_str(), name.size()) == 0) {
             return true;
         }

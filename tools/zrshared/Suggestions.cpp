@@ -33,8 +33,7 @@ int editDistance(const std::string& a, const std::string& b) {
         current[0] = static_cast<int>(i);
         for (size_t j = 1; j < width; ++j) {
             const int substitution = folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1;
-            current[j] =
-                std::min({last[j] + 1, current[j - 1] + 1, last[j - 1] + substitution});
+            current[j] = std::min({last[j] + 1, current[j - 1] + 1, last[j - 1] + substitution});
             const bool swapped = i > 1 && j > 1 && folded(a[i - 1]) == folded(b[j - 2]) &&
                                  folded(a[i - 2]) == folded(b[j - 1]);
             if (swapped) {

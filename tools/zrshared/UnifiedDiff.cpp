@@ -14,8 +14,8 @@ DiffLine lineOf(char op, size_t index) {
 
 // The part of both texts between their common first and last lines.
 struct Middle {
-    size_t head;  // lines common to both at the start
-    size_t rows;  // lines of `from` in the middle
+    size_t head;     // lines common to both at the start
+    size_t rows;     // lines of `from` in the middle
     size_t columns;  // lines of `to` in the middle
 };
 
@@ -70,8 +70,9 @@ std::vector<DiffLine> editScript(const Lines& from, const Lines& to, long long m
     for (size_t i = 0; i < middle.head; ++i) {
         script.push_back(lineOf(' ', i));
     }
-    const bool small = static_cast<long double>(middle.rows) * static_cast<long double>(middle.columns) <=
-                       static_cast<long double>(maxCells);
+    const bool small =
+        static_cast<long double>(middle.rows) * static_cast<long double>(middle.columns) <=
+        static_cast<long double>(maxCells);
     if (small) {
         appendCommonSubsequence(from, to, middle, script);
     } else {
@@ -157,8 +158,8 @@ std::string hunkHeader(const DiffHunk& hunk) {
     auto range = [](int start, int count) {
         return std::to_string(count == 0 ? start : start + 1) + "," + std::to_string(count);
     };
-    return "@@ -" + range(hunk.fromStart, hunk.fromCount) + " +" + range(hunk.toStart, hunk.toCount) +
-           " @@";
+    return "@@ -" + range(hunk.fromStart, hunk.fromCount) + " +" +
+           range(hunk.toStart, hunk.toCount) + " @@";
 }
 
 }  // namespace zrtool

@@ -50,7 +50,8 @@ std::string unknownOption(const std::string& given, const std::vector<const CLI:
 }
 
 std::string unknownCommand(const std::string& given, const std::vector<const CLI::App*>& chain) {
-    return "unknown command " + quotedText(given) + didYouMean(given, subcommandNames(*chain.back()));
+    return "unknown command " + quotedText(given) +
+           didYouMean(given, subcommandNames(*chain.back()));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
-#include "MaterialsReadCheck.h"
 #include "JsonOutput.h"
+#include "MaterialsReadCheck.h"
 #include "QuotedText.h"
 #include "ZRSharedClasses.h"
 
@@ -32,8 +32,8 @@ int runCheck(const GlobalOptions& options, const CheckArguments& arguments) {
     const int rule = parseInt(arguments.rule, "RULE");
     const CVariableData variable(-1, "", rule);
     CString message;
-    const bool accepted = variable.isValidDataForThisVariable(
-        arguments.value.c_str(), arguments.unit.c_str(), message);
+    const bool accepted = variable.isValidDataForThisVariable(arguments.value.c_str(),
+                                                              arguments.unit.c_str(), message);
     if (options.json) {
         nlohmann::json document = jsonDocument();
         document["rule"] = rule;
