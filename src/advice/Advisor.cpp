@@ -66,14 +66,29 @@ bool addsFinding(const StepReading& before, const StepReading& after, const Edit
     return false;
 }
 
-// Rows that the chart ignores, which an edit must not add: a fix that the
-// chart reads past is no fix.
-int ignoredByChart(const StepReading& reading) {
-    int count = 0;
-    for (const CRowFinding& departure : reading.tree.departures()) {
-        count += departure.severity == CRowFinding::Severity::Warning ? 1 : 0;
+// Whether the rows after the edit have a row that the chart reads past
+// (a warning among its departures) that the rows before it did not: a fix
+// that the chart reads past is no fix.
+bool addsIgnoredRow(const StepReading& before, const StepReading& after, const EditedRange& edited) {
+    std::vector<FindingKey> ignored;
+    for (const CRowFinding& was : before.tree.departures()) {
+        if (was.severity == CRowFinding::Severity::Warning) {
+            ignored.emplace_back(was.code.str(), 0, was.row - 1);
+        }
     }
-    return count;
+    std::sort(ignored.begin(), ignored.end());
+    for (const CRowFinding& now : after.tree.departures()) {
+        if (now.severity != CRowFinding::Severity::Warning) {
+            continue;
+        }
+        const FindingKey key{now.code.str(), 0, originOf(now, edited)};
+        const auto match = std::lower_bound(ignored.begin(), ignored.end(), key);
+        if (std::get<2>(key) < 0 || match == ignored.end() || *match != key) {
+            return true;
+        }
+        ignored.erase(match);
+    }
+    return false;
 }
 
 std::string listed(const std::vector<std::string>& labels) {
@@ -194,11 +209,19 @@ Advisor::Advisor(std::vector<StoredRow> rows, CRowFinding::Level level)
 }
 
 void Advisor::noteIDsUsedTwice() {
-    // Only visible items of one level share an ID, which lint names.
+    // Lint names visible items of one level that share an ID, but for items
+    // without ID, which share -1 and which the block lists hold as -1.
     const bool anyUsedTwice =
         std::any_of(m_whole.findings.begin(), m_whole.findings.end(),
                     [](const CRowFinding& finding) { return finding.code == "duplicate-id"; });
-    if (!anyUsedTwice) {
+    int withoutID[2] = {0, 0};
+    for (int at = 0; at < m_whole.tree.size(); ++at) {
+        const zrchart::ChartNode& node = m_whole.tree.node(at);
+        if (zrchart::isItem(node.kind) && node.id == -1) {
+            ++withoutID[node.kind == zrchart::NodeKind::Operation ? 0 : 1];
+        }
+    }
+    if (!anyUsedTwice && withoutID[0] < 2 && withoutID[1] < 2) {
         return;
     }
     // The visible items, as the chart holds them, by kind and ID: the first
@@ -322,7 +345,7 @@ bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, const Part
         const Window& before = windowOf(begin, end);
         if (stillThere(finding, finding.row - 1 - begin, after, edited) ||
             addsFinding(before.reading, after, edited) ||
-            ignoredByChart(after) > ignoredByChart(before.reading)) {
+            addsIgnoredRow(before.reading, after, edited)) {
             return false;
         }
         change = compareProcesses(before.view, ProcessView(after));

@@ -109,10 +109,11 @@ int nextVisible(const std::vector<StoredRow>& rows, int index) {
     return -1;
 }
 
-// The tree node that the row at the index opened, or -1.
-int nodeOfRow(const zrchart::RecipeTree& tree, int index) {
+// The block that the row at the index opens or closes, or -1.
+int blockOfRow(const zrchart::RecipeTree& tree, int index) {
     for (int at = 0; at < tree.size(); ++at) {
-        if (tree.node(at).row == index + 1) {
+        const zrchart::ChartNode& node = tree.node(at);
+        if (zrchart::isBlock(node.kind) && (node.row == index + 1 || node.endRow == index + 1)) {
             return at;
         }
     }
@@ -200,10 +201,12 @@ void addCodeEdits(const std::vector<StoredRow>& rows, const zrchart::RecipeTree&
             edits.push_back(deleteRows({row, end}));
         }
     } else if (code == "or-outside-parallel") {
-        const int node = nodeOfRow(tree, row);
-        if (node >= 0 && tree.node(node).endRow > 0) {
-            edits.push_back(wrapInBlock(row, tree.node(node).endRow - 1));
-            edits.push_back(deleteRows({row, tree.node(node).endRow - 1}));
+        // The Or block's own rows, from either of them.
+        const int block = blockOfRow(tree, row);
+        if (block >= 0 && tree.node(block).endRow > 0) {
+            const int start = tree.node(block).row - 1;
+            edits.push_back(wrapInBlock(start, tree.node(block).endRow - 1));
+            edits.push_back(deleteRows({start, tree.node(block).endRow - 1}));
         }
     } else if (code == "empty-branch") {
         // The branch ends where the next one opens: without that row, the

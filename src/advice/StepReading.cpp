@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "advice/ProcessView.h"
+#include "chart/ChartQueries.h"
 #include "chart/TreeReader.h"
 #include "parallel/RowsLint.h"
 
@@ -159,10 +160,12 @@ bool firstPairReadAsParallel(const ProcessView& view, const zrchart::RecipeTree&
             inside.push_back(i);
         }
     }
+    // Pairs in two branches of this block itself, not of an Or block in it.
     for (size_t a = 0; a < inside.size(); ++a) {
         for (size_t b = a + 1; b < inside.size(); ++b) {
-            if (view.chartRelation(inside[a], inside[b]) == Relation::Alternatives &&
-                view.rulesInParallel(inside[a], inside[b])) {
+            const int holder =
+                zrchart::ChartQueries::innermostHolder(tree, view.nodeOf(inside[a]), view.nodeOf(inside[b]));
+            if (holder == block && view.rulesInParallel(inside[a], inside[b])) {
                 pair = {inside[a], inside[b]};
                 return true;
             }

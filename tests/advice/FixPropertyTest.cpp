@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <regex>
 #include <set>
@@ -66,17 +67,20 @@ int pick(std::mt19937& random, int below) {
     return std::uniform_int_distribution<int>(0, below - 1)(random);
 }
 
-// Rows of any type in any order, an ID of its own for each.
+// Rows of any type in any order, written in any case, each with an ID of
+// its own or none.
 Rows randomRows(std::mt19937& random) {
     static const char* const kTypes[] = {"Start Parallel", "End Parallel", "Series",
                                          "Start Or",       "End Or",       "Operation",
-                                         "Operation",      "Unit Procedure", "Comment"};
+                                         "Operation",      "Unit Procedure", "Comment",
+                                         "series",         "END PARALLEL", "operation"};
     Rows rows(static_cast<size_t>(pick(random, 25)));
     long id = 1;
     for (StoredRow& row : rows) {
-        row.type = kTypes[pick(random, 9)];
-        row.id = id++;
+        row.type = kTypes[pick(random, pick(random, 4) == 0 ? 12 : 9)];
+        row.id = pick(random, 10) == 0 ? -1 : id;
         row.hidden = pick(random, 10) == 0;
+        ++id;
     }
     return rows;
 }
@@ -370,7 +374,7 @@ class WholeReading {
                 const ItemKey& first = m_keyOf.at(held[a]);
                 const ItemKey& second = m_keyOf.at(held[b]);
                 readAsParallel = std::get<0>(first) == std::get<0>(second) &&
-                                 zrchart::ChartQueries::areAlternatives(m_tree, held[a], held[b]) &&
+                                 zrchart::ChartQueries::innermostHolder(m_tree, held[a], held[b]) == block &&
                                  rulesInParallel(first, second);
             }
         }
@@ -843,34 +847,64 @@ class FixPropertyTest : public testing::Test {
                   const CRowFix& fix);
     void checkFixRun(const Rows& rows, Level level);
 
+    // The number of failures so far in the test.
+    static int failures() {
+        return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    }
+
+    // The rows read as a whole, once for each rows met in a round.
+    WholeReading& readingOf(const Rows& rows, Level level) {
+        std::unique_ptr<WholeReading>& reading = m_readings[notation(rows)];
+        if (!reading) {
+            reading = std::make_unique<WholeReading>(m_model, rows, level);
+        }
+        return *reading;
+    }
+
+    // Rounds of rows that `write` gives, at each level in turn, up to the
+    // third round that fails.
     template <class Write>
     void checkRounds(unsigned seed, int rounds, Write write) {
-        if (const char* scale = std::getenv("FIXPROP_SCALE")) { rounds *= std::atoi(scale); seed += static_cast<unsigned>(std::atoi(std::getenv("FIXPROP_SEED"))); }
         std::mt19937 random(seed);
-        for (int round = 0; round < rounds && !HasFailure(); ++round) {
+        int failedRounds = 0;
+        for (int round = 0; round < rounds && failedRounds < 3; ++round) {
             const Rows rows = write(random);
             const Level level = round % 4 == 0   ? Level::Operation
                                 : round % 4 == 1 ? Level::UnitProcedure
                                                  : Level::Both;
             SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) +
                          ", level " + CRowFinding::levelName(level) + ": " + notation(rows));
+            const int failed = failures();
+            m_readings.clear();
             checkRows(rows, level);
+            failedRounds += failures() > failed ? 1 : 0;
         }
         // A property that held over rows with no fix held over nothing.
-        EXPECT_GT(m_fixes, rounds);
+        if (failedRounds == 0) {
+            EXPECT_GT(m_fixes, rounds);
+        }
     }
 
     zrtest::ModelFixture m_model;
     zrtest::MessageBoxCapture m_boxes;
+    std::map<std::string, std::unique_ptr<WholeReading>> m_readings;
     int m_fixes = 0;
 };
 
 void FixPropertyTest::checkRows(const Rows& rows, Level level) {
     const std::vector<CRowFinding> findings = zradvice::adviseRows(rows, level);
-    WholeReading before(m_model, rows, level);
+    WholeReading& before = readingOf(rows, level);
     // The findings are lint's and those of where the chart parts from the
     // rules, each of the level asked for.
-    ASSERT_EQ(keysText(keysOf(findings)), keysText(before.findings()));
+    const std::vector<FindingKey> advised = keysOf(findings);
+    std::vector<FindingKey> onlyAdvised;
+    std::vector<FindingKey> onlyRead;
+    std::set_difference(advised.begin(), advised.end(), before.findings().begin(),
+                        before.findings().end(), std::back_inserter(onlyAdvised));
+    std::set_difference(before.findings().begin(), before.findings().end(), advised.begin(),
+                        advised.end(), std::back_inserter(onlyRead));
+    ASSERT_TRUE(onlyAdvised.empty() && onlyRead.empty())
+        << "only advised: " << keysText(onlyAdvised) << "\nonly read: " << keysText(onlyRead);
     for (const CRowFinding& finding : findings) {
         SCOPED_TRACE(fullWords(finding));
         ASSERT_LE(finding.fixes.getSize(), 3);
@@ -883,8 +917,9 @@ void FixPropertyTest::checkRows(const Rows& rows, Level level) {
         }
         for (const CRowFix& fix : finding.fixes) {
             ++m_fixes;
+            const int failed = failures();
             checkFix(rows, level, before, finding, fix);
-            if (HasFailure()) {
+            if (failures() > failed) {
                 return;
             }
         }
@@ -906,7 +941,7 @@ void FixPropertyTest::checkFix(const Rows& rows, Level level, WholeReading& befo
     ASSERT_EQ(diffDisagreement(rows, after, fix.diff.str()), "") << fix.diff.str();
 
     // (1) The finding is gone from its row; (2) no error or warning is new.
-    WholeReading read(m_model, after, level);
+    WholeReading& read = readingOf(after, level);
     const std::vector<int> mapped = rowsAfter(rows, after, fix);
     const int at = mapped[static_cast<size_t>(finding.row - 1)];
     for (const FindingKey& left : read.findings()) {
