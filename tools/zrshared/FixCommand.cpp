@@ -131,6 +131,55 @@ void writeStep(const ModelChoice& model, long stepID, const std::vector<zrdataio
     }
 }
 
+// A step's rows as read and what fixing them gave.
+struct FixedStep {
+    long stepID;
+    std::vector<zrdataio::StoredRow> read;
+    zradvice::FixRun run;
+};
+
+// Every step read and fixed in memory before any is written, so that a step
+// that cannot be read leaves the store as it was.
+std::vector<FixedStep> fixSteps(const std::vector<long>& steps, const ModelChoice& model,
+                                CRowFinding::Level level, const FixArguments& arguments) {
+    zradvice::FixOptions fixOptions;
+    fixOptions.code = arguments.code;
+    fixOptions.allowChartChanges = arguments.allowChartChanges;
+    std::vector<FixedStep> fixed;
+    for (const long stepID : steps) {
+        std::vector<zrdataio::StoredRow> read = storedRows(stepID, model);
+        zradvice::FixRun run = zradvice::fixRows(read, level, fixOptions);
+        fixed.push_back(FixedStep{stepID, std::move(read), std::move(run)});
+    }
+    return fixed;
+}
+
+void printStep(const FixedStep& step, const FixArguments& arguments) {
+    printRowsDiff(step.stepID, step.read, step.run.rows);
+    printApplied(step.stepID, step.run, arguments.allowChartChanges);
+    for (const CRowFinding& finding : step.run.left) {
+        std::cout << findingLine(std::to_string(step.stepID), finding) << "\n"
+                  << fixLines(finding, false);
+    }
+}
+
+void printSummary(const GlobalOptions& options, const FixArguments& arguments,
+                  CRowFinding::Level level, const FindingCounts& left, size_t steps,
+                  const nlohmann::json& documents) {
+    if (options.json) {
+        nlohmann::json document = jsonDocument();
+        document["level"] = CRowFinding::levelName(level);
+        document["dryRun"] = arguments.dryRun;
+        document["steps"] = documents;
+        document["summary"] = {
+            {"errors", left.errors}, {"warnings", left.warnings}, {"notes", left.notes}};
+        printJson(std::cout, document);
+        return;
+    }
+    std::cout << left.text() << " left in " << steps << (steps == 1 ? " step" : " steps")
+              << (arguments.dryRun ? " (dry run: nothing written)" : "") << "\n";
+}
+
 int runFix(const GlobalOptions& options, const FixArguments& arguments) {
     CRowFinding::Level level = CRowFinding::Level::Both;
     CRowFinding::levelFromName(arguments.level.c_str(), level);
@@ -141,60 +190,29 @@ int runFix(const GlobalOptions& options, const FixArguments& arguments) {
             "or see what it would do with --dry-run");
     }
     const std::vector<long> steps = chosenSteps(arguments.steps, arguments.all, model);
-    zradvice::FixOptions fixOptions;
-    fixOptions.code = arguments.code;
-    fixOptions.allowChartChanges = arguments.allowChartChanges;
-    // Every step is read and fixed in memory before any is written, so a
-    // step that cannot be read leaves the store as it was. Each step is then
-    // written in a transaction of its own, only if it is unchanged.
-    std::vector<std::pair<std::vector<zrdataio::StoredRow>, zradvice::FixRun>> runs;
-    for (const long stepID : steps) {
-        std::vector<zrdataio::StoredRow> read = storedRows(stepID, model);
-        zradvice::FixRun run = zradvice::fixRows(read, level, fixOptions);
-        runs.emplace_back(std::move(read), std::move(run));
-    }
     FindingCounts left;
     nlohmann::json documents = nlohmann::json::array();
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const long stepID = steps[i];
-        const std::vector<zrdataio::StoredRow>& read = runs[i].first;
-        const zradvice::FixRun& run = runs[i].second;
-        const bool writes = !arguments.dryRun && !run.applied.empty();
+    // Each step is written in a transaction of its own, only if unchanged.
+    for (const FixedStep& step : fixSteps(steps, model, level, arguments)) {
+        const bool writes = !arguments.dryRun && !step.run.applied.empty();
         if (writes) {
-            writeStep(model, stepID, read, run);
+            writeStep(model, step.stepID, step.read, step.run);
         }
-        for (const CRowFinding& finding : run.left) {
+        for (const CRowFinding& finding : step.run.left) {
             left.add(finding);
         }
         if (options.json) {
-            documents.push_back(stepJson(stepID, run));
+            documents.push_back(stepJson(step.stepID, step.run));
             continue;
         }
-        printRowsDiff(stepID, read, run.rows);
-        printApplied(stepID, run, arguments.allowChartChanges);
-        for (const CRowFinding& finding : run.left) {
-            std::cout << findingLine(std::to_string(stepID), finding) << "\n"
-                      << fixLines(finding, false);
-        }
+        printStep(step, arguments);
         if (writes) {
-            notes() << "step " << stepID << ": " << run.applied.size()
-                    << (run.applied.size() == 1 ? " fix" : " fixes") << " written to "
+            notes() << "step " << step.stepID << ": " << step.run.applied.size()
+                    << (step.run.applied.size() == 1 ? " fix" : " fixes") << " written to "
                     << model.label << "\n";
         }
     }
-    if (options.json) {
-        nlohmann::json document = jsonDocument();
-        document["level"] = CRowFinding::levelName(level);
-        document["dryRun"] = arguments.dryRun;
-        document["steps"] = documents;
-        document["summary"] = {
-            {"errors", left.errors}, {"warnings", left.warnings}, {"notes", left.notes}};
-        printJson(std::cout, document);
-    } else {
-        std::cout << left.text() << " left in " << steps.size()
-                  << (steps.size() == 1 ? " step" : " steps")
-                  << (arguments.dryRun ? " (dry run: nothing written)" : "") << "\n";
-    }
+    printSummary(options, arguments, level, left, steps.size(), documents);
     return left.errors > 0 ? kExitNegative : kExitSuccess;
 }
 

@@ -103,7 +103,11 @@ std::string fixesCell(const CRowFinding& finding) {
         const std::string kind = CRowFix::kindName(fix.kind);
         html += "<div class=\"fix\"><p><b>";
         html += escapedHtml(fix.summary.str());
-        html += "</b> <span class=\"kind " + kind + "\">" + kind + "</span></p><p>";
+        html += "</b> <span class=\"kind ";
+        html += kind;
+        html += "\">";
+        html += kind;
+        html += "</span></p><p>";
         html += escapedHtml(fix.consequence.str());
         html += "</p><pre>";
         html += escapedHtml(fix.diff.str());
