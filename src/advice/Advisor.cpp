@@ -69,7 +69,8 @@ bool addsFinding(const StepReading& before, const StepReading& after, const Edit
 // Whether the rows after the edit have a row that the chart reads past
 // (a warning among its departures) that the rows before it did not: a fix
 // that the chart reads past is no fix.
-bool addsIgnoredRow(const StepReading& before, const StepReading& after, const EditedRange& edited) {
+bool addsIgnoredRow(const StepReading& before, const StepReading& after,
+                    const EditedRange& edited) {
     std::vector<FindingKey> ignored;
     for (const CRowFinding& was : before.tree.departures()) {
         if (was.severity == CRowFinding::Severity::Warning) {
@@ -161,6 +162,22 @@ ProcessChange withIDs(ProcessChange change, const Map& map) {
         }
     }
     return change;
+}
+
+// The edit with its rows moved on by `shift` and the ID of each row it adds
+// passed through `map`.
+template <class Map>
+RowEdit withIDs(RowEdit edit, int shift, const Map& map) {
+    for (Hunk& hunk : edit.hunks) {
+        hunk.at += shift;
+        if (hunk.addedFrom >= 0) {
+            hunk.addedFrom += shift;
+        }
+        if (hunk.adds && hunk.added.id != -1) {
+            hunk.added.id = map(hunk.added.id);
+        }
+    }
+    return edit;
 }
 
 int rowsChanged(const RowEdit& edit) {
@@ -356,15 +373,17 @@ bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, const Part
     }
 }
 
-Advisor::Part Advisor::partFor(const CRowFinding& finding,
-                               const std::vector<RowEdit>& edits) const {
-    int low = finding.row - 1;
-    int high = finding.endRow;
-    for (const RowEdit& edit : edits) {
-        low = std::min(low, edit.firstTouched());
-        high = std::max(high, edit.endTouched());
+Advisor::Part Advisor::partFor(const CRowFinding& finding) const {
+    const int rowCount = static_cast<int>(m_rows.size());
+    const int row = std::min(std::max(finding.row - 1, 0), std::max(rowCount - 1, 0));
+    int high = std::max(finding.endRow, row + 1) + 1;
+    for (int next = row + 1; next < rowCount; ++next) {
+        if (!m_rows[static_cast<size_t>(next)].hidden) {
+            high = std::max(high, next + 1);
+            break;
+        }
     }
-    return closedPart(low, high);
+    return closedPart(row, std::min(high, rowCount));
 }
 
 Advisor::Part Advisor::closedPart(int low, int high) const {
@@ -436,17 +455,18 @@ std::vector<Advisor::Verified> Advisor::verifiedEdits(const CRowFinding& finding
                                                       const std::vector<RowEdit>& edits,
                                                       const Part& part, bool& leftPart) {
     std::vector<Verified> verified;
-    for (size_t i = 0; i < edits.size(); ++i) {
+    for (const RowEdit& edit : edits) {
         Verified one;
-        one.edit = i;
-        if (verify(finding, edits[i], part, one.change, leftPart)) {
+        leftPart = leftPart || edit.firstTouched() < part.begin || edit.endTouched() > part.end;
+        if (verify(finding, edit, part, one.change, leftPart)) {
+            one.edit = edit;
             verified.push_back(std::move(one));
         }
     }
     // Those that keep the chart first, then those that change fewer rows;
     // otherwise in the order they were tried.
-    const auto rank = [&edits](const Verified& one) {
-        return std::make_tuple(!one.change.keepsChart, rowsChanged(edits[one.edit]));
+    const auto rank = [](const Verified& one) {
+        return std::make_tuple(!one.change.keepsChart, rowsChanged(one.edit));
     };
     std::stable_sort(verified.begin(), verified.end(),
                      [&rank](const Verified& a, const Verified& b) { return rank(a) < rank(b); });
@@ -456,25 +476,26 @@ std::vector<Advisor::Verified> Advisor::verifiedEdits(const CRowFinding& finding
     return verified;
 }
 
-std::vector<Advisor::Verified> Advisor::verdictsFor(const CRowFinding& finding,
-                                                    const std::vector<RowEdit>& edits,
-                                                    const Part& part) {
+std::vector<Advisor::Verified> Advisor::verdictsFor(const CRowFinding& finding, const Part& part) {
     std::vector<long> ids;
     const std::string key = shapeKey(finding, part, ids);
     std::vector<Verified> verified;
     const auto known = m_verdicts.find(key);
     if (known != m_verdicts.end()) {
-        // Verdicts are kept with the place of each ID in the part.
+        // Verdicts are kept with their rows from the part's start and each
+        // ID as its place in the part.
+        const auto idOf = [&ids](long place) {
+            return place < 0 ? -1L : ids[static_cast<size_t>(place)];
+        };
         for (const Verified& one : known->second) {
-            verified.push_back(Verified{one.edit, withIDs(one.change, [&ids](long place) {
-                                            return place < 0 ? -1L
-                                                             : ids[static_cast<size_t>(place)];
-                                        })});
+            verified.push_back(
+                Verified{withIDs(one.edit, part.begin, idOf), withIDs(one.change, idOf)});
         }
         return verified;
     }
     bool leftPart = false;
-    verified = verifiedEdits(finding, edits, part, leftPart);
+    verified =
+        verifiedEdits(finding, candidateEdits(m_rows, m_whole.tree, finding), part, leftPart);
     if (leftPart) {
         return verified;  // what was read depends on rows outside the part
     }
@@ -482,25 +503,27 @@ std::vector<Advisor::Verified> Advisor::verdictsFor(const CRowFinding& finding,
     for (size_t i = 0; i < ids.size(); ++i) {
         places.emplace(ids[i], static_cast<long>(i));
     }
+    const auto placeOf = [&places](long id) {
+        const auto found = places.find(id);
+        return found == places.end() ? -1L : found->second;
+    };
     std::vector<Verified>& kept = m_verdicts[key];
     for (const Verified& one : verified) {
-        kept.push_back(Verified{one.edit, withIDs(one.change, [&places](long id) {
-                                    const auto found = places.find(id);
-                                    return found == places.end() ? -1L : found->second;
-                                })});
+        kept.push_back(
+            Verified{withIDs(one.edit, -part.begin, placeOf), withIDs(one.change, placeOf)});
     }
     return verified;
 }
 
 void Advisor::addFixes(CRowFinding& finding) {
-    const std::vector<RowEdit> edits = candidateEdits(m_rows, m_whole.tree, finding);
-    const Part part = partFor(finding, edits);
+    const Part part = partFor(finding);
     if (part.end - part.begin > kMostRowsChecked) {
         finding.message = finding.message.str() + ". " + kTooLargeSentence;
         return;
     }
+    // Only a new ID clears a duplicate ID, and no row edit gives one.
     const std::vector<Verified> verified =
-        edits.empty() ? std::vector<Verified>() : verdictsFor(finding, edits, part);
+        finding.code == "duplicate-id" ? std::vector<Verified>() : verdictsFor(finding, part);
     const bool keeps = !verified.empty() && verified.front().change.keepsChart;
     if (!keeps) {
         finding.message =
@@ -511,8 +534,8 @@ void Advisor::addFixes(CRowFinding& finding) {
     for (const Verified& one : verified) {
         fixes.add(CRowFix());
         CRowFix& fix = fixes[fixes.getSize() - 1];
-        fix.summary = editSummary(m_rows, edits[one.edit]);
-        describeEdit(m_rows, edits[one.edit], fix);
+        fix.summary = editSummary(m_rows, one.edit);
+        describeEdit(m_rows, one.edit, fix);
         fillChange(one.change, part.begin, fix);
     }
     finding.fixes = std::move(fixes);

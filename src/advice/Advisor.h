@@ -53,10 +53,9 @@ class Advisor {
         int begin = 0;
         int end = 0;
     };
-    // A candidate edit, by its index among the finding's, that passed, and
-    // what it does.
+    // A candidate edit that passed, and what it does.
     struct Verified {
-        size_t edit = 0;
+        RowEdit edit;
         ProcessChange change;
     };
 
@@ -66,7 +65,10 @@ class Advisor {
     // `leftPart` is set when the rows read again reach outside `part`.
     bool verify(const CRowFinding& finding, const RowEdit& edit, const Part& part,
                 ProcessChange& change, bool& leftPart);
-    Part partFor(const CRowFinding& finding, const std::vector<RowEdit>& edits) const;
+    // The part that the candidate edits of the finding touch: from the
+    // finding's row to past its span and the next visible row after it
+    // (edits reach no further: see candidateEdits), widened by closedPart.
+    Part partFor(const CRowFinding& finding) const;
     // The least part around the rows [low, high) that starts and ends where
     // every reader stands afresh and holds every row of each item ID it holds.
     Part closedPart(int low, int high) const;
@@ -79,11 +81,10 @@ class Advisor {
     // left open.
     std::string shapeKey(const CRowFinding& finding, const Part& part,
                          std::vector<long>& ids) const;
-    // The verdicts on the finding's edits: those kept for a part and finding
-    // of the same shape, else those found now, kept when they depend on the
-    // part's rows alone.
-    std::vector<Verified> verdictsFor(const CRowFinding& finding, const std::vector<RowEdit>& edits,
-                                      const Part& part);
+    // The verdicts on the finding's candidate edits: those kept for a part
+    // and finding of the same shape, else those found now, kept when they
+    // depend on the part's rows alone.
+    std::vector<Verified> verdictsFor(const CRowFinding& finding, const Part& part);
     // The edits that pass, ranked, at most kMostFixes.
     std::vector<Verified> verifiedEdits(const CRowFinding& finding,
                                         const std::vector<RowEdit>& edits, const Part& part,
