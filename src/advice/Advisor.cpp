@@ -281,6 +281,18 @@ std::vector<CRowFinding> Advisor::findings() const {
     return zrparallel::inRowOrder(std::move(asked));
 }
 
+std::vector<CRowFinding> Advisor::takeFindings() {
+    std::vector<CRowFinding> asked;
+    asked.reserve(m_whole.findings.size());
+    for (CRowFinding& finding : m_whole.findings) {
+        if (levelsMeet(finding.level, m_level)) {
+            asked.push_back(std::move(finding));
+        }
+    }
+    m_whole.findings.clear();
+    return zrparallel::inRowOrder(std::move(asked));
+}
+
 bool Advisor::isBoundary(int index) const {
     const char state = m_whole.cleanBefore[static_cast<size_t>(index)];
     return state == kClean || (state == kSeriesLeftOpen && staleUnusedFrom(index));

@@ -27,6 +27,8 @@ class Advisor {
 
     // The findings in row order, without fixes.
     std::vector<CRowFinding> findings() const;
+    // The same, taken out of the advisor, which gives them only once.
+    std::vector<CRowFinding> takeFindings();
 
     // Gives the finding, one of `findings`, its fixes (those that keep the
     // chart first), its hint, and a last sentence when none keeps the chart.

@@ -66,7 +66,7 @@ bool nextFix(const std::vector<zrdataio::StoredRow>& rows, CRowFinding::Level le
 std::vector<CRowFinding> adviseRows(const std::vector<zrdataio::StoredRow>& rows,
                                     CRowFinding::Level level) {
     Advisor advisor(rows, level);
-    std::vector<CRowFinding> findings = advisor.findings();
+    std::vector<CRowFinding> findings = advisor.takeFindings();
     for (CRowFinding& finding : findings) {
         advisor.addFixes(finding);
     }
@@ -75,7 +75,7 @@ std::vector<CRowFinding> adviseRows(const std::vector<zrdataio::StoredRow>& rows
 
 std::vector<CRowFinding> findInRows(const std::vector<zrdataio::StoredRow>& rows,
                                     CRowFinding::Level level) {
-    return Advisor(rows, level).findings();
+    return Advisor(rows, level).takeFindings();
 }
 
 std::vector<zrdataio::StoredRow> applyFix(const std::vector<zrdataio::StoredRow>& rows,

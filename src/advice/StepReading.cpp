@@ -64,13 +64,14 @@ RowKind kindOfStored(const StoredRow& row) {
 
 // The tree of the rows, clearing the flag after each row that leaves a
 // chart block open or a block open as a reader counts the rows plainly.
-zrchart::RecipeTree readTree(const std::vector<StoredRow>& rows, std::vector<char>& clean) {
+zrchart::RecipeTree readTree(const std::vector<StoredRow>& rows,
+                             const zrparallel::RecipeRows& kinds, std::vector<char>& clean) {
     zrchart::RecipeTree tree;
     tree.reserve(static_cast<int>(rows.size()) * 2 + 1);
     zrchart::TreeReader reader(tree);
     int plainOpen = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const RowKind kind = kindOfStored(rows[i]);
+        const RowKind kind = kinds.kindAt(static_cast<int>(i));
         reader.readRow(kind, rows[i].type, rows[i].id, static_cast<int>(i) + 1);
         if (kind == RowKind::StartParallel) {
             ++plainOpen;
@@ -163,8 +164,8 @@ bool firstPairReadAsParallel(const ProcessView& view, const zrchart::RecipeTree&
     // Pairs in two branches of this block itself, not of an Or block in it.
     for (size_t a = 0; a < inside.size(); ++a) {
         for (size_t b = a + 1; b < inside.size(); ++b) {
-            const int holder =
-                zrchart::ChartQueries::innermostHolder(tree, view.nodeOf(inside[a]), view.nodeOf(inside[b]));
+            const int holder = zrchart::ChartQueries::innermostHolder(tree, view.nodeOf(inside[a]),
+                                                                      view.nodeOf(inside[b]));
             if (holder == block && view.rulesInParallel(inside[a], inside[b])) {
                 pair = {inside[a], inside[b]};
                 return true;
@@ -265,7 +266,7 @@ StepReading readBothWays(const std::vector<StoredRow>& rows, bool withDuplicates
     lintLevel(typed, CRowFinding::Level::Operation, withDuplicates, reading.operationList, reading);
     lintLevel(typed, CRowFinding::Level::UnitProcedure, withDuplicates, reading.unitProcedureList,
               reading);
-    reading.tree = readTree(rows, reading.cleanBefore);
+    reading.tree = readTree(rows, *typed, reading.cleanBefore);
     addChartFindings(rows, reading);
     return reading;
 }
