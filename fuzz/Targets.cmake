@@ -15,6 +15,9 @@ zr_fuzz_target(fuzz_parallel_blocks
 zr_fuzz_target(fuzz_recipe_tree
     SOURCES RecipeTreeFuzzer.cpp
     LIBRARIES ZRSharedClasses)
+zr_fuzz_target(fuzz_row_fixes
+    SOURCES RowFixesFuzzer.cpp
+    LIBRARIES ZRSharedClasses)
 zr_fuzz_target(fuzz_batchml_reader
     SOURCES BatchmlReaderFuzzer.cpp
     LIBRARIES ZRSharedClasses)
