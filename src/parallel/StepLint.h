@@ -7,7 +7,9 @@
 // Explains a step's parallel blocks row by row: builds the block lists of
 // the step by the very rules of `CSharedParallelBlockStructure` and reports
 // each row that those rules drop, add twice or ignore although a reader would
-// count it, with a hint of how to write it so that it counts.
+// count it, saying why. A finding of this call names no edit: its `hint` is
+// empty and it has no fixes; `CStepAdvice` (advice/StepAdvice.h) gives the
+// same findings with fixes that were applied to a copy and read again.
 //
 // Codes, with their severity:
 // - errors: "unclosed-block", "surplus-end-parallel", "item-outside-series",
