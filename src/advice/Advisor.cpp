@@ -425,8 +425,30 @@ Advisor::Part Advisor::closedPart(int low, int high) const {
 std::string Advisor::shapeKey(const CRowFinding& finding, const Part& part,
                               std::vector<long>& ids) const {
     // The rows as the readings see them, each ID replaced by its place among
-    // the IDs of the part, so that parts alike but for their IDs meet.
+    // the IDs of the part, so that parts alike but for their IDs meet. A
+    // part's IDs are few: they are looked up among those met, in a map only
+    // once there are many.
     std::unordered_map<long, int> places;
+    const auto placeOf = [&ids, &places](long id) {
+        if (places.empty() && ids.size() < 32) {
+            const auto met = std::find(ids.begin(), ids.end(), id);
+            if (met != ids.end()) {
+                return static_cast<long>(met - ids.begin());
+            }
+            ids.push_back(id);
+            return static_cast<long>(ids.size() - 1);
+        }
+        if (places.empty()) {
+            for (size_t i = 0; i < ids.size(); ++i) {
+                places.emplace(ids[i], static_cast<int>(i));
+            }
+        }
+        const auto inserted = places.emplace(id, static_cast<int>(ids.size()));
+        if (inserted.second) {
+            ids.push_back(id);
+        }
+        return static_cast<long>(inserted.first->second);
+    };
     std::string key = finding.code.str();
     key.reserve(key.size() + 48 + static_cast<size_t>(part.end - part.begin) * 12);
     const auto addNumber = [&key](long number) {
@@ -439,14 +461,7 @@ std::string Advisor::shapeKey(const CRowFinding& finding, const Part& part,
     addNumber(part.end < static_cast<int>(m_rows.size()) && staleUnusedFrom(part.end) ? 1 : 0);
     for (int i = part.begin; i < part.end; ++i) {
         const StoredRow& row = m_rows[static_cast<size_t>(i)];
-        long place = -1;
-        if (row.id != -1) {
-            const auto inserted = places.emplace(row.id, static_cast<int>(ids.size()));
-            if (inserted.second) {
-                ids.push_back(row.id);
-            }
-            place = inserted.first->second;
-        }
+        const long place = row.id == -1 ? -1 : placeOf(row.id);
         // A type of the seven names as the product writes them is a byte.
         const char named = m_namedKinds[static_cast<size_t>(i)];
         if (named != 0) {

@@ -31,9 +31,20 @@ bool ItemKey::operator==(const ItemKey& other) const {
     return kind == other.kind && id == other.id && occurrence == other.occurrence;
 }
 
+void appendItemLabel(std::string& text, NodeKind kind, long id) {
+    text += kind == NodeKind::UnitProcedure ? "unit procedure" : "operation";
+    if (id == -1) {
+        text += " without ID";
+        return;
+    }
+    text += ' ';
+    text += std::to_string(id);
+}
+
 std::string itemLabel(NodeKind kind, long id) {
-    const std::string name = kind == NodeKind::UnitProcedure ? "unit procedure" : "operation";
-    return id == -1 ? name + " without ID" : name + " " + std::to_string(id);
+    std::string label;
+    appendItemLabel(label, kind, id);
+    return label;
 }
 
 ProcessView::RuleSlots ProcessView::slotsOf(const zrparallel::BlockList& list) {
@@ -142,9 +153,6 @@ int ProcessView::indexOf(const ItemKey& key) const {
 
 namespace {
 
-std::string keyLabel(const ItemKey& key) {
-    return itemLabel(key.kind, key.id);
-}
 
 void note(ProcessChange& change, const ChangeNote& what) {
     change.keepsChart = false;
@@ -272,27 +280,49 @@ std::vector<std::pair<NodeKind, long>> missingFrom(
 }  // namespace
 
 std::string noteText(const ChangeNote& note, int rowOffset) {
-    const std::string pair = keyLabel(note.first) + " | " + keyLabel(note.second) + ": ";
-    const std::string block = "the Or block at row " + std::to_string(note.row + rowOffset);
+    // Written in one string: a fix names its changes many times over.
+    std::string text;
+    text.reserve(96);
     switch (note.kind) {
         case ChangeNote::Kind::LeavesChart:
-            return keyLabel(note.first) + " leaves the chart";
         case ChangeNote::Kind::JoinsChart:
-            return keyLabel(note.first) + " joins the chart";
+            appendItemLabel(text, note.first.kind, note.first.id);
+            text += note.kind == ChangeNote::Kind::LeavesChart ? " leaves the chart"
+                                                               : " joins the chart";
+            return text;
         case ChangeNote::Kind::Relation:
-            return pair + relationName(note.was) + " -> " + relationName(note.now);
         case ChangeNote::Kind::RulesPart:
-            return pair + "the rules now read " +
-                   (note.rulesInParallel ? "in parallel" : "not in parallel") + ", the chart " +
-                   relationName(note.now);
-        case ChangeNote::Kind::NoLongerSkipped:
-            return block + " may no longer be skipped";
-        case ChangeNote::Kind::NowSkipped:
-            return block + " may now be skipped";
+            appendItemLabel(text, note.first.kind, note.first.id);
+            text += " | ";
+            appendItemLabel(text, note.second.kind, note.second.id);
+            text += ": ";
+            break;
         default:
-            return block + " has " + std::to_string(note.count) +
-                   " branches that hold nothing, not " + std::to_string(note.wasCount);
+            text += "the Or block at row ";
+            text += std::to_string(note.row + rowOffset);
+            break;
     }
+    switch (note.kind) {
+        case ChangeNote::Kind::Relation:
+            text += relationName(note.was);
+            text += " -> ";
+            break;
+        case ChangeNote::Kind::RulesPart:
+            text += "the rules now read ";
+            text += note.rulesInParallel ? "in parallel" : "not in parallel";
+            text += ", the chart ";
+            break;
+        case ChangeNote::Kind::NoLongerSkipped:
+            return text + " may no longer be skipped";
+        case ChangeNote::Kind::NowSkipped:
+            return text + " may now be skipped";
+        case ChangeNote::Kind::SkipCount:
+            return text + " has " + std::to_string(note.count) + " branches that hold nothing, not " +
+                   std::to_string(note.wasCount);
+        default:
+            break;
+    }
+    return text + relationName(note.now);
 }
 
 ProcessChange compareProcesses(const ProcessView& before, const ProcessView& after) {

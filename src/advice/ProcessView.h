@@ -30,6 +30,8 @@ struct ItemKey {
 
 // "operation 12", "unit procedure 3", "operation without ID".
 std::string itemLabel(zrchart::NodeKind kind, long id);
+// The same label appended to `text`.
+void appendItemLabel(std::string& text, zrchart::NodeKind kind, long id);
 
 class ProcessView {
   public:
