@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <utility>
 
 #include "mfc/PlatformExport.h"
 
@@ -10,12 +11,15 @@
 // at any time; a null pointer given as text counts as the empty text.
 // Comparisons without regard to case fold ASCII letters only.
 class ZRPLATFORM_API CString {
-public:
+  public:
     CString() = default;
     CString(const char* text);  // NOLINT(google-explicit-constructor): as the platform's
     CString(const char* text, int length);
     explicit CString(char ch, int repeat = 1);
     CString(const std::string& text) : m_text(text) {}  // NOLINT(google-explicit-constructor)
+    // Takes the text over without copying it.
+    CString(std::string&& text) noexcept
+        : m_text(std::move(text)) {}  // NOLINT(google-explicit-constructor)
     CString(const CString& other) = default;
     CString(CString&& other) noexcept = default;
     ~CString() = default;
@@ -70,7 +74,7 @@ public:
     operator const char*() const { return m_text.c_str(); }  // NOLINT(google-explicit-constructor)
     const std::string& str() const { return m_text; }
 
-private:
+  private:
     std::string m_text;
 };
 
@@ -80,13 +84,33 @@ ZRPLATFORM_API CString operator+(const char* left, const CString& right);
 ZRPLATFORM_API CString operator+(const CString& left, char right);
 ZRPLATFORM_API CString operator+(char left, const CString& right);
 
-inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
-inline bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
-inline bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
-inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-inline bool operator!=(const CString& a, const char* b) { return !(a == b); }
-inline bool operator!=(const char* a, const CString& b) { return !(a == b); }
-inline bool operator<(const CString& a, const CString& b) { return a.str() < b.str(); }
-inline bool operator>(const CString& a, const CString& b) { return b < a; }
-inline bool operator<=(const CString& a, const CString& b) { return !(b < a); }
-inline bool operator>=(const CString& a, const CString& b) { return !(a < b); }
+inline bool operator==(const CString& a, const CString& b) {
+    return a.str() == b.str();
+}
+inline bool operator==(const CString& a, const char* b) {
+    return a.Compare(b) == 0;
+}
+inline bool operator==(const char* a, const CString& b) {
+    return b.Compare(a) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b) {
+    return !(a == b);
+}
+inline bool operator!=(const CString& a, const char* b) {
+    return !(a == b);
+}
+inline bool operator!=(const char* a, const CString& b) {
+    return !(a == b);
+}
+inline bool operator<(const CString& a, const CString& b) {
+    return a.str() < b.str();
+}
+inline bool operator>(const CString& a, const CString& b) {
+    return b < a;
+}
+inline bool operator<=(const CString& a, const CString& b) {
+    return !(b < a);
+}
+inline bool operator>=(const CString& a, const CString& b) {
+    return !(a < b);
+}

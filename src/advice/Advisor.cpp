@@ -133,20 +133,29 @@ std::string consequenceOf(const ProcessChange& change, const std::string& firstN
 
 // The fix's kind and consequences; the rows its notes name are moved on by
 // `rowOffset`, the start of the rows read.
+// Texts of the change's entries, in an array with room for just them: the
+// array grows by a fixed step otherwise, which a fix's few entries never fill.
+Array<CString> textArray(std::vector<std::string> texts) {
+    Array<CString> array(static_cast<int>(texts.size()));
+    for (std::string& text : texts) {
+        array.add(CString());
+        array[array.getSize() - 1] = CString(std::move(text));
+    }
+    return array;
+}
+
 void fillChange(const ProcessChange& change, int rowOffset, CRowFix& fix) {
     fix.kind = change.keepsChart ? CRowFix::Kind::KeepsChart : CRowFix::Kind::ChangesChart;
+    std::vector<std::string> named;
+    named.reserve(change.named.size());
     for (const ChangeNote& one : change.named) {
-        fix.chartChanges.add(CString(noteText(one, rowOffset)));
+        named.push_back(noteText(one, rowOffset));
     }
+    fix.consequence = consequenceOf(change, named.empty() ? std::string() : named.front());
+    fix.chartChanges = textArray(std::move(named));
     fix.chartChangeCount = change.count;
-    for (const std::string& one : labels(change.listsGain)) {
-        fix.listsGain.add(CString(one));
-    }
-    for (const std::string& one : labels(change.listsLose)) {
-        fix.listsLose.add(CString(one));
-    }
-    fix.consequence = consequenceOf(
-        change, fix.chartChanges.getSize() > 0 ? fix.chartChanges[0].str() : std::string());
+    fix.listsGain = textArray(labels(change.listsGain));
+    fix.listsLose = textArray(labels(change.listsLose));
 }
 
 // The change with every ID it names passed through `map`.

@@ -153,7 +153,6 @@ int ProcessView::indexOf(const ItemKey& key) const {
 
 namespace {
 
-
 void note(ProcessChange& change, const ChangeNote& what) {
     change.keepsChart = false;
     ++change.count;
@@ -317,8 +316,8 @@ std::string noteText(const ChangeNote& note, int rowOffset) {
         case ChangeNote::Kind::NowSkipped:
             return text + " may now be skipped";
         case ChangeNote::Kind::SkipCount:
-            return text + " has " + std::to_string(note.count) + " branches that hold nothing, not " +
-                   std::to_string(note.wasCount);
+            return text + " has " + std::to_string(note.count) +
+                   " branches that hold nothing, not " + std::to_string(note.wasCount);
         default:
             break;
     }

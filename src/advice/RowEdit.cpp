@@ -215,6 +215,12 @@ std::string diffGroup(const std::vector<StoredRow>& rows, const RowEdit& edit, s
 }  // namespace
 
 void describeEdit(const std::vector<StoredRow>& rows, const RowEdit& edit, CRowFix& fix) {
+    int count = 0;
+    for (const Hunk& hunk : edit.hunks) {
+        count += hunk.removeCount + hunk.addedCount();
+    }
+    // Room for every change at once: the array grows by a fixed step.
+    fix.changes = Array<CRowChange>(count);
     for (const Hunk& hunk : edit.hunks) {
         for (int r = 0; r < hunk.removeCount; ++r) {
             fix.changes.add(change(CRowChange::Op::Remove, hunk.at + r,
@@ -232,7 +238,7 @@ void describeEdit(const std::vector<StoredRow>& rows, const RowEdit& edit, CRowF
     for (const auto& group : hunkGroups(edit)) {
         diff += diffGroup(rows, edit, group.first, group.second);
     }
-    fix.diff = diff;
+    fix.diff = std::move(diff);
 }
 
 }  // namespace zradvice
