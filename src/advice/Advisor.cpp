@@ -226,12 +226,15 @@ Advisor::Advisor(std::vector<StoredRow> rows, CRowFinding::Level level)
     : m_rows(std::move(rows)), m_level(level), m_whole(readBothWays(m_rows, true)) {
     noteIDsUsedTwice();
     m_namedKinds.reserve(m_rows.size());
+    m_kinds.reserve(m_rows.size());
     for (const StoredRow& row : m_rows) {
         const zrparallel::RowKind kind = zrparallel::kindOfType(CString(row.type));
         const bool named =
             kind != zrparallel::RowKind::Other && row.type == zrparallel::rowTypeName(kind);
         m_namedKinds.push_back(named ? static_cast<char>(kind) : '\0');
+        m_kinds.push_back(row.hidden ? zrparallel::RowKind::Hidden : kind);
     }
+    m_boundaries.assign(m_rows.size() + 1, kUnknown);
 }
 
 void Advisor::noteIDsUsedTwice() {
@@ -303,14 +306,23 @@ std::vector<CRowFinding> Advisor::takeFindings() {
 }
 
 bool Advisor::isBoundary(int index) const {
-    const char state = m_whole.cleanBefore[static_cast<size_t>(index)];
-    return state == kClean || (state == kSeriesLeftOpen && staleUnusedFrom(index));
+    char& known = m_boundaries[static_cast<size_t>(index)];
+    if (known == kUnknown) {
+        const char state = m_whole.cleanBefore[static_cast<size_t>(index)];
+        known =
+            state == kClean || (state == kSeriesLeftOpen && staleUnusedFrom(index)) ? kYes : kNo;
+    }
+    return known == kYes;
 }
 
 bool Advisor::staleUnusedFrom(int index) const {
-    return staleSeriesUnused([this, index](size_t i) -> const StoredRow* {
+    return staleSeriesUnused([this, index](size_t i, zrparallel::RowKind& kind) {
         const size_t at = static_cast<size_t>(index) + i;
-        return at < m_rows.size() ? &m_rows[at] : nullptr;
+        if (at >= m_kinds.size()) {
+            return false;
+        }
+        kind = m_kinds[at];
+        return true;
     });
 }
 
@@ -335,12 +347,20 @@ bool Advisor::editedStartHolds(int begin, int end, const EditedRange& edited) co
     if (m_whole.cleanBefore[static_cast<size_t>(begin)] == kClean) {
         return true;
     }
-    return staleSeriesUnused([&](size_t i) -> const StoredRow* {
+    // The edited rows, then the rows after the part as they are.
+    return staleSeriesUnused([&](size_t i, zrparallel::RowKind& kind) {
         if (i < edited.rows.size()) {
-            return &edited.rows[i];
+            const StoredRow& row = edited.rows[i];
+            kind = row.hidden ? zrparallel::RowKind::Hidden
+                              : zrparallel::kindOfType(CString(row.type));
+            return true;
         }
         const size_t at = static_cast<size_t>(end) + (i - edited.rows.size());
-        return at < m_rows.size() ? &m_rows[at] : nullptr;
+        if (at >= m_kinds.size()) {
+            return false;
+        }
+        kind = m_kinds[at];
+        return true;
     });
 }
 

@@ -10,6 +10,7 @@
 #include "advice/ProcessView.h"
 #include "advice/RowEdit.h"
 #include "advice/StepReading.h"
+#include "parallel/RecipeRows.h"
 
 // The findings of one set of rows, and the fixes of each: every candidate
 // edit is applied to a copy of the part of the rows that it can change, that
@@ -115,6 +116,13 @@ class Advisor {
     // By row index, the kind that its type names as the product writes it
     // (a RowKind other than `Hidden` or `Other`), or 0.
     std::vector<char> m_namedKinds;
+    // By row index, the row's kind, hidden rows `Hidden`.
+    std::vector<zrparallel::RowKind> m_kinds;
+    // By row index, whether isBoundary holds there, once asked.
+    static constexpr char kUnknown = 0;
+    static constexpr char kYes = 1;
+    static constexpr char kNo = 2;
+    mutable std::vector<char> m_boundaries;
     // By row index, the first and last rows of an item ID used more than once.
     std::unordered_map<size_t, std::pair<int, int>> m_idSpans;
 };

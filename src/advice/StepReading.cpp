@@ -5,7 +5,6 @@
 #include "advice/StepReading.h"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,10 +56,6 @@ class CleanPoints : public zrparallel::PassObserver {
     int m_openCount = 0;
     bool m_seriesOpen = false;
 };
-
-RowKind kindOfStored(const StoredRow& row) {
-    return row.hidden ? RowKind::Hidden : zrparallel::kindOfType(CString(row.type));
-}
 
 // The tree of the rows, clearing the flag after each row that leaves a
 // chart block open or a block open as a reader counts the rows plainly.
@@ -232,27 +227,6 @@ void lintLevel(const std::shared_ptr<const zrparallel::RecipeRows>& typed, CRowF
 }
 
 }  // namespace
-
-bool staleSeriesUnused(const std::function<const StoredRow*(size_t)>& rowAt) {
-    int openCount = 0;
-    for (size_t i = 0;; ++i) {
-        const StoredRow* row = rowAt(i);
-        if (row == nullptr) {
-            return true;
-        }
-        const RowKind kind = kindOfStored(*row);
-        if (kind == RowKind::StartParallel) {
-            ++openCount;
-        } else if (kind == RowKind::EndParallel && openCount > 0) {
-            --openCount;
-        } else if (openCount > 0 && (kind == RowKind::Series || kind == RowKind::StartOr)) {
-            return true;
-        } else if (openCount > 0 &&
-                   (kind == RowKind::Operation || kind == RowKind::UnitProcedure)) {
-            return false;
-        }
-    }
-}
 
 bool includesLevel(CRowFinding::Level level, CRowFinding::Level part) {
     return (static_cast<int>(level) & static_cast<int>(part)) != 0;

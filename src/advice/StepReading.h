@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "chart/RecipeTree.h"
 #include "dataio/ModelStore.h"
 #include "parallel/BlockPass.h"
+#include "parallel/RecipeRows.h"
 #include "parallel/RowFinding.h"
 
 // A range of a step's rows read both ways at once: the row rules' block
@@ -37,11 +37,30 @@ constexpr char kNoBoundary = 0;
 constexpr char kSeriesLeftOpen = 1;
 constexpr char kClean = 2;
 
-// Whether rows that follow a point where the rules left a series open (the
-// rows `rowAt` gives, from 0, until it gives null) open a new series before
-// any item joins the old one: then that point is as good as a clean one,
-// since the series left open is replaced unseen.
-bool staleSeriesUnused(const std::function<const StoredRow*(size_t)>& rowAt);
+// Whether rows that follow a point where the rules left a series open open a
+// new series before any item joins the old one: then that point is as good
+// as a clean one, since the series left open is replaced unseen.
+// `kindAt(i, kind)` sets the kind of the i-th row from the point (`Hidden`
+// for a hidden row) and answers false after the last row.
+template <class KindAt>
+bool staleSeriesUnused(KindAt&& kindAt) {
+    using zrparallel::RowKind;
+    int openCount = 0;
+    RowKind kind = RowKind::Hidden;
+    for (size_t i = 0; kindAt(i, kind); ++i) {
+        if (kind == RowKind::StartParallel) {
+            ++openCount;
+        } else if (kind == RowKind::EndParallel && openCount > 0) {
+            --openCount;
+        } else if (openCount > 0 && (kind == RowKind::Series || kind == RowKind::StartOr)) {
+            return true;
+        } else if (openCount > 0 &&
+                   (kind == RowKind::Operation || kind == RowKind::UnitProcedure)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Reads the rows both ways, at both levels: what an edit does to the
 // process and to either list is told in full whatever level is asked for.
