@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzRows.h"
 #include "chart/ChartDiagram.h"
 #include "chart/ChartQueries.h"
 #include "chart/RecipeTree.h"
@@ -21,24 +22,9 @@ using zrchart::RecipeTree;
 
 constexpr size_t kMaxRows = 400;
 
-const char* const kTypes[] = {"Start Parallel", "End Parallel", "Series",    "Start Or",
-                              "End Or",         "Operation",    "Unit Procedure", "start or",
-                              "END PARALLEL",   "Comment",      "",          "Start Paralel"};
-
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
-}
-
-// Two bytes a row: the type and hidden flag, then the ID.
-std::vector<zrdataio::StoredRow> rowsFrom(const uint8_t* data, size_t size) {
-    std::vector<zrdataio::StoredRow> rows;
-    for (size_t at = 0; at + 1 < size && rows.size() < kMaxRows; at += 2) {
-        const auto type = static_cast<size_t>(data[at] & 0x7F) % (sizeof kTypes / sizeof kTypes[0]);
-        rows.push_back({kTypes[type], static_cast<long>(data[at + 1] % 8) - 1,
-                        (data[at] & 0x80) != 0});
-    }
-    return rows;
 }
 
 // Every node is held by its parent, blocks hold branches only and branches
@@ -88,7 +74,7 @@ void checkQueries(const RecipeTree& tree) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const RecipeTree tree = RecipeTree::fromRows(rowsFrom(data, size));
+    const RecipeTree tree = RecipeTree::fromRows(zrfuzz::rowsFromBytes(data, size, kMaxRows, 8));
     checkLinks(tree);
     checkQueries(tree);
     const RecipeTree again = RecipeTree::fromRows(tree.toRows());

@@ -9,30 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "FuzzRows.h"
 #include "advice/StepAdvice.h"
 
 namespace {
 
 constexpr size_t kMaxRows = 120;
 
-const char* const kTypes[] = {"Start Parallel", "End Parallel", "Series",         "Start Or",
-                              "End Or",         "Operation",    "Unit Procedure", "Operation",
-                              "start or",       "Comment",      "Seires"};
-
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
-}
-
-// Two bytes a row: the type and hidden flag, then the ID.
-std::vector<zrdataio::StoredRow> rowsFrom(const uint8_t* data, size_t size) {
-    std::vector<zrdataio::StoredRow> rows;
-    for (size_t at = 0; at + 1 < size && rows.size() < kMaxRows; at += 2) {
-        const auto type = static_cast<size_t>(data[at] & 0x7F) % (sizeof kTypes / sizeof kTypes[0]);
-        rows.push_back(
-            {kTypes[type], static_cast<long>(data[at + 1] % 12) - 1, (data[at] & 0x80) != 0});
-    }
-    return rows;
 }
 
 // The rows after the fix hold what its changes say: each removed row gone,
@@ -64,7 +50,7 @@ void checkApplied(const std::vector<zrdataio::StoredRow>& before, const CRowFix&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<zrdataio::StoredRow> rows = rowsFrom(data, size);
+    const std::vector<zrdataio::StoredRow> rows = zrfuzz::rowsFromBytes(data, size, kMaxRows, 12);
     size_t errorsAndWarnings = 0;
     for (const CRowFinding& finding : zradvice::adviseRows(rows, CRowFinding::Level::Both)) {
         errorsAndWarnings += finding.severity != CRowFinding::Severity::Note ? 1 : 0;

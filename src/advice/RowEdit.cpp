@@ -148,14 +148,7 @@ void appendDiffLine(std::string& diff, char op, int index, const StoredRow& row)
     diff += op;
     diff += std::to_string(index + 1);
     diff += ' ';
-    diff += row.type.empty() ? std::string("(no type)") : row.type;
-    if (row.id != -1) {
-        diff += ' ';
-        diff += std::to_string(row.id);
-    }
-    if (row.hidden) {
-        diff += " (hidden)";
-    }
+    diff += rowText(row);
     diff += '\n';
 }
 

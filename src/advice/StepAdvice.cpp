@@ -73,6 +73,13 @@ std::vector<CRowFinding> adviseRows(const std::vector<zrdataio::StoredRow>& rows
     return findings;
 }
 
+bool readStepRows(long stepID, std::vector<zrdataio::StoredRow>& rows) {
+    CInterfaceTextRecipe recipe;
+    return recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
+        rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
+    });
+}
+
 std::vector<CRowFinding> findInRows(const std::vector<zrdataio::StoredRow>& rows,
                                     CRowFinding::Level level) {
     return Advisor(rows, level).takeFindings();
@@ -149,21 +156,9 @@ FixRun fixRows(const std::vector<zrdataio::StoredRow>& rows, CRowFinding::Level 
 
 }  // namespace zradvice
 
-namespace {
-
-// Reads the step's rows into `rows`; false when the data library cannot.
-bool readStepRows(long stepID, std::vector<zrdataio::StoredRow>& rows) {
-    CInterfaceTextRecipe recipe;
-    return recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
-        rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
-    });
-}
-
-}  // namespace
-
 bool CStepAdvice::adviseStep(long stepID, CRowFinding::Level level, Array<CRowFinding>& findings) {
     std::vector<zrdataio::StoredRow> rows;
-    if (!zradvice::isLevel(level) || !readStepRows(stepID, rows)) {
+    if (!zradvice::isLevel(level) || !zradvice::readStepRows(stepID, rows)) {
         return false;
     }
     zrparallel::appendFindings(findings, zradvice::adviseRows(rows, level));
@@ -172,7 +167,7 @@ bool CStepAdvice::adviseStep(long stepID, CRowFinding::Level level, Array<CRowFi
 
 bool CStepAdvice::findInStep(long stepID, CRowFinding::Level level, Array<CRowFinding>& findings) {
     std::vector<zrdataio::StoredRow> rows;
-    if (!zradvice::isLevel(level) || !readStepRows(stepID, rows)) {
+    if (!zradvice::isLevel(level) || !zradvice::readStepRows(stepID, rows)) {
         return false;
     }
     zrparallel::appendFindings(findings, zradvice::findInRows(rows, level));

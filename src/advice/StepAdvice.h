@@ -50,6 +50,10 @@ namespace zradvice {
 ZRSHARED_API std::vector<CRowFinding> adviseRows(const std::vector<zrdataio::StoredRow>& rows,
                                                  CRowFinding::Level level);
 
+/// Appends every row of the step, as the data library stores it, to `rows`;
+/// false when the data library cannot read them.
+ZRSHARED_API bool readStepRows(long stepID, std::vector<zrdataio::StoredRow>& rows);
+
 /// The findings of rows held in memory, in row order, without fixes.
 ZRSHARED_API std::vector<CRowFinding> findInRows(const std::vector<zrdataio::StoredRow>& rows,
                                                  CRowFinding::Level level);

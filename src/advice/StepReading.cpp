@@ -228,10 +228,6 @@ void lintLevel(const std::shared_ptr<const zrparallel::RecipeRows>& typed, CRowF
 
 }  // namespace
 
-bool includesLevel(CRowFinding::Level level, CRowFinding::Level part) {
-    return (static_cast<int>(level) & static_cast<int>(part)) != 0;
-}
-
 StepReading readBothWays(const std::vector<StoredRow>& rows, bool withDuplicates) {
     StepReading reading;
     reading.cleanBefore.assign(rows.size() + 1, kClean);

@@ -68,7 +68,4 @@ bool staleSeriesUnused(KindAt&& kindAt) {
 // whole step and so are left out of readings of part of it.
 StepReading readBothWays(const std::vector<StoredRow>& rows, bool withDuplicates);
 
-// Whether the level includes that part (`Operation`, `UnitProcedure`).
-bool includesLevel(CRowFinding::Level level, CRowFinding::Level part);
-
 }  // namespace zradvice

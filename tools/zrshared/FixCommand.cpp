@@ -33,11 +33,7 @@ struct FixArguments {
 std::vector<zrdataio::StoredRow> storedRows(long stepID, const ModelChoice& model) {
     const zrdataio::ReadFailureWatch watch;
     std::vector<zrdataio::StoredRow> rows;
-    CInterfaceTextRecipe recipe;
-    const bool read =
-        recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
-            rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
-        });
+    const bool read = zradvice::readStepRows(stepID, rows);
     requireSoundReads(watch, model);
     if (!read) {
         throw ToolError("cannot read the rows of step " + std::to_string(stepID));
