@@ -73,6 +73,16 @@ std::vector<CRowFinding> adviseRows(const std::vector<zrdataio::StoredRow>& rows
     return findings;
 }
 
+const std::vector<std::string>& findingCodes() {
+    static const std::vector<std::string> kCodes = {
+        "unclosed-block",        "surplus-end-parallel", "item-outside-series",
+        "item-lost-with-series", "block-replaced",       "block-added-twice",
+        "empty-block",           "single-branch-block",  "or-outside-parallel",
+        "unknown-row-type",      "duplicate-id",         "empty-branch",
+        "hidden-structure-row",  "or-read-as-parallel"};
+    return kCodes;
+}
+
 bool readStepRows(long stepID, std::vector<zrdataio::StoredRow>& rows) {
     CInterfaceTextRecipe recipe;
     return recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {

@@ -50,6 +50,10 @@ namespace zradvice {
 ZRSHARED_API std::vector<CRowFinding> adviseRows(const std::vector<zrdataio::StoredRow>& rows,
                                                  CRowFinding::Level level);
 
+/// Every code a finding of `CStepAdvice` can have, lint's and the two
+/// readings', in the order lint lists them.
+ZRSHARED_API const std::vector<std::string>& findingCodes();
+
 /// Appends every row of the step, as the data library stores it, to `rows`;
 /// false when the data library cannot read them.
 ZRSHARED_API bool readStepRows(long stepID, std::vector<zrdataio::StoredRow>& rows);

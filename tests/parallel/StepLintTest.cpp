@@ -1,6 +1,7 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -621,6 +622,7 @@ TEST_F(StepLintTest, TheDocumentedRowsGiveTheirCodeAndTheFixesDocumented) {
     std::string line;
     long stepID = 1;
     int documented = 0;
+    std::set<std::string> codesDocumented;
     while (std::getline(page, line)) {
         // The rows of the codes' table: code, severity, rows, fixes offered.
         const std::vector<std::string> cells =
@@ -643,10 +645,14 @@ TEST_F(StepLintTest, TheDocumentedRowsGiveTheirCodeAndTheFixesDocumented) {
         if (cells[3].rfind("none", 0) == 0) {
             EXPECT_TRUE(offered.empty()) << offered.front();
         }
+        codesDocumented.insert(cells[0]);
         ++stepID;
         ++documented;
     }
     EXPECT_EQ(documented, 15);
+    EXPECT_EQ(codesDocumented, std::set<std::string>(zradvice::findingCodes().begin(),
+                                                     zradvice::findingCodes().end()))
+        << "every code is documented, and nothing else";
 }
 
 }  // namespace

@@ -120,6 +120,9 @@ TEST_F(FixCommandTest, RefusesWhatItCannotDo) {
     expectUsageError(fix({}), "zrshared: fix: give one or more STEP IDs, or --all");
     expectUsageError(fix({"1", "--all"}), "zrshared: fix: give STEP IDs or --all, not both");
     expectUsageError(fix({"7"}), "holds no step 7");
+    expectUsageError(fix({"1", "--code", "unclosed-blok"}),
+                     "zrshared: fix: --code: no finding has the code \"unclosed-blok\"; did you "
+                     "mean \"unclosed-block\"? (see docs/lint.md)");
     expectUsageError(runTool({"fix", "1"}),
                      "zrshared: fix: fix writes to a model store file: name one with --model or "
                      "ZRDATAIO_MODEL, or see what it would do with --dry-run");

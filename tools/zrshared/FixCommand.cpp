@@ -1,5 +1,6 @@
 // fix: applies lint's fixes that keep the chart, one finding at a time, and
 // writes the rows back only if the step did not change since it was read.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -9,7 +10,9 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
+#include "QuotedText.h"
 #include "RecipeNotation.h"
+#include "Suggestions.h"
 #include "UnifiedDiff.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -184,6 +187,12 @@ int runFix(const GlobalOptions& options, const FixArguments& arguments) {
         throw ToolError(
             "fix writes to a model store file: name one with --model or ZRDATAIO_MODEL, "
             "or see what it would do with --dry-run");
+    }
+    const std::vector<std::string>& codes = zradvice::findingCodes();
+    if (!arguments.code.empty() &&
+        std::find(codes.begin(), codes.end(), arguments.code) == codes.end()) {
+        throw ToolError("--code: no finding has the code " + quotedText(arguments.code) +
+                        didYouMean(arguments.code, codes) + " (see docs/lint.md)");
     }
     const std::vector<long> steps = chosenSteps(arguments.steps, arguments.all, model);
     FindingCounts left;
