@@ -227,8 +227,12 @@ Advisor::Advisor(std::vector<StoredRow> rows, CRowFinding::Level level)
     noteIDsUsedTwice();
     m_namedKinds.reserve(m_rows.size());
     m_kinds.reserve(m_rows.size());
-    for (const StoredRow& row : m_rows) {
-        const zrparallel::RowKind kind = zrparallel::kindOfType(CString(row.type));
+    // The kinds of the rules' read, which classified every row already; a
+    // hidden row's type is named by its own classification.
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const StoredRow& row = m_rows[i];
+        const zrparallel::RowKind kind = row.hidden ? zrparallel::kindOfType(CString(row.type))
+                                                    : m_whole.rows->kindAt(static_cast<int>(i));
         const bool named =
             kind != zrparallel::RowKind::Other && row.type == zrparallel::rowTypeName(kind);
         m_namedKinds.push_back(named ? static_cast<char>(kind) : '\0');

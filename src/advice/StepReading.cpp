@@ -237,6 +237,7 @@ StepReading readBothWays(const std::vector<StoredRow>& rows, bool withDuplicates
     lintLevel(typed, CRowFinding::Level::UnitProcedure, withDuplicates, reading.unitProcedureList,
               reading);
     reading.tree = readTree(rows, *typed, reading.cleanBefore);
+    reading.rows = typed;
     addChartFindings(rows, reading);
     return reading;
 }

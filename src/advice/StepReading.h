@@ -17,6 +17,8 @@ namespace zradvice {
 using zrdataio::StoredRow;
 
 struct StepReading {
+    // Each row's kind and ID as the rules read them, hidden rows `Hidden`.
+    std::shared_ptr<const zrparallel::RecipeRows> rows;
     zrparallel::BlockList operationList;
     zrparallel::BlockList unitProcedureList;
     // Each level's findings with that level, not merged, then the findings
