@@ -17,11 +17,10 @@ std::atomic<std::uint64_t> nextSerial{1};
 // The serial of the model now in use; 0 for none. Guarded by libraryLock().
 std::uint64_t selectedSerial = 0;
 
-// A store is readable when the data library can list its steps.
+// Checked once, without reading its rows: each call reads what it needs.
 void requireReadable(const std::string& path, const std::string& label) {
-    std::vector<zrdataio::StepSummary> steps;
     std::string error;
-    if (!zrdataio::listSteps(path, steps, &error)) {
+    if (!zrdataio::checkModelStore(path, &error)) {
         throw StoreError("cannot read the model store " + label + ": " + error);
     }
 }
@@ -29,7 +28,10 @@ void requireReadable(const std::string& path, const std::string& label) {
 }  // namespace
 
 ModelSource::ModelSource(std::string path, std::string label, bool sample)
-    : m_path(std::move(path)), m_label(std::move(label)), m_sample(sample), m_serial(nextSerial++) {}
+    : m_path(std::move(path)),
+      m_label(std::move(label)),
+      m_sample(sample),
+      m_serial(nextSerial++) {}
 
 ModelSource ModelSource::file(const std::string& path) {
     ModelSource source(path, path, false);

@@ -39,15 +39,14 @@ auto onModel(const ModelSource& model, Work work) -> decltype(work()) {
 
 // Call only under the lock: UsageError unless the model holds the step.
 void requireStep(const ModelSource& model, long step) {
-    std::vector<zrdataio::StepSummary> steps;
+    zrdataio::StepSummary summary;
+    bool found = false;
     std::string error;
-    if (!zrdataio::listSteps(std::string(), steps, &error)) {
+    if (!zrdataio::findStep(std::string(), step, summary, found, &error)) {
         throw StoreError("cannot read the model store " + model.label() + ": " + error);
     }
-    for (const zrdataio::StepSummary& summary : steps) {
-        if (summary.stepID == step) {
-            return;
-        }
+    if (found) {
+        return;
     }
     throw UsageError("the model store " + model.label() + " holds no step " + std::to_string(step));
 }

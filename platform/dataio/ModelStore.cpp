@@ -316,20 +316,25 @@ bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::s
 
 }  // namespace
 
-bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
+namespace {
+
+// Runs `read` on a connection to the model store at `path`, or to the model
+// in use when `path` is empty, after the checks every read of a store makes.
+template <class Read>
+bool readStore(const std::string& path, std::string* error, const Read& read) {
     if (path.empty()) {
         // The model in use; the in-memory model has no path of its own.
         bool reached = false;
-        const bool listed = detail::withModelInUse(
+        const bool done = detail::withModelInUse(
             [&](Connection& connection) {
                 reached = true;
-                return listStepsOf(connection, steps, error);
+                return read(connection);
             },
             false);
         if (!reached) {
             setError(error, "no model store is in use, or it cannot be read");
         }
-        return listed;
+        return done;
     }
     if (!fileExists(path)) {
         setError(error, "the model store does not exist: " + path);
@@ -342,14 +347,108 @@ bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::st
         return false;
     }
     // A file that may be written is opened read-write, so that SQLite can
-    // roll back a journal left by a writer that was killed before the list
-    // is read; nothing else is written.
+    // roll back a journal left by a writer that was killed before it is
+    // read; nothing else is written.
     std::unique_ptr<Connection> connection =
         Connection::openFile(path, !detail::hasWriteBit(info), error);
-    if (!connection) {
+    return connection && read(*connection);
+}
+
+bool checkVersionOf(Connection& connection, std::string* error) {
+    const ReadStatus version = detail::checkSchemaVersion(connection);
+    if (!version.ok()) {
+        setError(error, version.message());
+    }
+    return version.ok();
+}
+
+// One step's count of rows and its name: a look-up by the table's key, which
+// costs what the step's rows cost, not what the store holds.
+constexpr const char* kOneStep = "SELECT COUNT(*) FROM text_recipe_rows WHERE step_id = ?1";
+constexpr const char* kStepName = "SELECT name FROM steps WHERE step_id = ?1";
+
+bool findStepOn(Connection& connection, long stepID, StepSummary& step, bool& found,
+                std::string* error) {
+    if (!checkVersionOf(connection, error)) {
         return false;
     }
-    return listStepsOf(*connection, steps, error);
+    Statement count = connection.cached(kOneStep);
+    count.bind(1, static_cast<std::int64_t>(stepID));
+    const int code = count.step();
+    if (code != SQLITE_ROW) {
+        setError(error, connection.readFailure(code).message());
+        return false;
+    }
+    StepSummary summary{stepID, static_cast<int>(count.integer(0)), std::string()};
+    if (summary.rowCount > 0 && hasStepNames(connection)) {
+        Statement name = connection.cached(kStepName);
+        name.bind(1, static_cast<std::int64_t>(stepID));
+        if (name.step() == SQLITE_ROW) {
+            summary.name = name.text(0);
+        }
+    }
+    found = summary.rowCount > 0;
+    if (found) {
+        step = std::move(summary);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
+    return readStore(path, error,
+                     [&](Connection& connection) { return listStepsOf(connection, steps, error); });
+}
+
+namespace {
+
+// The first and the last row of the table in key order. Text and blobs sort
+// after every number and IDs outside 32 bits at the ends, so a step ID of
+// the wrong type or size shows at one of them: two look-ups find what a walk
+// of every row would (a fraction within 32 bits, sorted among the integers,
+// shows where its step is listed or read).
+constexpr const char* kKeyEnds[] = {
+    "SELECT step_id, quote(step_id), quote(position) FROM text_recipe_rows "
+    "ORDER BY step_id ASC, position ASC LIMIT 1",
+    "SELECT step_id, quote(step_id), quote(position) FROM text_recipe_rows "
+    "ORDER BY step_id DESC, position DESC LIMIT 1",
+};
+
+bool checkKeyEndsOf(Connection& connection, std::string* error) {
+    for (const char* sql : kKeyEnds) {
+        Statement query = connection.cached(sql);
+        const int code = query.step();
+        if (code == SQLITE_DONE) {
+            return true;
+        }
+        if (code != SQLITE_ROW) {
+            setError(error, connection.readFailure(code).message());
+            return false;
+        }
+        const std::string fault = detail::idFault(query, 0, "step_id");
+        if (!fault.empty()) {
+            setError(error, detail::damagedRow(query.text(1), query.text(2), fault).message());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkModelStore(const std::string& path, std::string* error) {
+    return readStore(path, error, [&](Connection& connection) {
+        return checkVersionOf(connection, error) && checkKeyEndsOf(connection, error);
+    });
+}
+
+bool findStep(const std::string& path, long stepID, StepSummary& step, bool& found,
+              std::string* error) {
+    found = false;
+    return readStore(path, error, [&](Connection& connection) {
+        return findStepOn(connection, stepID, step, found, error);
+    });
 }
 
 bool useInMemoryModel(const std::string& sqlScript, std::string* error) {

@@ -78,6 +78,20 @@ ZRDATAIO_API bool replaceStepRowsAndDescriptions(
 ZRDATAIO_API bool listSteps(const std::string& path, std::vector<StepSummary>& steps,
                             std::string* error = nullptr);
 
+// Whether the model store at `path` (an empty path: the model in use) can be
+// read: it exists, is a model store, its schema version is one this library
+// reads, and the first and last step IDs in key order are whole numbers of
+// 32 bits. Costs two look-ups, whatever the store holds. On false, the
+// reason is in `error`.
+ZRDATAIO_API bool checkModelStore(const std::string& path, std::string* error = nullptr);
+
+// Looks the step up in the model store at `path` (an empty path: the model
+// in use) by its key, at the cost of its own rows whatever the store holds:
+// `found` tells whether it has rows, and then `step` holds its count of rows
+// and its name. False, with a reason in `error`, when the store cannot be read.
+ZRDATAIO_API bool findStep(const std::string& path, long stepID, StepSummary& step, bool& found,
+                           std::string* error = nullptr);
+
 // Builds a private model store in memory and makes it the model in use:
 // lays out the schema of an empty store, then runs the SQL script on it (the
 // script holds data; it may hold transactions of its own). Nothing is

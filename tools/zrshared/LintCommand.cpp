@@ -33,18 +33,13 @@ std::vector<long> chosenSteps(const std::vector<std::string>& words, bool all,
     if (!all && words.empty()) {
         throw ToolError("give one or more STEP IDs, or --all");
     }
-    std::vector<long> held = stepsOfModel(model);
     if (all) {
-        return held;
+        return stepsOfModel(model);
     }
     std::vector<long> steps;
     for (const std::string& text : words) {
         const long stepID = parseLong(text, "STEP");
-        bool found = false;
-        for (const long one : held) {
-            found = found || one == stepID;
-        }
-        if (!found) {
+        if (!holdsStep(model, stepID)) {
             throw ToolError("the model store " + model.label + " holds no step " + text);
         }
         steps.push_back(stepID);

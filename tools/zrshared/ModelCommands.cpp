@@ -154,7 +154,7 @@ int runImport(const ImportArguments& arguments) {
 
 int runSteps(const GlobalOptions& options) {
     const ModelChoice model = useModelFromOptions(options);
-    const std::vector<zrdataio::StepSummary>& steps = model.steps;
+    const std::vector<zrdataio::StepSummary> steps = stepSummaries(model);
     if (options.json) {
         nlohmann::json document = jsonDocument();
         document["steps"] = nlohmann::json::array();

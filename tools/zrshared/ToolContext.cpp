@@ -20,10 +20,10 @@ namespace {
 
 bool quietMode = false;
 
-// A store is readable when the data library can list its steps.
-void requireReadableModel(ModelChoice& choice) {
+// Checked once, without reading its rows: each command reads what it needs.
+void requireReadableModel(const ModelChoice& choice) {
     std::string error;
-    if (!zrdataio::listSteps(choice.path, choice.steps, &error)) {
+    if (!zrdataio::checkModelStore(choice.path, &error)) {
         throw ToolError("cannot read the model store " + choice.label + ": " + error);
     }
 }
@@ -47,29 +47,34 @@ ModelChoice useModelFromOptions(const GlobalOptions& options) {
     ModelChoice choice;
     if (!options.modelPath.empty()) {
         zrdataio::setModelPath(options.modelPath);
-        choice = {options.modelPath, options.modelPath, {}};
+        choice = {options.modelPath, options.modelPath};
     } else if (const char* fromEnvironment = std::getenv("ZRDATAIO_MODEL");
                fromEnvironment != nullptr && *fromEnvironment != '\0') {
         // An empty choice lets the data library take the variable itself.
         zrdataio::setModelPath("");
-        choice = {fromEnvironment, std::string(fromEnvironment) + " (from ZRDATAIO_MODEL)", {}};
+        choice = {fromEnvironment, std::string(fromEnvironment) + " (from ZRDATAIO_MODEL)"};
     } else {
         std::string error;
         if (!zrdataio::useInMemoryModel(std::string(sampleModelSql()), &error)) {
             throw ToolError("cannot load the built-in sample model: " + error);
         }
-        choice = {zrdataio::modelPath(), "the built-in sample model", {}};
+        choice = {zrdataio::modelPath(), "the built-in sample model"};
     }
     requireReadableModel(choice);
     return choice;
 }
 
-std::vector<long> stepsOfModel(const ModelChoice& model) {
+std::vector<zrdataio::StepSummary> stepSummaries(const ModelChoice& model) {
     std::vector<zrdataio::StepSummary> summaries;
     std::string error;
     if (!zrdataio::listSteps(model.path, summaries, &error)) {
         throw ToolError("cannot read the model store " + model.label + ": " + error);
     }
+    return summaries;
+}
+
+std::vector<long> stepsOfModel(const ModelChoice& model) {
+    const std::vector<zrdataio::StepSummary> summaries = stepSummaries(model);
     std::vector<long> steps;
     steps.reserve(summaries.size());
     for (const zrdataio::StepSummary& summary : summaries) {
@@ -78,13 +83,21 @@ std::vector<long> stepsOfModel(const ModelChoice& model) {
     return steps;
 }
 
-void requireStep(const ModelChoice& model, long stepID) {
-    for (const zrdataio::StepSummary& step : model.steps) {
-        if (step.stepID == stepID) {
-            return;
-        }
+bool holdsStep(const ModelChoice& model, long stepID) {
+    zrdataio::StepSummary summary;
+    bool found = false;
+    std::string error;
+    if (!zrdataio::findStep(model.path, stepID, summary, found, &error)) {
+        throw ToolError("cannot read the model store " + model.label + ": " + error);
     }
-    throw ToolError("the model store " + model.label + " holds no step " + std::to_string(stepID));
+    return found;
+}
+
+void requireStep(const ModelChoice& model, long stepID) {
+    if (!holdsStep(model, stepID)) {
+        throw ToolError("the model store " + model.label + " holds no step " +
+                        std::to_string(stepID));
+    }
 }
 
 void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoice& model) {

@@ -52,9 +52,6 @@ std::ostream& notes();
 struct ModelChoice {
     std::string path;   // as the data library's store functions take it
     std::string label;  // how messages name it
-    // The steps the store held when it was chosen, read once to check that it
-    // can be read at all.
-    std::vector<zrdataio::StepSummary> steps;
 };
 
 // Makes the library read the model store the options name: --model, else the
@@ -63,17 +60,23 @@ struct ModelChoice {
 // when the store cannot be read.
 ModelChoice useModelFromOptions(const GlobalOptions& options);
 
-// The steps the model store holds, in ascending order. Throws ToolError
-// naming the store when its steps cannot be listed.
+// The steps the model store holds, in ascending order, with their sizes and
+// names; a walk of every stored row, for the commands that take every step.
+// Throws ToolError naming the store when its steps cannot be listed.
+std::vector<zrdataio::StepSummary> stepSummaries(const ModelChoice& model);
 std::vector<long> stepsOfModel(const ModelChoice& model);
+
+// Whether the store holds the step (has a row of it), looked up by its key.
+// Throws ToolError naming the store when it cannot be read.
+bool holdsStep(const ModelChoice& model, long stepID);
 
 // Throws ToolError with the reason when a read of the model store that
 // `watch` saw failed (locked, damaged, unreadable), so that a failed read
 // never prints as an answer.
 void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoice& model);
 
-// Throws ToolError (exit status 2) naming the step when the model held no
-// step of that ID when it was chosen: no row of the store belongs to it. A
+// Throws ToolError (exit status 2) naming the step when the model holds no
+// step of that ID: no row of the store belongs to it. A
 // command on a step that is not there is a mistake to report, not an empty
 // answer.
 void requireStep(const ModelChoice& model, long stepID);

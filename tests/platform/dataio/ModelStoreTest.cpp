@@ -137,6 +137,24 @@ std::string listed(const std::string& path) {
     return text;
 }
 
+// The same for the steps looked up one by one, "-" for one not found.
+std::string lookedUp(const std::string& path, const std::vector<long>& stepIDs) {
+    std::string text;
+    for (const long stepID : stepIDs) {
+        zrdataio::StepSummary step;
+        bool found = true;
+        std::string error;
+        if (!zrdataio::findStep(path, stepID, step, found, &error)) {
+            return "<failed: " + error + ">";
+        }
+        text +=
+            (text.empty() ? "" : " ") + (found ? std::to_string(step.stepID) + ":" +
+                                                     std::to_string(step.rowCount) + ":" + step.name
+                                               : std::string("-"));
+    }
+    return text;
+}
+
 TEST(ModelStoreTest, StepsAreListedWithTheNamesTheStoreGivesThem) {
     ModelChoiceGuard guard;
     ModelFixture model;
@@ -146,10 +164,17 @@ TEST(ModelStoreTest, StepsAreListedWithTheNamesTheStoreGivesThem) {
     // Step 9 has a name and no rows: a step is listed by its rows.
     model.exec("INSERT INTO steps (step_id, name) VALUES (1, 'Reaction'), (3, ''), (9, 'Spare')");
     EXPECT_EQ(listed(model.path()), "1:3:Reaction 2:1: 3:1:");
+    EXPECT_EQ(lookedUp(model.path(), {1, 2, 3, 9, 4}), "1:3:Reaction 2:1: 3:1: - -");
 
     // A store made before steps had names lists them without.
     model.exec("DROP TABLE steps");
     EXPECT_EQ(listed(model.path()), "1:3: 2:1: 3:1:");
+    EXPECT_EQ(lookedUp(model.path(), {1, 9}), "1:3: -");
+
+    model.exec("PRAGMA user_version = 2");
+    EXPECT_EQ(lookedUp(model.path(), {1}),
+              "<failed: the store has schema version 2; this version of the data library "
+              "reads versions up to 1>");
 }
 
 TEST(ModelStoreTest, RefusedReplaceKeepsTheOldRows) {
