@@ -15,20 +15,15 @@ Backend*& installedBackend() {
 
 Backend::~Backend() = default;
 
-bool Backend::visitStepRows(long stepID, const StepRowVisitor& visit, std::uint64_t* token) {
-    if (token != nullptr) {
-        *token = 0;
+StepSnapshot Backend::readStepRows(long stepID) {
+    Array<CDataExchangeTextRecipe> records;
+    if (!getAllRecipeData(stepID, -1, "all", records)) {
+        return nullptr;
     }
-    Array<CDataExchangeTextRecipe> rows;
-    const bool ok = getAllRecipeData(stepID, -1, "all", rows);
-    for (int i = 0; i < rows.getSize(); ++i) {
-        visit(rows[i].getID(), rows[i].getType(), rows[i].isHidden());
-    }
-    return ok;
+    return StepRows::fromRecords(records);
 }
 
-bool Backend::stepRowsToken(long /*stepID*/, std::uint64_t& token) {
-    token = 0;
+bool Backend::keepsStepRows() const {
     return false;
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "dataio/DataExchangeRecords.h"
 #include "dataio/DataIOExport.h"
-#include "dataio/StepRowVisitor.h"
+#include "dataio/StepRows.h"
 #include "foundation/Array.h"
 #include "mfc/CString.h"
 
@@ -16,7 +14,7 @@ namespace zrdataio {
 // The model store over SQLite is the default backend; tests may install one
 // of their own to script a data library that misbehaves.
 class ZRDATAIO_API Backend {
-public:
+  public:
     virtual ~Backend();
 
     // Text recipe.
@@ -34,26 +32,23 @@ public:
     virtual bool getIsBreakpoint(long stepID, long itemID, const CString& selector,
                                  bool& isBreakpoint) = 0;
 
-    // Every row of the step in text order, handed to `visit` one by one (its
-    // ID, its type as stored, whether it is hidden) without making records:
-    // the rows, and the answer, of getAllRecipeData(stepID, -1, "all", ...).
-    // `token`, when given, is set to the step's token (stepRowsToken) for
-    // the rows handed over, or to 0 when the backend keeps none. The default
-    // makes the records through getAllRecipeData and sets no token.
-    virtual bool visitStepRows(long stepID, const StepRowVisitor& visit, std::uint64_t* token);
-
-    // A token for the step's rows as a read would give them now: two calls
-    // that give the same token, other than 0, saw the same rows, so a caller
-    // that kept what it read under the token may use it again. False (and
-    // 0) when the backend cannot tell or the rows cannot be read; the caller
-    // then reads them again. The default cannot tell.
-    virtual bool stepRowsToken(long stepID, std::uint64_t& token);
+    // Every row of the step in text order, as one read shared by pointer:
+    // the rows, and the answer, of getAllRecipeData(stepID, -1, "all", ...);
+    // null when they cannot be read. A backend that keeps reads hands back
+    // the same pointer for as long as it can tell that the step's rows are
+    // unchanged, so that a caller holding a read knows it current by
+    // comparing pointers. The default makes a new read through
+    // getAllRecipeData at every call.
+    virtual StepSnapshot readStepRows(long stepID);
+    // Whether readStepRows hands back the same read while the step is
+    // unchanged; the default makes a new one at every call.
+    virtual bool keepsStepRows() const;
 
     // Variables.
     virtual bool getAllVariableDataForState(long stateID,
                                             Array<CDataExchangeVariableSignature>& signatures) = 0;
-    virtual bool getAllVariableInitialValuesForState(long stateID,
-                                                     Array<CDataExchangeVariableValues>& values) = 0;
+    virtual bool getAllVariableInitialValuesForState(
+        long stateID, Array<CDataExchangeVariableValues>& values) = 0;
 
     // Scale-invariant operation sets; `previous` chooses the previous sets
     // over the current ones.

@@ -12,13 +12,13 @@ bool CInterfaceTextRecipe::getAllRecipeData(long stepID, long itemID, CString se
     return m_pBackend->getAllRecipeData(stepID, itemID, selector, rows);
 }
 
-bool CInterfaceTextRecipe::visitStepRows(long stepID, const zrdataio::StepRowVisitor& visit,
-                                         std::uint64_t* token) {
-    return m_pBackend->visitStepRows(stepID, visit, token);
+bool CInterfaceTextRecipe::readStepRows(long stepID, zrdataio::StepSnapshot& rows) {
+    rows = m_pBackend->readStepRows(stepID);
+    return static_cast<bool>(rows);
 }
 
-bool CInterfaceTextRecipe::getStepRowsToken(long stepID, std::uint64_t& token) {
-    return m_pBackend->stepRowsToken(stepID, token);
+bool CInterfaceTextRecipe::keepsStepRows() const {
+    return m_pBackend->keepsStepRows();
 }
 
 bool CInterfaceTextRecipe::getDescription(long stepID, long itemID, CString selector,
@@ -38,8 +38,7 @@ bool CInterfaceTextRecipe::isOperationAvailableOnTextRecipe(long stepID, long op
     return m_pBackend->isOperationAvailableOnTextRecipe(stepID, operationID, available);
 }
 
-bool CInterfaceTextRecipe::isUnitProcedureAvailableOnTextRecipe(long stepID,
-                                                                long unitProcedureID,
+bool CInterfaceTextRecipe::isUnitProcedureAvailableOnTextRecipe(long stepID, long unitProcedureID,
                                                                 bool& available) {
     return m_pBackend->isUnitProcedureAvailableOnTextRecipe(stepID, unitProcedureID, available);
 }

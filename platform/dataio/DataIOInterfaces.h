@@ -4,7 +4,7 @@
 
 #include "dataio/DataExchangeRecords.h"
 #include "dataio/DataIOExport.h"
-#include "dataio/StepRowVisitor.h"
+#include "dataio/StepRows.h"
 #include "foundation/Array.h"
 #include "foundation/ZRExport.h"
 #include "mfc/CString.h"
@@ -24,7 +24,7 @@ class Backend;
 // A step's text recipe. Keys: step ID, item ID, selector; item ID -1 with the
 // selector "all" means every row of the step.
 class CInterfaceTextRecipe {
-public:
+  public:
     ZRDATAIO_API CInterfaceTextRecipe();
     ZRDATAIO_API ~CInterfaceTextRecipe();
     CInterfaceTextRecipe(const CInterfaceTextRecipe&) = default;
@@ -35,8 +35,8 @@ public:
     ZRDATAIO_API bool getAllRecipeData(long stepID, long itemID, CString selector,
                                        Array<CDataExchangeTextRecipe>& rows);
     ZRDATAIO_API bool getDescription(long stepID, long itemID, CString selector,
-                                     CString& description, CString& secondText,
-                                     long& firstNumber, long& secondNumber);
+                                     CString& description, CString& secondText, long& firstNumber,
+                                     long& secondNumber);
     ZRDATAIO_API bool getRecipeSequenceNumber(long stepID, long itemID, CString selector,
                                               long& number);
     ZRDATAIO_API bool isOperationAvailableOnTextRecipe(long stepID, long operationID,
@@ -46,21 +46,20 @@ public:
     ZRDATAIO_API bool getIsBreakpoint(long stepID, long itemID, CString selector,
                                       bool& isBreakpoint);
 
-    // Every row of the step handed to `visit` without making records, and
-    // the token of the rows handed over (0: none): see Backend::visitStepRows.
-    ZRDATAIO_API bool visitStepRows(long stepID, const zrdataio::StepRowVisitor& visit,
-                                    std::uint64_t* token = nullptr);
-    // Whether the step's rows can be told unchanged, and their token: see
-    // Backend::stepRowsToken.
-    ZRDATAIO_API bool getStepRowsToken(long stepID, std::uint64_t& token);
+    // Every row of the step as one read shared by pointer; false (and null)
+    // when they cannot be read: see Backend::readStepRows.
+    ZRDATAIO_API bool readStepRows(long stepID, zrdataio::StepSnapshot& rows);
+    // Whether the data library hands back the same read while the step is
+    // unchanged: see Backend::keepsStepRows.
+    ZRDATAIO_API bool keepsStepRows() const;
 
-private:
+  private:
     zrdataio::Backend* m_pBackend;
 };
 
 // Variable definitions and initial values per state.
 class CInterfaceVariableData {
-public:
+  public:
     ZRDATAIO_API CInterfaceVariableData();
     ZRDATAIO_API ~CInterfaceVariableData();
     CInterfaceVariableData(const CInterfaceVariableData&) = default;
@@ -70,16 +69,16 @@ public:
     ZRDATAIO_API bool getAllVariableDataForState(long stateID,
                                                  Array<CDataExchangeVariableSignature>& signatures);
     // The initial values of the state, each naming its variable.
-    ZRDATAIO_API bool getAllVariableInitialValuesForState(long stateID,
-                                                          Array<CDataExchangeVariableValues>& values);
+    ZRDATAIO_API bool getAllVariableInitialValuesForState(
+        long stateID, Array<CDataExchangeVariableValues>& values);
 
-private:
+  private:
     zrdataio::Backend* m_pBackend;
 };
 
 // The current sets of scale-invariant operations.
 class CInterfaceScaleInvariantOperation {
-public:
+  public:
     ZRDATAIO_API CInterfaceScaleInvariantOperation();
     ZRDATAIO_API ~CInterfaceScaleInvariantOperation();
     CInterfaceScaleInvariantOperation(const CInterfaceScaleInvariantOperation&) = default;
@@ -93,13 +92,13 @@ public:
     ZRDATAIO_API bool updateScaleInvariantOperationSet(long setID, Array<long> operationIDs,
                                                        Array<CString> names);
 
-private:
+  private:
     zrdataio::Backend* m_pBackend;
 };
 
 // The previous sets of scale-invariant operations.
 class CInterfacePrevScaleInvariantOperation {
-public:
+  public:
     ZRDATAIO_API CInterfacePrevScaleInvariantOperation();
     ZRDATAIO_API ~CInterfacePrevScaleInvariantOperation();
     CInterfacePrevScaleInvariantOperation(const CInterfacePrevScaleInvariantOperation&) = default;
@@ -113,13 +112,13 @@ public:
     ZRDATAIO_API bool updatePrevScaleInvariantOperationSet(long setID, Array<long> operationIDs,
                                                            Array<CString> names);
 
-private:
+  private:
     zrdataio::Backend* m_pBackend;
 };
 
 // Equipment tags.
 class CInterfaceEquipmentData {
-public:
+  public:
     ZRDATAIO_API CInterfaceEquipmentData();
     ZRDATAIO_API ~CInterfaceEquipmentData();
     CInterfaceEquipmentData(const CInterfaceEquipmentData&) = default;
@@ -131,13 +130,13 @@ public:
     // no equipment has the tag.
     ZRDATAIO_API bool getEquipmentID(CString tag, unsigned long& equipmentID);
 
-private:
+  private:
     zrdataio::Backend* m_pBackend;
 };
 
 // Equipment state names.
 class CInterfaceEqStatesData {
-public:
+  public:
     ZRDATAIO_API CInterfaceEqStatesData();
     ZRDATAIO_API ~CInterfaceEqStatesData();
     CInterfaceEqStatesData(const CInterfaceEqStatesData&) = default;
@@ -146,6 +145,6 @@ public:
     // True with the name of the equipment state in `name`.
     ZRDATAIO_API bool getEqStateName(unsigned long stateID, CString& name);
 
-private:
+  private:
     zrdataio::Backend* m_pBackend;
 };

@@ -13,6 +13,7 @@
 #include "dataio/ModelSource.h"
 #include "dataio/ReadStatus.h"
 #include "dataio/SqliteConnection.h"
+#include "dataio/StepRows.h"
 #include "dataio/StoreChecks.h"
 #include "foundation/UndefinedValues.h"
 
@@ -23,8 +24,6 @@ namespace {
 using sqlite::Connection;
 using sqlite::Statement;
 
-// The low 16 bits of UNDEFINED_LONG: a row's breakpoint when none is stored.
-constexpr short kUnsetBreakpoint = 13825;
 // How many store files keep an open connection at once.
 constexpr size_t kMaxOpenModels = 8;
 // How many steps' rows one connection keeps.
@@ -122,83 +121,6 @@ bool foundRow(const Connection& connection, int code) {
     return false;
 }
 
-// The further fields of a recipe row, from its details row; rows without
-// one (most) share the defaults.
-struct RowDetails {
-    long sequenceNumber = -1;  // -1 when none is stored
-    bool hasSequenceNumber = false;
-    CString description;
-    long firstNumber = -1;
-    long secondNumber = -1;
-    short breakpoint = kUnsetBreakpoint;
-    bool isBreakpoint = false;
-    CString secondText;
-};
-
-// A text recipe row as kept: its ID, its type as an index into the step's
-// distinct types, whether it is hidden, and its details, if any.
-struct StoredRecipeRow {
-    std::int32_t id;
-    std::uint32_t typeIndex;
-    std::int32_t detailsIndex;  // -1: the defaults
-    bool hidden;
-};
-
-// A step's rows as kept between calls: a few bytes a row, the type texts and
-// the details stored once. `token` names this read of the rows: a read of
-// the store made afresh gets a new one.
-class StepRows {
-  public:
-    explicit StepRows(std::uint64_t token) : m_token(token) {}
-
-    std::uint64_t token() const { return m_token; }
-    const std::vector<StoredRecipeRow>& rows() const { return m_rows; }
-    const CString& typeOf(const StoredRecipeRow& row) const { return m_types[row.typeIndex]; }
-    const RowDetails& detailsOf(const StoredRecipeRow& row) const {
-        static const RowDetails kDefaults;
-        return row.detailsIndex < 0 ? kDefaults : m_details[static_cast<size_t>(row.detailsIndex)];
-    }
-
-    // Adds a row of the type `type` (a zero-terminated text) with these
-    // details, or the defaults when `details` is null.
-    void add(long id, const char* type, bool hidden, const RowDetails* details) {
-        StoredRecipeRow row{static_cast<std::int32_t>(id), typeIndexOf(type), -1, hidden};
-        if (details != nullptr) {
-            row.detailsIndex = static_cast<std::int32_t>(m_details.size());
-            m_details.push_back(*details);
-        }
-        m_rows.push_back(row);
-    }
-
-    // The record of a row, as the data library's questions hand it out.
-    CDataExchangeTextRecipe recordOf(const StoredRecipeRow& row, long stepID,
-                                     const CString& selector) const {
-        const RowDetails& details = detailsOf(row);
-        return CDataExchangeTextRecipe(row.id, typeOf(row), stepID, row.hidden,
-                                       details.sequenceNumber, details.description,
-                                       details.firstNumber, details.secondNumber,
-                                       details.breakpoint, details.secondText, selector);
-    }
-
-  private:
-    std::uint32_t typeIndexOf(const char* type) {
-        const auto found = m_typeIndexes.find(type);
-        if (found != m_typeIndexes.end()) {
-            return found->second;
-        }
-        const auto index = static_cast<std::uint32_t>(m_types.size());
-        m_types.emplace_back(type);
-        m_typeIndexes.emplace(type, index);
-        return index;
-    }
-
-    std::uint64_t m_token;
-    std::vector<StoredRecipeRow> m_rows;
-    std::vector<CString> m_types;
-    std::unordered_map<std::string, std::uint32_t> m_typeIndexes;
-    std::vector<RowDetails> m_details;
-};
-
 // The rows that an item ID and a selector pick out: item ID -1 takes any ID,
 // the selector "all" any type; otherwise the row's ID must equal the item ID
 // and its type must equal the selector without regard to case.
@@ -207,19 +129,19 @@ class Selection {
     Selection(long itemID, const CString& selector)
         : m_itemID(itemID), m_selector(selector), m_anyType(selector.CompareNoCase("all") == 0) {}
 
-    bool picks(const StepRows& rows, const StoredRecipeRow& row) const {
-        return (m_itemID == -1 || row.id == m_itemID) &&
-               (m_anyType || rows.typeOf(row).CompareNoCase(m_selector) == 0);
+    bool picks(const StepRows& rows, int index) const {
+        return (m_itemID == -1 || rows.idAt(index) == m_itemID) &&
+               (m_anyType || rows.typeAt(index).CompareNoCase(m_selector) == 0);
     }
 
-    // The first picked row in text order, or null.
-    const StoredRecipeRow* first(const StepRows& rows) const {
-        for (const StoredRecipeRow& row : rows.rows()) {
-            if (picks(rows, row)) {
-                return &row;
+    // The index of the first picked row in text order, or -1.
+    int first(const StepRows& rows) const {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (picks(rows, i)) {
+                return i;
             }
         }
-        return nullptr;
+        return -1;
     }
 
   private:
@@ -263,52 +185,37 @@ class ModelStoreBackend final : public Backend {
         }
         const Selection selection(itemID, selector);
         int picked = 0;
-        for (const StoredRecipeRow& row : stored->rows()) {
-            picked += selection.picks(*stored, row) ? 1 : 0;
+        for (int r = 0; r < stored->size(); ++r) {
+            picked += selection.picks(*stored, r) ? 1 : 0;
         }
         Array<CDataExchangeTextRecipe> result(rows.getSize() + picked);
         for (int i = 0; i < rows.getSize(); ++i) {
             result.add(rows[i]);
         }
-        for (const StoredRecipeRow& row : stored->rows()) {
-            if (selection.picks(*stored, row)) {
-                result.add(stored->recordOf(row, stepID, selector));
+        for (int r = 0; r < stored->size(); ++r) {
+            if (selection.picks(*stored, r)) {
+                result.add(stored->recordAt(r, stepID, selector));
             }
         }
         rows = std::move(result);
         return true;
     }
 
-    bool visitStepRows(long stepID, const StepRowVisitor& visit, std::uint64_t* token) override {
+    StepSnapshot readStepRows(long stepID) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        std::shared_ptr<const StepRows> stored = readStep(stepID);
-        if (token != nullptr) {
-            *token = stored ? stored->token() : 0;
-        }
-        if (!stored) {
-            return false;
-        }
-        for (const StoredRecipeRow& row : stored->rows()) {
-            visit(row.id, stored->typeOf(row), row.hidden);
-        }
-        return true;
+        return readStep(stepID);
     }
 
-    bool stepRowsToken(long stepID, std::uint64_t& token) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::shared_ptr<const StepRows> stored = readStep(stepID);
-        token = stored ? stored->token() : 0;
-        return static_cast<bool>(stored);
-    }
+    bool keepsStepRows() const override { return true; }
 
     bool getDescription(long stepID, long itemID, const CString& selector, CString& description,
                         CString& secondText, long& firstNumber, long& secondNumber) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const StoredRecipeRow* row = firstPicked(stepID, itemID, selector);
-        if (row == nullptr) {
+        const RowDetails* found = firstPicked(stepID, itemID, selector);
+        if (found == nullptr) {
             return false;
         }
-        const RowDetails& details = m_lastRead->detailsOf(*row);
+        const RowDetails& details = *found;
         description = details.description;
         secondText = details.secondText;
         firstNumber = details.firstNumber;
@@ -319,11 +226,11 @@ class ModelStoreBackend final : public Backend {
     bool getRecipeSequenceNumber(long stepID, long itemID, const CString& selector,
                                  long& number) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const StoredRecipeRow* row = firstPicked(stepID, itemID, selector);
-        if (row == nullptr || !m_lastRead->detailsOf(*row).hasSequenceNumber) {
+        const RowDetails* details = firstPicked(stepID, itemID, selector);
+        if (details == nullptr || !details->hasSequenceNumber) {
             return false;
         }
-        number = m_lastRead->detailsOf(*row).sequenceNumber;
+        number = details->sequenceNumber;
         return true;
     }
 
@@ -339,11 +246,11 @@ class ModelStoreBackend final : public Backend {
     bool getIsBreakpoint(long stepID, long itemID, const CString& selector,
                          bool& isBreakpoint) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const StoredRecipeRow* row = firstPicked(stepID, itemID, selector);
-        if (row == nullptr) {
+        const RowDetails* details = firstPicked(stepID, itemID, selector);
+        if (details == nullptr) {
             return false;
         }
-        isBreakpoint = m_lastRead->detailsOf(*row).isBreakpoint;
+        isBreakpoint = details->isBreakpoint;
         return true;
     }
 
@@ -770,7 +677,7 @@ class ModelStoreBackend final : public Backend {
             return kept->second;
         }
         noteStoreQueried();
-        auto rows = std::make_shared<StepRows>(++m_readsMade);
+        auto rows = std::make_shared<StepRows>();
         Statement query = model->connection->cached(kStepRowsSql);
         query.bind(1, stepID);
         int code = query.step();
@@ -833,11 +740,13 @@ class ModelStoreBackend final : public Backend {
                  anyDetail ? &details : nullptr);
     }
 
-    // The first row that the item ID and selector pick, or null when there is
-    // none or the rows cannot be read. Valid while the lock is held.
-    const StoredRecipeRow* firstPicked(long stepID, long itemID, const CString& selector) {
+    // The details of the first row that the item ID and selector pick, or
+    // null when there is none or the rows cannot be read. Valid while the
+    // lock is held.
+    const RowDetails* firstPicked(long stepID, long itemID, const CString& selector) {
         m_lastRead = readStep(stepID);
-        return m_lastRead ? Selection(itemID, selector).first(*m_lastRead) : nullptr;
+        const int index = m_lastRead ? Selection(itemID, selector).first(*m_lastRead) : -1;
+        return index < 0 ? nullptr : &m_lastRead->detailsAt(index);
     }
 
     bool hasVisibleRow(long stepID, const char* type, long id, bool& found) {
@@ -847,9 +756,9 @@ class ModelStoreBackend final : public Backend {
             return false;
         }
         bool any = false;
-        for (const StoredRecipeRow& row : rows->rows()) {
-            any =
-                any || (!row.hidden && row.id == id && rows->typeOf(row).CompareNoCase(type) == 0);
+        for (int r = 0; r < rows->size(); ++r) {
+            any = any || (!rows->hiddenAt(r) && rows->idAt(r) == id &&
+                          rows->typeAt(r).CompareNoCase(type) == 0);
         }
         found = any;
         return true;
@@ -879,8 +788,6 @@ class ModelStoreBackend final : public Backend {
     std::uint64_t m_useCounter = 0;
     std::string m_currentKey;
     std::shared_ptr<const StepRows> m_lastRead;
-    // Reads of a step made from the store so far: the token of each.
-    std::uint64_t m_readsMade = 0;
     // Tokens given to what is kept for a store so far.
     std::uint64_t m_tokensGiven = 0;
     std::unordered_map<std::string, long> m_openedCurrent;

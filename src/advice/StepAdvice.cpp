@@ -85,9 +85,14 @@ const std::vector<std::string>& findingCodes() {
 
 bool readStepRows(long stepID, std::vector<zrdataio::StoredRow>& rows) {
     CInterfaceTextRecipe recipe;
-    return recipe.visitStepRows(stepID, [&rows](long id, const CString& type, bool hidden) {
-        rows.push_back(zrdataio::StoredRow{type.str(), id, hidden});
-    });
+    zrdataio::StepSnapshot read;
+    if (!recipe.readStepRows(stepID, read)) {
+        return false;
+    }
+    std::vector<zrdataio::StoredRow> taken = read->storedRows();
+    rows.insert(rows.end(), std::make_move_iterator(taken.begin()),
+                std::make_move_iterator(taken.end()));
+    return true;
 }
 
 std::vector<CRowFinding> findInRows(const std::vector<zrdataio::StoredRow>& rows,

@@ -38,15 +38,6 @@ size_t nodeRoomFor(size_t rowCount) {
     return 2 * rowCount + 1;
 }
 
-// The name of a row kind as the product writes it, as a string.
-const std::string& kindName(zrparallel::RowKind kind) {
-    using zrparallel::RowKind;
-    static const std::string kNames[] = {
-        "",         "Start Parallel", "End Parallel",   "Series", "Start Or",
-        "End Or",   "Operation",      "Unit Procedure", ""};
-    return kNames[static_cast<size_t>(kind)];
-}
-
 void sortByRow(std::vector<CRowFinding>& departures) {
     std::stable_sort(departures.begin(), departures.end(),
                      [](const CRowFinding& a, const CRowFinding& b) { return a.row < b.row; });
@@ -58,91 +49,50 @@ RecipeTree::RecipeTree() {
     m_nodes.emplace_back();
 }
 
-RecipeTree RecipeTree::fromRows(const std::vector<zrdataio::StoredRow>& rows) {
+RecipeTree RecipeTree::fromRead(const zrdataio::StepRows& rows, bool withDescriptions) {
     RecipeTree tree;
-    tree.m_nodes.reserve(nodeRoomFor(rows.size()));
+    tree.m_nodes.reserve(nodeRoomFor(static_cast<size_t>(rows.size())));
     TreeReader reader(tree);
-    int position = 0;
-    for (const zrdataio::StoredRow& row : rows) {
-        ++position;
-        const zrparallel::RowKind kind =
-            row.hidden ? zrparallel::RowKind::Hidden : zrparallel::kindOfType(CString(row.type));
-        reader.readRow(kind, row.type, row.id, position);
+    for (int i = 0; i < rows.size(); ++i) {
+        const zrparallel::RowKind kind = rows.kindAt(i);
+        if (!withDescriptions) {
+            reader.readRow(kind, rows.typeAt(i).str(), rows.idAt(i), i + 1);
+        } else if (kind != zrparallel::RowKind::Hidden) {
+            // A chart drawn with its descriptions shows no hidden row.
+            reader.readRow(kind, rows.typeAt(i).str(), rows.idAt(i), i + 1,
+                           rows.detailsAt(i).description.str());
+        }
     }
-    reader.finish(position);
+    reader.finish(rows.size());
     sortByRow(tree.m_departures);
     return tree;
+}
+
+RecipeTree RecipeTree::fromRows(const std::vector<zrdataio::StoredRow>& rows) {
+    return fromRead(*zrdataio::StepRows::fromStoredRows(rows), false);
 }
 
 RecipeTree RecipeTree::fromRows(const Array<CDataExchangeTextRecipe>& rows) {
-    RecipeTree tree;
-    tree.m_nodes.reserve(nodeRoomFor(static_cast<size_t>(rows.getSize())));
-    TreeReader reader(tree);
-    for (int i = 0; i < rows.getSize(); ++i) {
-        const CDataExchangeTextRecipe& row = rows[i];
-        const CString type = row.getType();
-        const zrparallel::RowKind kind =
-            row.isHidden() ? zrparallel::RowKind::Hidden : zrparallel::kindOfType(type);
-        if (kind == zrparallel::RowKind::Hidden) {
-            continue;
-        }
-        reader.readRow(kind, type.str(), row.getID(), i + 1, row.getDescription().str());
-    }
-    reader.finish(rows.getSize());
-    sortByRow(tree.m_departures);
-    return tree;
+    return fromRead(*zrdataio::StepRows::fromRecords(rows), true);
 }
 
 bool RecipeTree::read(long stepID, RecipeTree& tree) {
-    // The rows are kept compact while the data library hands them over (a
-    // type of its own only where it is not written as its kind's name), so
-    // that the nodes can be laid out at once.
-    struct Handed {
-        long id;
-        zrparallel::RowKind kind;
-        int ownType;  // index into ownTypes, or -1 for the kind's name
-    };
-    std::vector<Handed> handed;
-    std::vector<std::string> ownTypes;
     CInterfaceTextRecipe recipe;
-    const bool ok = recipe.visitStepRows(
-        stepID,
-        [&handed, &ownTypes](long id, const CString& type, bool hidden) {
-            const zrparallel::RowKind kind =
-                hidden ? zrparallel::RowKind::Hidden : zrparallel::kindOfType(type);
-            int ownType = -1;
-            if (kind != zrparallel::RowKind::Hidden && type.str() != kindName(kind)) {
-                ownType = static_cast<int>(ownTypes.size());
-                ownTypes.push_back(type.str());
-            }
-            handed.push_back(Handed{id, kind, ownType});
-        },
-        nullptr);
-    if (!ok) {
+    zrdataio::StepSnapshot rows;
+    if (!recipe.readStepRows(stepID, rows)) {
         return false;
     }
-    RecipeTree result;
-    result.m_nodes.reserve(nodeRoomFor(handed.size()));
-    TreeReader reader(result);
-    int position = 0;
-    for (const Handed& row : handed) {
-        ++position;
-        const std::string& type =
-            row.ownType >= 0 ? ownTypes[static_cast<size_t>(row.ownType)] : kindName(row.kind);
-        reader.readRow(row.kind, type, row.id, position);
-    }
-    reader.finish(position);
-    sortByRow(result.m_departures);
-    tree = std::move(result);
+    tree = fromRead(*rows, false);
     return true;
 }
 
 bool RecipeTree::readWithDescriptions(long stepID, RecipeTree& tree) {
-    Array<CDataExchangeTextRecipe> rows;
-    if (!CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows)) {
+    CInterfaceTextRecipe recipe;
+    zrdataio::StepSnapshot rows;
+    if (!recipe.readStepRows(stepID, rows)) {
         return false;
     }
-    tree = fromRows(rows);
+    tree = fromRead(*rows, true);
     return true;
 }
 
@@ -179,8 +129,7 @@ int RecipeTree::addItem(int branch, NodeKind kind, long id) {
 }
 
 int RecipeTree::addBlock(int branch, NodeKind kind, long id) {
-    if (branch < 0 || branch >= size() || node(branch).kind != NodeKind::Branch ||
-        !isBlock(kind)) {
+    if (branch < 0 || branch >= size() || node(branch).kind != NodeKind::Branch || !isBlock(kind)) {
         return -1;
     }
     ChartNode& block = append(branch, kind);

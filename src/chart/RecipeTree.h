@@ -6,6 +6,7 @@
 #include "chart/ChartNode.h"
 #include "dataio/DataExchangeRecords.h"
 #include "dataio/ModelStore.h"
+#include "dataio/StepRows.h"
 #include "foundation/Array.h"
 #include "foundation/ZRExport.h"
 #include "parallel/RowFinding.h"
@@ -61,18 +62,22 @@ class ZRSHARED_API RecipeTree {
     /// its span ending at the "End Parallel"). Never fails.
     static RecipeTree fromRows(const std::vector<zrdataio::StoredRow>& rows);
 
-    /// The same reading, of rows as the data library gives them.
+    /// The same reading, of rows as the data library gives them, each node
+    /// with its row's description; hidden rows are passed over.
     static RecipeTree fromRows(const Array<CDataExchangeTextRecipe>& rows);
 
-    /// Reads every row of the step once from the data library into `tree`,
-    /// as the block builders read them: without making records, so that the
-    /// nodes carry no descriptions. Returns false, leaving `tree` as it was,
-    /// when the data library reports that the read failed; a step without
-    /// rows is an empty tree and true.
+    /// The same readings of one read of the data library: as fromRows of
+    /// stored rows, or, `withDescriptions`, as fromRows of its records.
+    static RecipeTree fromRead(const zrdataio::StepRows& rows, bool withDescriptions);
+
+    /// Takes one read of the step from the data library into `tree`, as the
+    /// block builders take it: the nodes carry no descriptions. Returns
+    /// false, leaving `tree` as it was, when the data library reports that
+    /// the read failed; a step without rows is an empty tree and true.
     static bool read(long stepID, RecipeTree& tree);
 
-    /// The same read through the text recipe functions' records, so that
-    /// each node carries its row's description too; slower than read.
+    /// The same, each node with its row's description, as fromRows of the
+    /// step's records reads them.
     static bool readWithDescriptions(long stepID, RecipeTree& tree);
 
     /// Adds an item (`NodeKind::Operation` or `NodeKind::UnitProcedure`) with

@@ -28,10 +28,6 @@ void appendNumber(std::string& text, long number) {
     text.append(digits, static_cast<size_t>(written.ptr - digits));
 }
 
-bool isItemKind(RowKind kind) {
-    return kind == RowKind::Operation || kind == RowKind::UnitProcedure;
-}
-
 }  // namespace
 
 LintObserver::LintObserver(const RecipeRows& typedRows, CRowFinding::Level level,
@@ -101,7 +97,7 @@ void LintObserver::countPlainly(const RuleApplied& applied, RowKind kind) {
         }
     } else if (kind == RowKind::Series || kind == RowKind::StartOr) {
         ++innermost.seriesRows;
-    } else if (isItemKind(kind)) {
+    } else if (zrrows::isItemKind(kind)) {
         ++innermost.itemRows;
         // The outer blocks learn of it when the inner ones close, or when
         // the build ends for blocks never closed.

@@ -46,24 +46,8 @@ size_t editDistance(const std::string& a, const std::string& b, size_t limit) {
 }  // namespace
 
 const char* rowTypeName(RowKind kind) {
-    switch (kind) {
-        case RowKind::StartParallel:
-            return "Start Parallel";
-        case RowKind::EndParallel:
-            return "End Parallel";
-        case RowKind::Series:
-            return "Series";
-        case RowKind::StartOr:
-            return "Start Or";
-        case RowKind::EndOr:
-            return "End Or";
-        case RowKind::Operation:
-            return "Operation";
-        case RowKind::UnitProcedure:
-            return "Unit Procedure";
-        default:
-            return "row";
-    }
+    const CString& name = zrrows::typeNameOf(kind);
+    return name.IsEmpty() ? "row" : name.GetString();
 }
 
 const char* itemName(RowKind itemKind) {

@@ -1,7 +1,6 @@
 #include "textrecipe/LookupRows.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -16,25 +15,29 @@ namespace {
 // How many steps' rows are kept at once.
 constexpr size_t kMaxKeptSteps = 16;
 
-LookupType typeOf(const CString& type) {
-    if (type.CompareNoCase("Operation") == 0) {
-        return LookupType::Operation;
+// The lookups' type of a row's type, from the kind the read gave it.
+LookupType typeOf(zrrows::RowKind kind) {
+    switch (kind) {
+        case zrrows::RowKind::Operation:
+            return LookupType::Operation;
+        case zrrows::RowKind::UnitProcedure:
+            return LookupType::UnitProcedure;
+        case zrrows::RowKind::StartParallel:
+            return LookupType::StartParallel;
+        case zrrows::RowKind::Series:
+            return LookupType::Series;
+        default:
+            return LookupType::Other;
     }
-    if (type.CompareNoCase("Unit Procedure") == 0) {
-        return LookupType::UnitProcedure;
-    }
-    if (type.CompareNoCase("Start Parallel") == 0) {
-        return LookupType::StartParallel;
-    }
-    return type.CompareNoCase("Series") == 0 ? LookupType::Series : LookupType::Other;
 }
 
 bool isVisibleOf(const LookupRow& row, LookupType type) {
     return !row.hidden && row.type == type;
 }
 
+// The lookup rows made from one read of the data library.
 struct KeptRows {
-    std::uint64_t token = 0;
+    zrdataio::StepSnapshot read;
     std::shared_ptr<const LookupRows> rows;
 };
 
@@ -122,33 +125,30 @@ void LookupRows::indexStartParallelBefore() {
 
 std::shared_ptr<const LookupRows> lookupRowsOf(long stepID) {
     CInterfaceTextRecipe recipe;
-    std::uint64_t token = 0;
-    const bool known = recipe.getStepRowsToken(stepID, token) && token != 0;
-    if (known) {
+    zrdataio::StepSnapshot read;
+    if (!recipe.readStepRows(stepID, read)) {
+        return std::make_shared<LookupRows>(LookupRowList());
+    }
+    const bool keeps = recipe.keepsStepRows();
+    if (keeps) {
         const std::lock_guard<std::mutex> lock(keptMutex());
         const auto found = kept().find(stepID);
-        if (found != kept().end() && found->second.token == token) {
+        if (found != kept().end() && found->second.read == read) {
             return found->second.rows;
         }
     }
     LookupRowList list;
-    std::uint64_t readToken = 0;
-    const bool read = recipe.visitStepRows(
-        stepID,
-        [&list](long id, const CString& type, bool hidden) {
-            list.push_back(LookupRow{id, typeOf(type), hidden});
-        },
-        &readToken);
-    if (!read) {
-        return std::make_shared<LookupRows>(LookupRowList());
+    list.reserve(static_cast<size_t>(read->size()));
+    for (int i = 0; i < read->size(); ++i) {
+        list.push_back(LookupRow{read->idAt(i), typeOf(read->typeKindAt(i)), read->hiddenAt(i)});
     }
     auto rows = std::make_shared<const LookupRows>(std::move(list));
-    if (readToken != 0) {
+    if (keeps) {
         const std::lock_guard<std::mutex> lock(keptMutex());
         if (kept().size() >= kMaxKeptSteps) {
             kept().clear();
         }
-        kept()[stepID] = KeptRows{readToken, rows};
+        kept()[stepID] = KeptRows{std::move(read), rows};
     }
     return rows;
 }

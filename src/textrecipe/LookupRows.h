@@ -9,8 +9,8 @@
 // look at them. Internal to the library.
 namespace zrtextrecipe {
 
-// Which of the row types that the lookups name a row has, compared without
-// regard to case; `Other` for any other type.
+// Which of the row types that the lookups name a row has, as the one
+// classifier of row types tells; `Other` for any other type.
 enum class LookupType : unsigned char { Operation, UnitProcedure, StartParallel, Series, Other };
 
 struct LookupRow {
@@ -69,10 +69,10 @@ class LookupRows {
     void indexStartParallelBefore();
 };
 
-// The rows of the step. A step's rows are kept between calls while the data
-// library's token for them stays the same, so a lookup on an unchanged step
-// does not read them again; a backend that gives no token is read at every
-// call. A failed read gives no rows. Safe to call from several threads.
+// The rows of the step, from one read of the data library at every call. The
+// lookup rows made from a read are kept while the data library hands back
+// that same read, so a lookup on an unchanged step does not index its rows
+// again. A failed read gives no rows. Safe to call from several threads.
 std::shared_ptr<const LookupRows> lookupRowsOf(long stepID);
 
 }  // namespace zrtextrecipe

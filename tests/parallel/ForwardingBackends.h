@@ -92,22 +92,34 @@ class StoreReadsBackend : public CountingBackend {
     explicit StoreReadsBackend(std::function<void()> beforeNestedPass = nullptr)
         : m_beforeNestedPass(std::move(beforeNestedPass)) {}
 
-    bool visitStepRows(long stepID, const zrdataio::StepRowVisitor& visit,
-                       std::uint64_t* token) override {
-        ++m_visits;
-        return inner().visitStepRows(stepID, visit, token);
+    // The first read of the step is a visit; each later call asks whether
+    // the step changed, and is a visit too when it hands over a new read.
+    zrdataio::StepSnapshot readStepRows(long stepID) override {
+        if (m_calls++ > 0) {
+            askedWhetherChanged();
+        }
+        zrdataio::StepSnapshot rows = inner().readStepRows(stepID);
+        if (rows != m_last) {
+            ++m_visits;
+            m_last = rows;
+        }
+        return rows;
     }
-    bool stepRowsToken(long stepID, std::uint64_t& token) override {
+    bool keepsStepRows() const override { return true; }
+    int visits() const { return m_visits; }
+
+  protected:
+    virtual void askedWhetherChanged() {
         if (m_beforeNestedPass) {
             m_beforeNestedPass();
             m_beforeNestedPass = nullptr;
         }
-        return inner().stepRowsToken(stepID, token);
     }
-    int visits() const { return m_visits; }
 
   private:
     std::function<void()> m_beforeNestedPass;
+    zrdataio::StepSnapshot m_last;
+    int m_calls = 0;
     int m_visits = 0;
 };
 
@@ -117,11 +129,13 @@ class AskCountingBackend : public StoreReadsBackend {
   public:
     using StoreReadsBackend::StoreReadsBackend;
 
-    bool stepRowsToken(long stepID, std::uint64_t& token) override {
-        ++m_asks;
-        return StoreReadsBackend::stepRowsToken(stepID, token);
-    }
     int asks() const { return m_asks; }
+
+  protected:
+    void askedWhetherChanged() override {
+        ++m_asks;
+        StoreReadsBackend::askedWhetherChanged();
+    }
 
   private:
     int m_asks = 0;

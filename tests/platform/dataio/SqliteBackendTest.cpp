@@ -245,6 +245,45 @@ TEST_F(BackendTest, ACommitOfAnotherConnectionIsSeenByTheNextRead) {
     EXPECT_EQ(description, "Drain");
 }
 
+// Readers of an unchanged step share one read; a commit by anyone, a write
+// through the data library, or a store replaced by rename gives a new one.
+TEST_F(BackendTest, ReadersOfAnUnchangedStepShareOneRead) {
+    m_model.setRows(1, "Start Parallel 5, Series, Operation 1, End Parallel");
+    m_model.setRows(2, "Operation 7");
+    const auto readOf = [](long step) {
+        CInterfaceTextRecipe recipe;
+        zrdataio::StepSnapshot rows;
+        EXPECT_TRUE(recipe.readStepRows(step, rows));
+        return rows;
+    };
+    const zrdataio::StepSnapshot first = readOf(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 4);
+    EXPECT_EQ(first->kindAt(2), zrrows::RowKind::Operation);
+    EXPECT_EQ(readOf(1), first);
+    EXPECT_NE(readOf(2), first);
+
+    OtherConnection other(m_model.path());
+    ASSERT_TRUE(other.exec("UPDATE text_recipe_rows SET hidden = 1 WHERE row_id = 1"));
+    const zrdataio::StepSnapshot committed = readOf(1);
+    ASSERT_NE(committed, first);
+    EXPECT_EQ(committed->kindAt(2), zrrows::RowKind::Hidden);
+    // The read handed out before stays as it was.
+    EXPECT_EQ(first->kindAt(2), zrrows::RowKind::Operation);
+    EXPECT_EQ(readOf(1), committed);
+
+    m_model.setRows(1, "Operation 1");
+    const zrdataio::StepSnapshot written = readOf(1);
+    EXPECT_NE(written, committed);
+    EXPECT_EQ(written->size(), 1);
+
+    const std::string replacement = m_model.folder().file("replacement.zrmodel");
+    ASSERT_TRUE(zrdataio::createEmptyModel(replacement));
+    ASSERT_TRUE(zrdataio::replaceStepRows(replacement, 1, zrtest::rowsFromNotation("Operation 1")));
+    std::filesystem::rename(replacement, m_model.path());
+    EXPECT_NE(readOf(1), written);
+}
+
 TEST_F(BackendTest, ACommitOfAnotherProcessIsSeenByTheNextRead) {
     m_model.setRows(1, "Operation 1");
     EXPECT_EQ(read(1, -1, "all"), "Operation 1");
