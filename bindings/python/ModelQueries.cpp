@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <functional>
-#include <memory>
 #include <mutex>
 
 #include "ModuleErrors.h"
@@ -18,12 +17,18 @@ namespace zrpython {
 
 namespace {
 
-// Runs `work` under the library lock on the model, turning a failed read of
-// the store into StoreError and the ask layer's error into StoreError too.
+// Runs `work` under the library lock with the model in use.
 template <class Work>
-auto onModel(const ModelSource& model, Work work) -> decltype(work()) {
+auto underLock(const ModelSource& model, Work work) -> decltype(work()) {
     const std::lock_guard<std::mutex> hold(libraryLock());
     model.select();
+    return work();
+}
+
+// Runs `work` watching the reads it makes, turning a failed read of the
+// store into StoreError and the ask layer's error into StoreError too.
+template <class Work>
+auto watched(const ModelSource& model, Work work) -> decltype(work()) {
     const zrdataio::ReadFailureWatch watch;
     try {
         auto result = work();
@@ -35,6 +40,12 @@ auto onModel(const ModelSource& model, Work work) -> decltype(work()) {
     } catch (const zrask::AskError& error) {
         throw StoreError(error.what());
     }
+}
+
+// Runs `work` under the library lock on the model, watching its reads.
+template <class Work>
+auto onModel(const ModelSource& model, Work work) -> decltype(work()) {
+    return underLock(model, [&model, &work] { return watched(model, work); });
 }
 
 // Call only under the lock: UsageError unless the model holds the step.
@@ -185,8 +196,8 @@ std::string stepSvg(const ModelSource& model, long step) {
     });
 }
 
-std::string askQuestion(const ModelSource& model, long step, const std::string& question,
-                        const std::vector<long>& args) {
+std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
+                        const std::string& question, const std::vector<long>& args) {
     const zrask::Question* found = zrask::findQuestion(question);
     if (found == nullptr) {
         throw UsageError("unknown question '" + question + "'");
@@ -194,23 +205,24 @@ std::string askQuestion(const ModelSource& model, long step, const std::string& 
     if (args.size() != found->arguments.size()) {
         throw UsageError("the question is " + zrask::questionUsage(question, *found));
     }
-    return onModel(model, [found, step, &args] {
-        // Each question is answered on structures built for it alone.
-        std::unique_ptr<CSharedParallelBlockStructure> structure;
-        bool withUnitProcedures = false;
-        const zrask::StructureSource source =
-            [&structure, &withUnitProcedures](
-                long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
-            if (!structure) {
-                structure = std::make_unique<CSharedParallelBlockStructure>(id);
-            }
-            if (unitProcedures && !withUnitProcedures) {
-                structure->buildUpParallelBlockList(id);
-                withUnitProcedures = true;
-            }
-            return *structure;
-        };
-        return found->answer(source, step, args);
+    // The key names the question as the tool's batch does: its words, each
+    // followed by a blank.
+    std::string key = std::to_string(step) + ' ' + question + ' ';
+    for (const long arg : args) {
+        key += std::to_string(arg) + ' ';
+    }
+    return underLock(model, [&model, &kept, &key, found, step, &args] {
+        // As in the tool's batch, a read that failed throws inside the
+        // cache's answer, so that nothing it made is kept.
+        return kept.answer(key, [&model, &kept, found, step, &args] {
+            return watched(model, [&kept, found, step, &args] {
+                const zrask::StructureSource source =
+                    [&kept](long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
+                    return kept.structure(id, unitProcedures);
+                };
+                return found->answer(source, step, args);
+            });
+        });
     });
 }
 

@@ -13,6 +13,7 @@
 #include "ModelQueries.h"
 #include "ModuleErrors.h"
 #include "ask/AskQuestions.h"
+#include "ask/BatchCache.h"
 #include "mfc/MessageBox.h"
 
 namespace py = pybind11;
@@ -21,9 +22,13 @@ namespace zrpython {
 
 namespace {
 
-// A model as Python holds it; shared with the steps taken from it.
+// A model as Python holds it; shared with the steps taken from it. What its
+// questions keep is touched only under the library lock.
 struct PyModel {
+    explicit PyModel(ModelSource model) : source(std::move(model)) {}
+
     ModelSource source;
+    zrask::BatchCache kept;
 };
 
 // One step of a model, as model.steps() gives it.
@@ -405,7 +410,7 @@ PYBIND11_MODULE(zrshared, m) {
         .def(py::init([](const py::object& path) {
                  const std::string text = py::str(py::module_::import("os").attr("fspath")(path));
                  return std::make_shared<PyModel>(
-                     PyModel{released([&text] { return ModelSource::file(text); })});
+                     released([&text] { return ModelSource::file(text); }));
              }),
              py::arg("path"),
              "Opens the model store at path; raises StoreError when it is missing or cannot be "
@@ -413,8 +418,7 @@ PYBIND11_MODULE(zrshared, m) {
         .def_static(
             "sample",
             [] {
-                return std::make_shared<PyModel>(
-                    PyModel{released([] { return ModelSource::sample(); })});
+                return std::make_shared<PyModel>(released([] { return ModelSource::sample(); }));
             },
             "The built-in sample model, held in memory.")
         .def("__repr__",
@@ -465,7 +469,7 @@ PYBIND11_MODULE(zrshared, m) {
                     numbers.push_back(idOf(arg, "argument"));
                 }
                 return released([&model, id, &question, &numbers] {
-                    return askQuestion(model->source, id, question, numbers);
+                    return askQuestion(model->source, model->kept, id, question, numbers);
                 });
             },
             py::arg("step"), py::arg("question"),
