@@ -90,13 +90,19 @@ const char* kindName(zrchart::NodeKind kind) {
     return "row";
 }
 
-ChartInfo chartNode(const zrchart::RecipeTree& tree, int index) {
-    const zrchart::ChartNode& node = tree.node(index);
-    ChartInfo info{kindName(node.kind), node.type, node.id, node.row, node.description, {}};
-    for (int child = node.firstChild; child >= 0; child = tree.node(child).nextSibling) {
-        info.children.push_back(chartNode(tree, child));
+// The tree's nodes in its order, walked without recursion.
+std::vector<ChartInfo> chartNodes(const zrchart::RecipeTree& tree) {
+    std::vector<ChartInfo> nodes;
+    nodes.reserve(static_cast<std::size_t>(tree.size()));
+    std::vector<int> placeOf(static_cast<std::size_t>(tree.size()), -1);
+    for (int at = zrchart::RecipeTree::kStep; at >= 0; at = tree.nextInOrder(at)) {
+        const zrchart::ChartNode& node = tree.node(at);
+        const int holder = node.parent >= 0 ? placeOf[static_cast<std::size_t>(node.parent)] : -1;
+        placeOf[static_cast<std::size_t>(at)] = static_cast<int>(nodes.size());
+        nodes.push_back(
+            {kindName(node.kind), node.type, node.id, node.row, node.description, holder});
     }
-    return info;
+    return nodes;
 }
 
 }  // namespace
@@ -161,7 +167,7 @@ std::vector<CRowFinding> stepFindings(const ModelSource& model, long step) {
     });
 }
 
-ChartInfo stepChart(const ModelSource& model, long step) {
+std::vector<ChartInfo> stepChart(const ModelSource& model, long step) {
     return onModel(model, [&model, step] {
         requireStep(model, step);
         // Scripts show the rows' descriptions, so the tree carries them.
@@ -169,7 +175,7 @@ ChartInfo stepChart(const ModelSource& model, long step) {
         if (!zrchart::RecipeTree::readWithDescriptions(step, tree)) {
             throw StoreError("cannot read the rows of step " + std::to_string(step));
         }
-        return chartNode(tree, zrchart::RecipeTree::kStep);
+        return chartNodes(tree);
     });
 }
 

@@ -29,14 +29,17 @@ struct RowInfo {
     std::string description;
 };
 
-// A node of the step's chart with what it holds.
+// A node of the step's chart. A chart is its nodes in the chart's order (a
+// node, then what it holds; the step first), each naming the node that holds
+// it by its place in that order, so that any depth of nesting is handed over
+// and turned into Python values without recursion.
 struct ChartInfo {
     std::string kind;  // "branch", "parallel", "or", "operation", "unit-procedure", "row"
     std::string type;
     long id = -1;
     int row = 0;
     std::string description;
-    std::vector<ChartInfo> children;
+    int holder = -1;  // -1 for the step
 };
 
 using BlockList = std::vector<std::vector<std::vector<long>>>;
@@ -49,7 +52,7 @@ std::vector<StepInfo> listSteps(const ModelSource& model);
 std::vector<RowInfo> stepRows(const ModelSource& model, long step);
 BlockList stepBlocks(const ModelSource& model, long step, bool unitProcedures);
 std::vector<CRowFinding> stepFindings(const ModelSource& model, long step);
-ChartInfo stepChart(const ModelSource& model, long step);
+std::vector<ChartInfo> stepChart(const ModelSource& model, long step);
 
 // Where the ID stands in the step's blocks as an operation and as a unit
 // procedure: the JSON text {"operation": ..., "unitProcedure": ...} with the

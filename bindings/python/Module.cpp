@@ -181,19 +181,29 @@ py::list findingsList(const std::vector<CRowFinding>& findings) {
     return result;
 }
 
-py::dict chartDict(const ChartInfo& node) {
-    py::dict result;
-    result["kind"] = node.kind;
-    result["type"] = node.type;
-    result["id"] = node.id;
-    result["row"] = node.row;
-    result["description"] = node.description;
-    py::list children;
-    for (const ChartInfo& child : node.children) {
-        children.append(chartDict(child));
+// The chart as nested dicts. Each node comes after the node that holds it,
+// so one pass in order appends every node to its holder's children, at any
+// depth, without recursion.
+py::dict chartDict(const std::vector<ChartInfo>& nodes) {
+    std::vector<py::list> childrenOf;
+    childrenOf.reserve(nodes.size());
+    py::dict step;
+    for (const ChartInfo& node : nodes) {
+        py::dict result;
+        result["kind"] = node.kind;
+        result["type"] = node.type;
+        result["id"] = node.id;
+        result["row"] = node.row;
+        result["description"] = node.description;
+        childrenOf.emplace_back();
+        result["children"] = childrenOf.back();
+        if (node.holder < 0) {
+            step = result;
+        } else {
+            childrenOf[static_cast<std::size_t>(node.holder)].append(result);
+        }
     }
-    result["children"] = children;
-    return result;
+    return step;
 }
 
 // The texts of the library's message boxes shown on this thread during the
