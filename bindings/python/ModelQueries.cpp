@@ -105,6 +105,26 @@ std::vector<ChartInfo> chartNodes(const zrchart::RecipeTree& tree) {
     return nodes;
 }
 
+// The key of a question in what a model keeps, as the tool's batch makes
+// it: the question's words, each followed by a blank.
+std::string questionKey(long step, const std::string& question, const std::vector<long>& args) {
+    std::string key = std::to_string(step) + ' ' + question + ' ';
+    for (const long arg : args) {
+        key += std::to_string(arg) + ' ';
+    }
+    return key;
+}
+
+// The question's answer on the structures that `kept` holds.
+std::string answerOn(zrask::BatchCache& kept, const zrask::Question& question, long step,
+                     const std::vector<long>& args) {
+    const zrask::StructureSource source =
+        [&kept](long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
+        return kept.structure(id, unitProcedures);
+    };
+    return question.answer(source, step, args);
+}
+
 }  // namespace
 
 std::vector<StepInfo> listSteps(const ModelSource& model) {
@@ -211,23 +231,13 @@ std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long 
     if (args.size() != found->arguments.size()) {
         throw UsageError("the question is " + zrask::questionUsage(question, *found));
     }
-    // The key names the question as the tool's batch does: its words, each
-    // followed by a blank.
-    std::string key = std::to_string(step) + ' ' + question + ' ';
-    for (const long arg : args) {
-        key += std::to_string(arg) + ' ';
-    }
+    const std::string key = questionKey(step, question, args);
     return underLock(model, [&model, &kept, &key, found, step, &args] {
         // As in the tool's batch, a read that failed throws inside the
         // cache's answer, so that nothing it made is kept.
         return kept.answer(key, [&model, &kept, found, step, &args] {
-            return watched(model, [&kept, found, step, &args] {
-                const zrask::StructureSource source =
-                    [&kept](long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
-                    return kept.structure(id, unitProcedures);
-                };
-                return found->answer(source, step, args);
-            });
+            return watched(
+                model, [&kept, found, step, &args] { return answerOn(kept, *found, step, args); });
         });
     });
 }
