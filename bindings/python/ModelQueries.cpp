@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <functional>
-#include <memory>
 #include <mutex>
 
 #include "ModuleErrors.h"
@@ -18,12 +17,18 @@ namespace zrpython {
 
 namespace {
 
-// Runs `work` under the library lock on the model, turning a failed read of
-// the store into StoreError and the ask layer's error into StoreError too.
+// Runs `work` under the library lock with the model in use.
 template <class Work>
-auto onModel(const ModelSource& model, Work work) -> decltype(work()) {
+auto underLock(const ModelSource& model, Work work) -> decltype(work()) {
     const std::lock_guard<std::mutex> hold(libraryLock());
     model.select();
+    return work();
+}
+
+// Runs `work` watching the reads it makes, turning a failed read of the
+// store into StoreError and the ask layer's error into StoreError too.
+template <class Work>
+auto watched(const ModelSource& model, Work work) -> decltype(work()) {
     const zrdataio::ReadFailureWatch watch;
     try {
         auto result = work();
@@ -35,6 +40,12 @@ auto onModel(const ModelSource& model, Work work) -> decltype(work()) {
     } catch (const zrask::AskError& error) {
         throw StoreError(error.what());
     }
+}
+
+// Runs `work` under the library lock on the model, watching its reads.
+template <class Work>
+auto onModel(const ModelSource& model, Work work) -> decltype(work()) {
+    return underLock(model, [&model, &work] { return watched(model, work); });
 }
 
 // Call only under the lock: UsageError unless the model holds the step.
@@ -78,13 +89,39 @@ const char* kindName(zrchart::NodeKind kind) {
     return "row";
 }
 
-ChartInfo chartNode(const zrchart::RecipeTree& tree, int index) {
-    const zrchart::ChartNode& node = tree.node(index);
-    ChartInfo info{kindName(node.kind), node.type, node.id, node.row, node.description, {}};
-    for (int child = node.firstChild; child >= 0; child = tree.node(child).nextSibling) {
-        info.children.push_back(chartNode(tree, child));
+// The tree's nodes in its order, walked without recursion.
+std::vector<ChartInfo> chartNodes(const zrchart::RecipeTree& tree) {
+    std::vector<ChartInfo> nodes;
+    nodes.reserve(static_cast<std::size_t>(tree.size()));
+    std::vector<int> placeOf(static_cast<std::size_t>(tree.size()), -1);
+    for (int at = zrchart::RecipeTree::kStep; at >= 0; at = tree.nextInOrder(at)) {
+        const zrchart::ChartNode& node = tree.node(at);
+        const int holder = node.parent >= 0 ? placeOf[static_cast<std::size_t>(node.parent)] : -1;
+        placeOf[static_cast<std::size_t>(at)] = static_cast<int>(nodes.size());
+        nodes.push_back(
+            {kindName(node.kind), node.type, node.id, node.row, node.description, holder});
     }
-    return info;
+    return nodes;
+}
+
+// The key of a question in what a model keeps, as the tool's batch makes
+// it: the question's words, each followed by a blank.
+std::string questionKey(long step, const std::string& question, const std::vector<long>& args) {
+    std::string key = std::to_string(step) + ' ' + question + ' ';
+    for (const long arg : args) {
+        key += std::to_string(arg) + ' ';
+    }
+    return key;
+}
+
+// The question's answer on the structures that `kept` holds.
+std::string answerOn(zrask::BatchCache& kept, const zrask::Question& question, long step,
+                     const std::vector<long>& args) {
+    const zrask::StructureSource source =
+        [&kept](long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
+        return kept.structure(id, unitProcedures);
+    };
+    return question.answer(source, step, args);
 }
 
 }  // namespace
@@ -149,7 +186,7 @@ std::vector<CRowFinding> stepFindings(const ModelSource& model, long step) {
     });
 }
 
-ChartInfo stepChart(const ModelSource& model, long step) {
+std::vector<ChartInfo> stepChart(const ModelSource& model, long step) {
     return onModel(model, [&model, step] {
         requireStep(model, step);
         // Scripts show the rows' descriptions, so the tree carries them.
@@ -157,7 +194,7 @@ ChartInfo stepChart(const ModelSource& model, long step) {
         if (!zrchart::RecipeTree::readWithDescriptions(step, tree)) {
             throw StoreError("cannot read the rows of step " + std::to_string(step));
         }
-        return chartNode(tree, zrchart::RecipeTree::kStep);
+        return chartNodes(tree);
     });
 }
 
@@ -184,8 +221,8 @@ std::string stepSvg(const ModelSource& model, long step) {
     });
 }
 
-std::string askQuestion(const ModelSource& model, long step, const std::string& question,
-                        const std::vector<long>& args) {
+std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
+                        const std::string& question, const std::vector<long>& args) {
     const zrask::Question* found = zrask::findQuestion(question);
     if (found == nullptr) {
         throw UsageError("unknown question '" + question + "'");
@@ -193,23 +230,14 @@ std::string askQuestion(const ModelSource& model, long step, const std::string& 
     if (args.size() != found->arguments.size()) {
         throw UsageError("the question is " + zrask::questionUsage(question, *found));
     }
-    return onModel(model, [found, step, &args] {
-        // Each question is answered on structures built for it alone.
-        std::unique_ptr<CSharedParallelBlockStructure> structure;
-        bool withUnitProcedures = false;
-        const zrask::StructureSource source =
-            [&structure, &withUnitProcedures](
-                long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
-            if (!structure) {
-                structure = std::make_unique<CSharedParallelBlockStructure>(id);
-            }
-            if (unitProcedures && !withUnitProcedures) {
-                structure->buildUpParallelBlockList(id);
-                withUnitProcedures = true;
-            }
-            return *structure;
-        };
-        return found->answer(source, step, args);
+    const std::string key = questionKey(step, question, args);
+    return underLock(model, [&model, &kept, &key, found, step, &args] {
+        // As in the tool's batch, a read that failed throws inside the
+        // cache's answer, so that nothing it made is kept.
+        return kept.answer(key, [&model, &kept, found, step, &args] {
+            return watched(
+                model, [&kept, found, step, &args] { return answerOn(kept, *found, step, args); });
+        });
     });
 }
 

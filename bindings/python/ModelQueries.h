@@ -5,6 +5,7 @@
 
 #include "LibraryAccess.h"
 #include "ZRSharedClasses.h"
+#include "ask/BatchCache.h"
 
 // What the module asks the library about one model, as plain values. Each
 // call takes the library lock, makes the model the one in use and watches
@@ -28,14 +29,17 @@ struct RowInfo {
     std::string description;
 };
 
-// A node of the step's chart with what it holds.
+// A node of the step's chart. A chart is its nodes in the chart's order (a
+// node, then what it holds; the step first), each naming the node that holds
+// it by its place in that order, so that any depth of nesting is handed over
+// and turned into Python values without recursion.
 struct ChartInfo {
     std::string kind;  // "branch", "parallel", "or", "operation", "unit-procedure", "row"
     std::string type;
     long id = -1;
     int row = 0;
     std::string description;
-    std::vector<ChartInfo> children;
+    int holder = -1;  // -1 for the step
 };
 
 using BlockList = std::vector<std::vector<std::vector<long>>>;
@@ -48,7 +52,7 @@ std::vector<StepInfo> listSteps(const ModelSource& model);
 std::vector<RowInfo> stepRows(const ModelSource& model, long step);
 BlockList stepBlocks(const ModelSource& model, long step, bool unitProcedures);
 std::vector<CRowFinding> stepFindings(const ModelSource& model, long step);
-ChartInfo stepChart(const ModelSource& model, long step);
+std::vector<ChartInfo> stepChart(const ModelSource& model, long step);
 
 // Where the ID stands in the step's blocks as an operation and as a unit
 // procedure: the JSON text {"operation": ..., "unitProcedure": ...} with the
@@ -59,11 +63,13 @@ std::string stepPlacesJson(const ModelSource& model, long step, long id);
 // StoreError when it cannot be drawn.
 std::string stepSvg(const ModelSource& model, long step);
 
-// The answer of `zrshared ask` to the question about the step, built on a
-// structure made afresh. Throws UsageError for an unknown question or the
-// wrong number of arguments.
-std::string askQuestion(const ModelSource& model, long step, const std::string& question,
-                        const std::vector<long>& args);
+// The answer of `zrshared ask` to the question about the step, answered as
+// the tool's batch answers it: from the structures and answers that `kept`
+// holds for the model while its store is unchanged (see zrask::BatchCache).
+// `kept` serves this model only. Throws UsageError for an unknown question
+// or the wrong number of arguments.
+std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
+                        const std::string& question, const std::vector<long>& args);
 
 // Throws UsageError unless `value` fits a 32-bit signed integer, as the tool
 // requires of every ID; `what` names it.

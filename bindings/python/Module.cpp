@@ -13,6 +13,7 @@
 #include "ModelQueries.h"
 #include "ModuleErrors.h"
 #include "ask/AskQuestions.h"
+#include "ask/BatchCache.h"
 #include "mfc/MessageBox.h"
 
 namespace py = pybind11;
@@ -21,9 +22,13 @@ namespace zrpython {
 
 namespace {
 
-// A model as Python holds it; shared with the steps taken from it.
+// A model as Python holds it; shared with the steps taken from it. What its
+// questions keep is touched only under the library lock.
 struct PyModel {
+    explicit PyModel(ModelSource model) : source(std::move(model)) {}
+
     ModelSource source;
+    zrask::BatchCache kept;
 };
 
 // One step of a model, as model.steps() gives it.
@@ -176,19 +181,29 @@ py::list findingsList(const std::vector<CRowFinding>& findings) {
     return result;
 }
 
-py::dict chartDict(const ChartInfo& node) {
-    py::dict result;
-    result["kind"] = node.kind;
-    result["type"] = node.type;
-    result["id"] = node.id;
-    result["row"] = node.row;
-    result["description"] = node.description;
-    py::list children;
-    for (const ChartInfo& child : node.children) {
-        children.append(chartDict(child));
+// The chart as nested dicts. Each node comes after the node that holds it,
+// so one pass in order appends every node to its holder's children, at any
+// depth, without recursion.
+py::dict chartDict(const std::vector<ChartInfo>& nodes) {
+    std::vector<py::list> childrenOf;
+    childrenOf.reserve(nodes.size());
+    py::dict step;
+    for (const ChartInfo& node : nodes) {
+        py::dict result;
+        result["kind"] = node.kind;
+        result["type"] = node.type;
+        result["id"] = node.id;
+        result["row"] = node.row;
+        result["description"] = node.description;
+        childrenOf.emplace_back();
+        result["children"] = childrenOf.back();
+        if (node.holder < 0) {
+            step = result;
+        } else {
+            childrenOf[static_cast<std::size_t>(node.holder)].append(result);
+        }
     }
-    result["children"] = children;
-    return result;
+    return step;
 }
 
 // The texts of the library's message boxes shown on this thread during the
@@ -405,7 +420,7 @@ PYBIND11_MODULE(zrshared, m) {
         .def(py::init([](const py::object& path) {
                  const std::string text = py::str(py::module_::import("os").attr("fspath")(path));
                  return std::make_shared<PyModel>(
-                     PyModel{released([&text] { return ModelSource::file(text); })});
+                     released([&text] { return ModelSource::file(text); }));
              }),
              py::arg("path"),
              "Opens the model store at path; raises StoreError when it is missing or cannot be "
@@ -413,8 +428,7 @@ PYBIND11_MODULE(zrshared, m) {
         .def_static(
             "sample",
             [] {
-                return std::make_shared<PyModel>(
-                    PyModel{released([] { return ModelSource::sample(); })});
+                return std::make_shared<PyModel>(released([] { return ModelSource::sample(); }));
             },
             "The built-in sample model, held in memory.")
         .def("__repr__",
@@ -465,7 +479,7 @@ PYBIND11_MODULE(zrshared, m) {
                     numbers.push_back(idOf(arg, "argument"));
                 }
                 return released([&model, id, &question, &numbers] {
-                    return askQuestion(model->source, id, question, numbers);
+                    return askQuestion(model->source, model->kept, id, question, numbers);
                 });
             },
             py::arg("step"), py::arg("question"),

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "AskBatch.h"
-#include "BatchCache.h"
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "QuotedText.h"
@@ -15,14 +14,15 @@
 #include "ZRSharedClasses.h"
 #include "ask/AskError.h"
 #include "ask/AskQuestions.h"
+#include "ask/BatchCache.h"
 
 namespace zrtool {
 
 namespace {
 
 // What the questions of this process keep while the store is unchanged.
-BatchCache& batchCache() {
-    static BatchCache cache;
+zrask::BatchCache& batchCache() {
+    static zrask::BatchCache cache;
     return cache;
 }
 
@@ -117,7 +117,7 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
         requireSoundReads(watch, model);
         return answer;
     };
-    BatchCache& cache = batchCache();
+    zrask::BatchCache& cache = batchCache();
     std::string key;
     for (const std::string& word : words) {
         key += word + ' ';

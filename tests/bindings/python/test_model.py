@@ -63,6 +63,21 @@ def test_chart_is_the_tree_of_the_rows(model):
     assert [[n["id"] for n in b["children"]] for b in branches] == [[2, 3], [4]]
 
 
+def test_chart_of_a_step_nested_20000_deep_is_the_whole_tree(tmp_path):
+    depth = 20000
+    rows = "".join(f"Start Parallel {100000 + k}\nSeries\nOperation {k}\n"
+                   for k in range(1, depth + 1)) + "End Parallel\n" * depth
+    node = zrshared.Model(make_model(tmp_path, {1: rows})).chart(1)
+    assert node["kind"] == "branch"
+    for k in range(1, depth + 1):
+        (block,) = node["children"][-1:]
+        assert (block["kind"], block["id"], block["row"]) == ("parallel", 100000 + k, 3 * k - 2)
+        (node,) = block["children"]
+        assert (node["kind"], node["row"]) == ("branch", 3 * k - 1)
+        assert [(n["kind"], n["id"]) for n in node["children"][:1]] == [("operation", k)]
+    assert len(node["children"]) == 1
+
+
 def test_ask_answers_as_the_tool_does(model):
     assert model.ask(7, "getSeries", 3) == "true [2, 3] 1"
     assert model.ask(7, "getUpParallelBlockID", 300) == "true 600"

@@ -10,12 +10,14 @@
 #include "ZRSharedClasses.h"
 #include "dataio/StoreLook.h"
 
-namespace zrtool {
+namespace zrask {
 
-// What ask keeps between the questions of one process while the model store
-// stays as it was: each step's parallel block structure (the
-// unit-procedure-level list added at its first need) and each question's
-// answer. Each question starts with one look at the store in use (the
+// What a caller that answers questions (the tool's ask, a model of the
+// scripting module) keeps between them while the model store in use stays
+// as it was: each step's parallel block structure (the unit-procedure-level
+// list added at its first need) and each question's answer. One cache
+// serves one model, used while that model is the one in use, by one thread
+// at a time. Each question starts with one look at the store in use (the
 // file's device and inode, SQLite's data_version, through the data
 // library), which the reads of its answer share; when the look finds the
 // store changed since what is kept was made, everything kept is dropped, so
@@ -69,4 +71,4 @@ class BatchCache {
     std::unordered_map<std::string, std::string> m_answers;
 };
 
-}  // namespace zrtool
+}  // namespace zrask

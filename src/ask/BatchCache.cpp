@@ -1,10 +1,10 @@
-#include "BatchCache.h"
+#include "ask/BatchCache.h"
 
 #include <optional>
 
 #include "dataio/ReadSnapshot.h"
 
-namespace zrtool {
+namespace zrask {
 
 namespace {
 
@@ -115,4 +115,4 @@ void BatchCache::dropAll() {
     m_answers.clear();
 }
 
-}  // namespace zrtool
+}  // namespace zrask
