@@ -31,7 +31,6 @@ std::string flag(bool value) {
 }
 
 // Every answer of the structure about the item, as one text.
-// NOLINTNEXTLINE(readability-function-size)
 std::string answersAbout(CSharedParallelBlockStructure& structure, long id) {
     std::string text =
         flag(structure.isFirstOperationInFirstSeries(id)) +
