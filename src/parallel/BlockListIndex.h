@@ -12,7 +12,9 @@ namespace zrparallel {
 // CSharedParallelBlockStructure look an item up instead of scanning every
 // block. Each answer is the one a scan in block, series and item order gives,
 // items that stand more than once, empty blocks and empty series included.
-// It describes the list as it was when it was made.
+// It describes the list as it was when it was made. It is what keeps the
+// batch questions of `zrshared ask -` at 100,000 rows to 2.5x the freshness
+// floor rather than 3.5x (bench/README.md, the ask grid).
 class BlockListIndex {
   public:
     using BlockList = Array<Array<Array<long>>>;

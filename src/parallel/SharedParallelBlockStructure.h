@@ -42,12 +42,12 @@ class ZRSHARED_API CSharedParallelBlockStructure {
 
     // From now on, the queries that look an item up in a list (position,
     // membership, holding block and series, parallel pairs) give the answers
-    // of the scan from an index of that list, in time that does not grow
-    // with the list. Each list's index is made at the first such query after
-    // the list was last changed through this object (a build, a removal, an
-    // emptying, an assignment). The lists are public: a caller that changes
-    // one directly after this call must call it again before the next query,
-    // which drops both indexes. Copies scan until asked to index.
+    // of the scan from an index of that list, without scanning it. Each
+    // list's index is made at the first such query after the list was last
+    // changed through this object (a build, a removal, an emptying, an
+    // assignment). The lists are public: a caller that changes one directly
+    // after this call must call it again before the next query, which drops
+    // both indexes. Copies scan until asked to index.
     void indexBlockLists();
 
     // Number of blocks of the operation-level list.
