@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The ask grid: `zrshared ask -` answering 10,000 questions about one step,
 # against the freshness floor (bench/AskFloor.cpp) on the same questions, at
-# 16 to 8,000 rows and 0 to 20 blocks nested right after operations, timed
-# side by side by hyperfine. Prints a Markdown table of the tool's time over
-# the floor's (fastest run of each). Given a second build folder, its tool is
-# timed in the same runs, and each cell shows "before -> after".
+# 16 to 8,000 rows (or those ZR_GRID_ROWS names) and 0 to 20 blocks nested
+# right after operations, timed side by side by hyperfine. Prints a Markdown
+# table of the tool's time over the floor's (fastest run of each). Given a
+# second build folder, its tool is timed in the same runs, and each cell
+# shows "before -> after".
 #
 #   bench/ask-grid.sh BUILD_DIR [BEFORE_BUILD_DIR]
+#   ZR_GRID_ROWS="8000 100000" bench/ask-grid.sh BUILD_DIR   # other row counts
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -15,6 +17,7 @@ tool=$build/tools/zrshared/zrshared
 floor=$build/bench/ask_floor
 inputs=$build/bench/ask_grid_inputs
 runs=${ZR_GRID_RUNS:-5}
+read -r -a row_counts <<<"${ZR_GRID_ROWS:-16 160 800 8000}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -51,7 +54,7 @@ cell() {
 nestings=(0 1 5 20)
 echo "| rows \\ nesting | ${nestings[*]} |" | sed 's/ \([0-9]\+\)/ \1 |/g; s/| |/|/'
 echo "|---|$(printf -- '---|%.0s' "${nestings[@]}")"
-for rows in 16 160 800 8000; do
+for rows in "${row_counts[@]}"; do
     line="| $rows |"
     for nesting in "${nestings[@]}"; do
         if (( 6 * nesting > rows )); then

@@ -37,6 +37,11 @@ CSharedParallelBlockStructure& BatchCache::structure(long step, bool withUnitPro
     if (!m_keeping || !kept.structure) {
         kept.structure = std::make_unique<CSharedParallelBlockStructure>(step);
         kept.withUnitProcedures = false;
+        // A kept structure answers many questions, and ask never changes
+        // its lists: let the queries look items up rather than scan.
+        if (m_keeping) {
+            kept.structure->indexBlockLists();
+        }
     }
     if (withUnitProcedures && !kept.withUnitProcedures) {
         kept.structure->buildUpParallelBlockList(step);

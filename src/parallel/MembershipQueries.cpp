@@ -2,6 +2,7 @@
 // back to the text recipe for a block's ID.
 #include <algorithm>
 
+#include "parallel/BlockListIndex.h"
 #include "parallel/RecipeRows.h"
 #include "parallel/SharedParallelBlockStructure.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
@@ -11,6 +12,8 @@ namespace {
 using Series = Array<long>;
 using Block = Array<Series>;
 using BlockList = Array<Block>;
+using zrparallel::BlockListIndex;
+using Place = BlockListIndex::Place;
 
 bool seriesHolds(const Series& series, long id) {
     return std::find(series.begin(), series.end(), id) != series.end();
@@ -26,16 +29,17 @@ int seriesHolding(const Block& block, long id) {
     return -1;
 }
 
-// Where the scan over blocks, series and items first meets an ID.
-struct Place {
-    int block = -1;
-    int series = -1;
-};
-
 // The first block, in list order, that holds the ID, and the first of its
 // series that does; false when no block holds it. Empty blocks and series
-// are simply passed.
-bool findFirst(const BlockList& list, long id, Place& place) {
+// are simply passed. The index, when there is one, answers for the scan.
+bool findFirst(const BlockList& list, const BlockListIndex* index, long id, Place& place) {
+    if (index != nullptr) {
+        const Place* first = index->firstPlace(id);
+        if (first != nullptr) {
+            place = *first;
+        }
+        return first != nullptr;
+    }
     for (int b = 0; b < list.getSize(); ++b) {
         const int s = seriesHolding(list[b], id);
         if (s >= 0) {
@@ -47,14 +51,29 @@ bool findFirst(const BlockList& list, long id, Place& place) {
     return false;
 }
 
-bool getHoldingBlock(const BlockList& list, long id, Block& block) {
+bool getHoldingBlock(const BlockList& list, const BlockListIndex* index, long id, Block& block) {
     block.removeAll();
     Place place;
-    if (!findFirst(list, id, place)) {
+    if (!findFirst(list, index, id, place)) {
         return false;
     }
     block = list[place.block];
     return true;
+}
+
+// The nearest series before the place's own in the place's block that holds
+// the ID; -1 when none does.
+int seriesBefore(const BlockList& list, const BlockListIndex* index, long id, const Place& place) {
+    if (index != nullptr) {
+        return index->seriesBefore(id, place.block, place.series);
+    }
+    const Block& block = list[place.block];
+    for (int s = place.series - 1; s >= 0; --s) {
+        if (seriesHolds(block[s], id)) {
+            return s;
+        }
+    }
+    return -1;
 }
 
 // Appends the first item of each series; false for a block without series.
@@ -74,21 +93,21 @@ bool appendParallelSet(const Block& block, Series& set) {
 
 bool CSharedParallelBlockStructure::isOperationInParallelBlock(long operationID) {
     Place place;
-    return findFirst(m_parallelBlockList, operationID, place);
+    return findFirst(m_parallelBlockList, operationIndex(), operationID, place);
 }
 
 bool CSharedParallelBlockStructure::isUpInParallelBlock(long unitProcedureID) {
     Place place;
-    return findFirst(m_upParallelBlockList, unitProcedureID, place);
+    return findFirst(m_upParallelBlockList, upIndex(), unitProcedureID, place);
 }
 
 bool CSharedParallelBlockStructure::getParallelBlock(long operationID, Array<Array<long>>& block) {
-    return getHoldingBlock(m_parallelBlockList, operationID, block);
+    return getHoldingBlock(m_parallelBlockList, operationIndex(), operationID, block);
 }
 
 bool CSharedParallelBlockStructure::getUpParallelBlock(long unitProcedureID,
                                                        Array<Array<long>>& block) {
-    return getHoldingBlock(m_upParallelBlockList, unitProcedureID, block);
+    return getHoldingBlock(m_upParallelBlockList, upIndex(), unitProcedureID, block);
 }
 
 bool CSharedParallelBlockStructure::isInParallelBlock(long itemID, Array<Array<long>> block) {
@@ -146,7 +165,7 @@ bool CSharedParallelBlockStructure::getParallelUpSet(long stepID, long parallelB
 bool CSharedParallelBlockStructure::getParallelBlockID(long stepID, long operationID,
                                                        long& parallelBlockID) {
     Place place;
-    if (!findFirst(m_parallelBlockList, operationID, place)) {
+    if (!findFirst(m_parallelBlockList, operationIndex(), operationID, place)) {
         return false;
     }
     // Only the rows know the block's ID: ask for the block above its first
@@ -162,7 +181,7 @@ bool CSharedParallelBlockStructure::getParallelBlockID(long stepID, long operati
 bool CSharedParallelBlockStructure::getUpParallelBlockID(long stepID, long unitProcedureID,
                                                          long& parallelBlockID) {
     Place place;
-    if (!findFirst(m_upParallelBlockList, unitProcedureID, place)) {
+    if (!findFirst(m_upParallelBlockList, upIndex(), unitProcedureID, place)) {
         return false;
     }
     return CSharedTextRecipeFunctions::getParallelBlockID(stepID, unitProcedureID, parallelBlockID);
@@ -198,18 +217,17 @@ bool CSharedParallelBlockStructure::getParallelUpSet(Array<long>& set, long step
 bool CSharedParallelBlockStructure::areTwoOperationsInParallel(long firstOperationID,
                                                                long secondOperationID,
                                                                Array<long>& series) {
+    const BlockListIndex* index = operationIndex();
     Place place;
-    if (!findFirst(m_parallelBlockList, secondOperationID, place)) {
+    if (!findFirst(m_parallelBlockList, index, secondOperationID, place)) {
         return false;
     }
-    const Block& block = m_parallelBlockList[place.block];
-    for (int s = place.series - 1; s >= 0; --s) {
-        if (seriesHolds(block[s], firstOperationID)) {
-            series = block[s];
-            return true;
-        }
+    const int before = seriesBefore(m_parallelBlockList, index, firstOperationID, place);
+    if (before < 0) {
+        return false;
     }
-    return false;
+    series = m_parallelBlockList[place.block][before];
+    return true;
 }
 
 bool CSharedParallelBlockStructure::isParallelBlockInStep(long stepID) {

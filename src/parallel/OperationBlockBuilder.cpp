@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "parallel/BlockListIndex.h"
 #include "parallel/BlockPass.h"
 #include "parallel/LevelBuilds.h"
 #include "parallel/SharedParallelBlockStructure.h"
@@ -152,6 +153,7 @@ void CSharedParallelBlockStructure::buildParallelBlockList(long stepID) {
 
 void CSharedParallelBlockStructure::buildParallelBlock(long stepID, int rowCount, int& rowIndex,
                                                        bool& finished) {
+    m_operationIndex.reset();
     const zrparallel::WalkPosition walk{rowCount, rowIndex, finished};
     buildFrom(stepID, RecipeRows::read(stepID), true, walk, m_parallelBlockList, nullptr);
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/Array.h"
 #include "foundation/ZRExport.h"
+
+namespace zrparallel {
+class BlockListIndex;
+}
 
 // The parallel blocks of one step's text recipe, in two lists: one whose
 // series hold operation IDs and one whose series hold unit procedure IDs.
@@ -19,6 +25,9 @@
 // The object owns both lists by value; copies share nothing. It reflects the
 // text recipe at the time of the build and is never refreshed by itself. One
 // thread at a time.
+//
+// The queries that look an item up scan the lists, unless `indexBlockLists`
+// was called: then they look it up in an index of each list.
 class ZRSHARED_API CSharedParallelBlockStructure {
   public:
     // Both lists empty.
@@ -30,6 +39,16 @@ class ZRSHARED_API CSharedParallelBlockStructure {
     CSharedParallelBlockStructure& operator=(const CSharedParallelBlockStructure& other);
     // Removes the operation-level list, then releases both lists.
     ~CSharedParallelBlockStructure();
+
+    // From now on, the queries that look an item up in a list (position,
+    // membership, holding block and series, parallel pairs) give the answers
+    // of the scan from an index of that list, without scanning it. Each
+    // list's index is made at the first such query after the list was last
+    // changed through this object (a build, a removal, an emptying, an
+    // assignment). The lists are public: a caller that changes one directly
+    // after this call must call it again before the next query, which drops
+    // both indexes. Copies scan until asked to index.
+    void indexBlockLists();
 
     // Number of blocks of the operation-level list.
     int getParallelBlockListSize();
@@ -75,7 +94,7 @@ class ZRSHARED_API CSharedParallelBlockStructure {
     void buildUpParallelBlockList(long stepID);
 
     // Position queries: answered from the lists alone, in block, series and
-    // item order; they never change the object.
+    // item order; they never change the lists.
 
     // Whether the operation is item 0 of series 0 of a block; a block
     // without series met on the way ends the search with false.
@@ -161,4 +180,14 @@ class ZRSHARED_API CSharedParallelBlockStructure {
     Array<Array<Array<long>>> m_parallelBlockList;
     // Unit-procedure-level blocks: items are unit procedure IDs.
     Array<Array<Array<long>>> m_upParallelBlockList;
+
+  private:
+    // The list's index while the queries use one (made at first need), else
+    // nullptr.
+    const zrparallel::BlockListIndex* operationIndex();
+    const zrparallel::BlockListIndex* upIndex();
+
+    bool m_indexing = false;
+    std::unique_ptr<zrparallel::BlockListIndex> m_operationIndex;
+    std::unique_ptr<zrparallel::BlockListIndex> m_upIndex;
 };
