@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ask/AskError.h"
+#include "dataio/DataIOInterfaces.h"
 
 namespace zrask {
 
@@ -36,14 +37,18 @@ std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id) {
 }
 
 std::string stepDiagramDot(long stepID, bool labelFindings) {
-    // The boxes show the rows' descriptions.
-    zrchart::RecipeTree tree;
-    if (!zrchart::RecipeTree::readWithDescriptions(stepID, tree)) {
+    // One read gives the chart, whose boxes show the rows' descriptions, and
+    // the findings marked on it.
+    CInterfaceTextRecipe recipe;
+    zrdataio::StepSnapshot read;
+    if (!recipe.readStepRows(stepID, read)) {
         throw AskError("cannot read the rows of step " + std::to_string(stepID));
     }
+    const zrchart::RecipeTree tree = zrchart::RecipeTree::fromRead(*read, true);
     Array<CRowFinding> findings;
-    if (!CStepAdvice::findInStep(stepID, CRowFinding::Level::Both, findings)) {
-        throw AskError("cannot read the rows of step " + std::to_string(stepID));
+    for (const CRowFinding& finding :
+         zradvice::findInRows(read->storedRows(), CRowFinding::Level::Both)) {
+        findings.add(finding);
     }
     zrchart::DiagramOptions options;
     options.title = "step " + std::to_string(stepID);

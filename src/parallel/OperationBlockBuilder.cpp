@@ -157,3 +157,12 @@ void CSharedParallelBlockStructure::buildParallelBlock(long stepID, int rowCount
     const zrparallel::WalkPosition walk{rowCount, rowIndex, finished};
     buildFrom(stepID, RecipeRows::read(stepID), true, walk, m_parallelBlockList, nullptr);
 }
+
+void CSharedParallelBlockStructure::buildFromRead(const zrdataio::StepSnapshot& rows) {
+    removeParallelBlockList();
+    removeUpParallelBlockList();
+    const std::shared_ptr<const zrparallel::RecipeRows> recipe =
+        zrparallel::RecipeRows::ofRead(rows, false);
+    zrparallel::buildOperationBlocksOfRows(recipe, m_parallelBlockList, nullptr);
+    zrparallel::buildUnitProcedureBlocks(recipe, m_upParallelBlockList, nullptr);
+}

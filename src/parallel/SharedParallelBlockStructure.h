@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dataio/StepRows.h"
 #include "foundation/Array.h"
 #include "foundation/ZRExport.h"
 
@@ -92,6 +93,13 @@ class ZRSHARED_API CSharedParallelBlockStructure {
     // anew from the step's rows in one pass, with unit procedures as items
     // and no nested passes. The operation-level list is untouched.
     void buildUpParallelBlockList(long stepID);
+
+    // Removes every block of both lists and builds both from this one read
+    // of a step, asking the data library nothing: every nested pass walks
+    // the same rows, so the lists are those that buildParallelBlockList and
+    // buildUpParallelBlockList give while the step stays as read. For
+    // callers that show several readings of one read side by side.
+    void buildFromRead(const zrdataio::StepSnapshot& rows);
 
     // Position queries: answered from the lists alone, in block, series and
     // item order; they never change the lists.

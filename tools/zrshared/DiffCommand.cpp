@@ -70,9 +70,9 @@ std::vector<std::string> parallelPairs(const zrchart::RecipeTree& tree) {
 
 StepView readStepView(long stepID, const ModelChoice& model) {
     const zrdataio::ReadFailureWatch watch;
+    const zrdataio::StepSnapshot read = readStepOnce(stepID, model);
     StepView view;
-    Array<CDataExchangeTextRecipe> rows;
-    CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows);
+    const Array<CDataExchangeTextRecipe> rows = recordsOf(*read, stepID);
     const RowIndenter indenter(rows);
     for (int i = 0; i < rows.getSize(); ++i) {
         const CDataExchangeTextRecipe& row = rows[i];
@@ -81,18 +81,13 @@ StepView readStepView(long stepID, const ModelChoice& model) {
         view.rows.push_back(std::string(static_cast<std::size_t>(2 * depth), ' ') +
                             formatRow(type, row.getID(), row.isHidden()));
     }
-    CSharedParallelBlockStructure structure(stepID);
-    structure.buildUpParallelBlockList(stepID);
+    CSharedParallelBlockStructure structure;
+    structure.buildFromRead(read);
     view.operationBlocks = blockTexts(structure.m_parallelBlockList);
     view.unitProcedureBlocks = blockTexts(structure.m_upParallelBlockList);
-    zrchart::RecipeTree tree;
-    Array<CRowFinding> findings;
-    if (!zrchart::RecipeTree::read(stepID, tree) ||
-        !CStepAdvice::adviseStep(stepID, CRowFinding::Level::Both, findings)) {
-        throw ToolError("cannot read the rows of step " + std::to_string(stepID) + " of " +
-                        model.label);
-    }
-    view.parallelPairs = parallelPairs(tree);
+    view.parallelPairs = parallelPairs(zrchart::RecipeTree::fromRead(*read, false));
+    const std::vector<CRowFinding> findings =
+        zradvice::adviseRows(read->storedRows(), CRowFinding::Level::Both);
     view.findings.assign(findings.begin(), findings.end());
     requireSoundReads(watch, model);
     return view;

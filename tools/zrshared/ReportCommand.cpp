@@ -45,7 +45,7 @@ int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
         if (!arguments.all) {
             requireStep(model, step);
         }
-        page.addStep(step);
+        page.addStep(step, model);
     }
     requireSoundReads(watch, model);
     std::ofstream file(arguments.output, std::ios::binary | std::ios::trunc);

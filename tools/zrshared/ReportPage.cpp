@@ -52,7 +52,7 @@ std::string idsText(const std::vector<long>& ids) {
     return text + "]";
 }
 
-// Everything the section of one step shows, read once.
+// Everything the section of one step shows, from one read of it.
 struct StepView {
     long stepID;
     Array<CDataExchangeTextRecipe> rows;
@@ -60,12 +60,12 @@ struct StepView {
     Array<CRowFinding> findings;
     CSharedParallelBlockStructure rules;
 
-    explicit StepView(long step) : stepID(step), rules(step) {
-        rules.buildUpParallelBlockList(step);
-        CSharedTextRecipeFunctions::readTextRecipeData(step, -1, "all", rows);
-        tree = RecipeTree::fromRows(rows);
-        if (!CStepAdvice::adviseStep(step, CRowFinding::Level::Both, findings)) {
-            throw ToolError("cannot read the rows of step " + std::to_string(step));
+    StepView(long step, const zrdataio::StepSnapshot& read)
+        : stepID(step), rows(recordsOf(*read, step)), tree(RecipeTree::fromRead(*read, true)) {
+        rules.buildFromRead(read);
+        for (const CRowFinding& finding :
+             zradvice::adviseRows(read->storedRows(), CRowFinding::Level::Both)) {
+            findings.add(finding);
         }
     }
 };
@@ -235,8 +235,8 @@ std::string inlineSvg(const std::string& svg) {
 
 ReportPage::ReportPage(const std::string& title) : m_title(title) {}
 
-void ReportPage::addStep(long stepID) {
-    StepView view(stepID);
+void ReportPage::addStep(long stepID, const ModelChoice& model) {
+    StepView view(stepID, readStepOnce(stepID, model));
     zrchart::DiagramOptions options;
     options.title = "step " + std::to_string(stepID);
     options.id = "step_" + std::to_string(stepID) + "_chart";

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ToolContext.h"
+
 // The report page of steps: one self-contained HTML page, with no script and
 // nothing fetched from elsewhere, that shows each step's rows with lint's
 // marks, the findings with their verified fixes (what each does to the
@@ -17,7 +19,7 @@ class ReportPage {
 
     // Adds the section of a step of the model in use; throws ToolError when
     // its rows cannot be read or its chart cannot be drawn.
-    void addStep(long stepID);
+    void addStep(long stepID, const ModelChoice& model);
 
     // The whole page.
     std::string html() const;

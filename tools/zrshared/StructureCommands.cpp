@@ -74,10 +74,8 @@ int runBlocks(const GlobalOptions& options, const StepArguments& arguments) {
     const ModelChoice model = useModelFromOptions(options);
     requireStep(model, stepID);
     const zrdataio::ReadFailureWatch watch;
-    CSharedParallelBlockStructure structure(stepID);
-    if (arguments.up) {
-        structure.buildUpParallelBlockList(stepID);
-    }
+    CSharedParallelBlockStructure structure;
+    structure.buildFromRead(readStepOnce(stepID, model));
     requireSoundReads(watch, model);
     const auto& list =
         arguments.up ? structure.m_upParallelBlockList : structure.m_parallelBlockList;

@@ -11,6 +11,7 @@
 #include "EmbeddedSamples.h"
 #include "QuotedText.h"
 #include "dao/MaterialsStore.h"
+#include "dataio/DataIOInterfaces.h"
 #include "dataio/ModelStore.h"
 #include "dbconnection/DBConnectionMngr.h"
 
@@ -98,6 +99,24 @@ void requireStep(const ModelChoice& model, long stepID) {
         throw ToolError("the model store " + model.label + " holds no step " +
                         std::to_string(stepID));
     }
+}
+
+zrdataio::StepSnapshot readStepOnce(long stepID, const ModelChoice& model) {
+    CInterfaceTextRecipe recipe;
+    zrdataio::StepSnapshot rows;
+    if (!recipe.readStepRows(stepID, rows)) {
+        throw ToolError("cannot read the rows of step " + std::to_string(stepID) + " of " +
+                        model.label);
+    }
+    return rows;
+}
+
+Array<CDataExchangeTextRecipe> recordsOf(const zrdataio::StepRows& rows, long stepID) {
+    Array<CDataExchangeTextRecipe> records(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        records.add(rows.recordAt(i, stepID, "all"));
+    }
+    return records;
 }
 
 void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoice& model) {

@@ -7,6 +7,7 @@
 
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
+#include "dataio/StepRows.h"
 
 // What every command of the tool shares: the global options, the exit
 // statuses, the error that ends a command, and the choice of the model store
@@ -80,6 +81,14 @@ void requireSoundReads(const zrdataio::ReadFailureWatch& watch, const ModelChoic
 // command on a step that is not there is a mistake to report, not an empty
 // answer.
 void requireStep(const ModelChoice& model, long stepID);
+
+// One read of the step from the data library, which every reading of it in
+// one command shares. Throws ToolError naming the step when the read fails.
+zrdataio::StepSnapshot readStepOnce(long stepID, const ModelChoice& model);
+
+// The rows of a read as the data library's records give them, "all" their
+// selector.
+Array<CDataExchangeTextRecipe> recordsOf(const zrdataio::StepRows& rows, long stepID);
 
 // Makes the library read the materials database the options name:
 // --materials, else the environment variable ZR_MATERIALS_DB, else the
