@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,7 +30,7 @@ constexpr size_t kMaxOpenModels = 8;
 // How many steps' rows one connection keeps.
 constexpr size_t kMaxCachedSteps = 64;
 // The column of a row's position in kStepRowsSql.
-constexpr int kPositionColumn = 9;
+constexpr int kPositionColumn = 3;
 
 bool fitsLong32(std::int64_t value) {
     return value >= INT32_MIN && value <= INT32_MAX;
@@ -41,11 +42,18 @@ constexpr std::int64_t kMaxEquipmentID = 0xFFFFFFFF;
 constexpr const char* kDataVersionSql = "PRAGMA data_version";
 
 constexpr const char* kStepRowsSql =
-    "SELECT r.row_id, r.row_type, r.hidden, d.sequence_number, d.description, d.first_number, "
-    "d.second_number, d.breakpoint, d.second_text, r.position "
-    "FROM text_recipe_rows AS r LEFT JOIN text_recipe_row_details AS d "
-    "ON d.step_id = r.step_id AND d.row_type = r.row_type AND d.row_id = r.row_id "
-    "WHERE r.step_id = ?1 ORDER BY r.position";
+    "SELECT row_id, row_type, hidden, position FROM text_recipe_rows WHERE step_id = ?1 "
+    "ORDER BY position";
+
+// A row's details belong to every row of the step with its ID and its type,
+// compared as the table's NOCASE collation compares them. They are read
+// apart from the rows, which most steps hold many more of: joined to each
+// row, they cost a look-up in their table a row, which made the read of a
+// step of 100,000 rows most of `ask -`'s time over the freshness floor
+// (bench/ask-grid.sh).
+constexpr const char* kStepDetailsSql =
+    "SELECT row_type, row_id, sequence_number, description, first_number, second_number, "
+    "breakpoint, second_text FROM text_recipe_row_details WHERE step_id = ?1";
 
 constexpr const char* kSignaturesSql =
     "SELECT variable_id, name, validation_rule, uom_basis, drop_down_choices, quote(position) "
@@ -153,8 +161,8 @@ class Selection {
 // An open model store with what is kept for it between calls.
 struct OpenModel {
     std::shared_ptr<Connection> connection;
-    dev_t device = 0;
-    ino_t inode = 0;
+    // What the last inspection of its file found.
+    struct stat file {};
     bool readOnly = false;
     bool versionChecked = false;
     std::int64_t dataVersion = -1;
@@ -577,7 +585,10 @@ class ModelStoreBackend final : public Backend {
     // file with no write permission bit is opened read-only, whoever runs.
     OpenModel* fileModel(const ModelRef& ref) {
         struct stat info {};
-        const ReadStatus file = inspectStoreFile(ref.path, info);
+        const auto open = m_models.find(ref.key);
+        const ReadStatus file = open != m_models.end() && open->second
+                                    ? inspectStoreFileAgain(ref.path, info, open->second->file)
+                                    : inspectStoreFile(ref.path, info);
         if (!file.ok()) {
             m_models.erase(ref.key);
             noteFailure(file);
@@ -585,7 +596,7 @@ class ModelStoreBackend final : public Backend {
         }
         std::unique_ptr<OpenModel>& slot = m_models[ref.key];
         const bool readOnly = !hasWriteBit(info);
-        if (slot && (slot->device != info.st_dev || slot->inode != info.st_ino ||
+        if (slot && (slot->file.st_dev != info.st_dev || slot->file.st_ino != info.st_ino ||
                      slot->readOnly != readOnly)) {
             slot.reset();
         }
@@ -600,11 +611,10 @@ class ModelStoreBackend final : public Backend {
             }
             slot = std::make_unique<OpenModel>();
             slot->connection = std::move(connection);
-            slot->device = info.st_dev;
-            slot->inode = info.st_ino;
             slot->readOnly = readOnly;
             slot->token = ++m_tokensGiven;
         }
+        slot->file = info;
         return slot.get();
     }
 
@@ -681,13 +691,20 @@ class ModelStoreBackend final : public Backend {
         Statement query = model->connection->cached(kStepRowsSql);
         query.bind(1, stepID);
         int code = query.step();
+        // The details are read while the rows' statement stands on its first
+        // row, so that both reads share its read transaction: one state of
+        // the store.
+        DetailsByRow details;
+        if (code == SQLITE_ROW && !readDetails(*model->connection, stepID, details)) {
+            return nullptr;
+        }
         for (; code == SQLITE_ROW; code = query.step()) {
             const ReadStatus damage = damageIn(query, stepID);
             if (!damage.ok()) {
                 noteFailure(damage);
                 return nullptr;
             }
-            addRow(query, *rows);
+            addRow(query, details, *rows);
         }
         if (!finished(*model->connection, code)) {
             return nullptr;
@@ -718,26 +735,48 @@ class ModelStoreBackend final : public Backend {
         return damagedRow(std::to_string(stepID), query.quoted(kPositionColumn), fault);
     }
 
-    // Adds the row the query stands on, with its details when its details
-    // row holds any.
-    static void addRow(const Statement& query, StepRows& rows) {
-        bool anyDetail = false;
-        for (int column = 3; column <= 8; ++column) {
-            anyDetail = anyDetail || !query.isNull(column);
+    // A row type as NOCASE compares it: ASCII letters folded.
+    static std::string foldedType(const char* type) {
+        std::string folded(type);
+        for (char& ch : folded) {
+            ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
         }
-        RowDetails details;
-        if (anyDetail) {
-            details.hasSequenceNumber = !query.isNull(3);
-            details.sequenceNumber = static_cast<long>(query.integerOr(3, -1));
-            details.description = CString(query.textPointer(4));
-            details.firstNumber = static_cast<long>(query.integerOr(5, -1));
-            details.secondNumber = static_cast<long>(query.integerOr(6, -1));
-            details.isBreakpoint = query.integerOr(7, 0) != 0;
-            details.breakpoint = static_cast<short>(query.integerOr(7, kUnsetBreakpoint));
-            details.secondText = CString(query.textPointer(8));
+        return folded;
+    }
+
+    using DetailsByRow = std::map<std::pair<std::string, std::int64_t>, RowDetails>;
+
+    // The step's details rows by folded type and ID.
+    static bool readDetails(Connection& connection, long stepID, DetailsByRow& found) {
+        Statement query = connection.cached(kStepDetailsSql);
+        query.bind(1, stepID);
+        int code = query.step();
+        for (; code == SQLITE_ROW; code = query.step()) {
+            RowDetails details;
+            details.hasSequenceNumber = !query.isNull(2);
+            details.sequenceNumber = static_cast<long>(query.integerOr(2, -1));
+            details.description = CString(query.textPointer(3));
+            details.firstNumber = static_cast<long>(query.integerOr(4, -1));
+            details.secondNumber = static_cast<long>(query.integerOr(5, -1));
+            details.isBreakpoint = query.integerOr(6, 0) != 0;
+            details.breakpoint = static_cast<short>(query.integerOr(6, kUnsetBreakpoint));
+            details.secondText = CString(query.textPointer(7));
+            found.emplace(std::make_pair(foldedType(query.textPointer(0)), query.integer(1)),
+                          std::move(details));
+        }
+        return finished(connection, code);
+    }
+
+    // Adds the row the query stands on, with its details when it has any.
+    static void addRow(const Statement& query, const DetailsByRow& details, StepRows& rows) {
+        const RowDetails* own = nullptr;
+        if (!details.empty()) {
+            const auto found =
+                details.find(std::make_pair(foldedType(query.textPointer(1)), query.integer(0)));
+            own = found == details.end() ? nullptr : &found->second;
         }
         rows.add(static_cast<long>(query.integer(0)), query.textPointer(1), query.integer(2) != 0,
-                 anyDetail ? &details : nullptr);
+                 own);
     }
 
     // The details of the first row that the item ID and selector pick, or

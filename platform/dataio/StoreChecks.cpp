@@ -28,7 +28,9 @@ std::string reasonOf(int error) {
 
 }  // namespace
 
-ReadStatus inspectStoreFile(const std::string& path, struct stat& info) {
+namespace {
+
+ReadStatus statStoreFile(const std::string& path, struct stat& info) {
     if (::stat(path.c_str(), &info) != 0) {
         return {Kind::kUnavailable, reasonOf(errno)};
     }
@@ -38,10 +40,36 @@ ReadStatus inspectStoreFile(const std::string& path, struct stat& info) {
     if (!S_ISREG(info.st_mode)) {
         return {Kind::kUnavailable, "is not a regular file"};
     }
+    return {};
+}
+
+ReadStatus checkReadable(const std::string& path) {
     if (::access(path.c_str(), R_OK) != 0) {
         return {Kind::kUnavailable, reasonOf(errno)};
     }
     return {};
+}
+
+bool sameFileAndPermissions(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mode == b.st_mode &&
+           a.st_uid == b.st_uid && a.st_gid == b.st_gid && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+ReadStatus inspectStoreFile(const std::string& path, struct stat& info) {
+    const ReadStatus file = statStoreFile(path, info);
+    return file.ok() ? checkReadable(path) : file;
+}
+
+ReadStatus inspectStoreFileAgain(const std::string& path, struct stat& info,
+                                 const struct stat& known) {
+    const ReadStatus file = statStoreFile(path, info);
+    if (!file.ok() || sameFileAndPermissions(info, known)) {
+        return file;
+    }
+    return checkReadable(path);
 }
 
 bool hasWriteBit(const struct stat& info) {

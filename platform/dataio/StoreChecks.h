@@ -16,6 +16,13 @@ namespace zrdataio::detail {
 // `info` on success. The failure names what is wrong ("no such file", "is a
 // directory", "permission denied") without the path.
 ReadStatus inspectStoreFile(const std::string& path, struct stat& info);
+// The same, except that the readability check is left out when `known`, what
+// an earlier inspection of the same path found, names the same file with the
+// same mode, owner and change time: a change of the file's permissions
+// changes its change time, and a directory on the path that became
+// unsearchable fails the stat.
+ReadStatus inspectStoreFileAgain(const std::string& path, struct stat& info,
+                                 const struct stat& known);
 
 // True when the file has a write permission bit for anyone. A file without
 // one is never written, whoever runs the process.
