@@ -11,10 +11,10 @@
 
 #include "QuotedText.h"
 
-#include "Suggestions.h"
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"
 #include "chart/RowTypes.h"
+#include "foundation/Suggestions.h"
 
 namespace zrtool {
 
@@ -119,8 +119,8 @@ RecipeLine parseRecipeLine(const std::string& line) {
                               " has an extra word (a row is a type, an optional ID and an "
                               "optional \"(hidden)\")"
                         : quotedText(text) + " is not a row type" +
-                              didYouMean(text, rowTypeNames()) + " (one of: " + knownTypesText() +
-                              ")";
+                              zrsuggest::didYouMean(text, rowTypeNames()) +
+                              " (one of: " + knownTypesText() + ")";
     return parsed;
 }
 
