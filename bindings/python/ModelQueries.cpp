@@ -1,6 +1,5 @@
 #include "ModelQueries.h"
 
-#include <climits>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "ask/ItemPlaces.h"
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
+#include "foundation/IdRange.h"
 
 namespace zrpython {
 
@@ -215,9 +215,8 @@ std::string askQuestion(const ModelSource& model, long step, const std::string& 
 }
 
 long checkedID(long long value, const std::string& what) {
-    if (value < INT32_MIN || value > INT32_MAX) {
-        throw UsageError(what + " " + std::to_string(value) + " is not a whole number between " +
-                         std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX));
+    if (!zrids::fitsID(value)) {
+        throw UsageError(what + " " + std::to_string(value) + " is not " + zrids::idRangeText());
     }
     return static_cast<long>(value);
 }

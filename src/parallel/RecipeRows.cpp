@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dataio/DataIOInterfaces.h"
+#include "foundation/IdRange.h"
 
 namespace zrparallel {
 
@@ -215,7 +216,7 @@ int RecipeRows::countFrom(RowKind kind, int index) const {
 }
 
 void RecipeRows::addRow(long id, RowKind kind) {
-    const bool narrow = id >= INT32_MIN && id <= INT32_MAX;
+    const bool narrow = zrids::fitsID(id);
     if (!narrow) {
         m_wideIDs.emplace_back(size(), id);
     }

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +12,7 @@
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"
 #include "chart/RowTypes.h"
+#include "foundation/IdRange.h"
 #include "foundation/Suggestions.h"
 
 namespace zrtool {
@@ -48,10 +47,8 @@ bool parseRowID(const std::string& token, long& id, std::string& reason) {
     char* end = nullptr;
     const long long value = std::strtoll(token.c_str(), &end, 10);
     // The number must fill the whole token, a NUL inside it included.
-    if (end != token.c_str() + token.size() || errno == ERANGE || value < INT32_MIN ||
-        value > INT32_MAX) {
-        reason = "the ID " + quotedText(token) + " is not a whole number between " +
-                 std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX);
+    if (end != token.c_str() + token.size() || errno == ERANGE || !zrids::fitsID(value)) {
+        reason = "the ID " + quotedText(token) + " is not " + zrids::idRangeText();
         return false;
     }
     id = static_cast<long>(value);
