@@ -6,6 +6,7 @@
 #include "dataio/DataExchangeRecords.h"
 #include "dataio/DataIOInterfaces.h"
 #include "foundation/Array.h"
+#include "foundation/Suggestions.h"
 #include "foundation/UndefinedValues.h"
 #include "foundation/ZRExport.h"
 #include "foundation/ZRGlobalParams.h"

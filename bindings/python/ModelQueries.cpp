@@ -1,6 +1,5 @@
 #include "ModelQueries.h"
 
-#include <climits>
 #include <functional>
 #include <mutex>
 
@@ -12,6 +11,7 @@
 #include "ask/ItemPlaces.h"
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
+#include "foundation/IdRange.h"
 
 namespace zrpython {
 
@@ -242,9 +242,8 @@ std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long 
 }
 
 long checkedID(long long value, const std::string& what) {
-    if (value < INT32_MIN || value > INT32_MAX) {
-        throw UsageError(what + " " + std::to_string(value) + " is not a whole number between " +
-                         std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX));
+    if (!zrids::fitsID(value)) {
+        throw UsageError(what + " " + std::to_string(value) + " is not " + zrids::idRangeText());
     }
     return static_cast<long>(value);
 }

@@ -14,6 +14,7 @@
 #include "ModuleErrors.h"
 #include "ask/AskQuestions.h"
 #include "ask/BatchCache.h"
+#include "foundation/IdRange.h"
 #include "mfc/MessageBox.h"
 
 namespace py = pybind11;
@@ -59,8 +60,8 @@ long idOf(const py::handle& value, const std::string& what) {
     int overflow = 0;
     const long long number = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
     if (overflow != 0) {
-        throw UsageError(what + " " + py::str(index).cast<std::string>() +
-                         " is not a whole number between -2147483648 and 2147483647");
+        throw UsageError(what + " " + py::str(index).cast<std::string>() + " is not " +
+                         zrids::idRangeText());
     }
     return checkedID(number, what);
 }

@@ -16,6 +16,7 @@
 #include "dataio/SqliteConnection.h"
 #include "dataio/StepRows.h"
 #include "dataio/StoreChecks.h"
+#include "foundation/IdRange.h"
 #include "foundation/UndefinedValues.h"
 
 namespace zrdataio::detail {
@@ -31,10 +32,6 @@ constexpr size_t kMaxOpenModels = 8;
 constexpr size_t kMaxCachedSteps = 64;
 // The column of a row's position in kStepRowsSql.
 constexpr int kPositionColumn = 3;
-
-bool fitsLong32(std::int64_t value) {
-    return value >= INT32_MIN && value <= INT32_MAX;
-}
 
 // Equipment IDs travel as 32-bit unsigned numbers.
 constexpr std::int64_t kMaxEquipmentID = 0xFFFFFFFF;
@@ -725,7 +722,7 @@ class ModelStoreBackend final : public Backend {
             fault = "position is not an integer";
         } else if (query.type(0) != SQLITE_INTEGER) {
             fault = "row_id is not an integer";
-        } else if (!fitsLong32(query.integer(0))) {
+        } else if (!zrids::fitsID(query.integer(0))) {
             fault = "row_id is outside 32 bits";
         } else if (query.type(1) != SQLITE_TEXT) {
             fault = "row_type is not text";

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dataio/ModelSchema.h"
+#include "foundation/IdRange.h"
 
 namespace zrdataio::detail {
 
@@ -65,7 +66,7 @@ ReadStatus inspectStoreFile(const std::string& path, struct stat& info) {
 
 ReadStatus inspectStoreFileAgain(const std::string& path, struct stat& info,
                                  const struct stat& known) {
-    const ReadStatus file = statStoreFile(path, info);
+    ReadStatus file = statStoreFile(path, info);
     if (!file.ok() || sameFileAndPermissions(info, known)) {
         return file;
     }
@@ -95,8 +96,7 @@ std::string idFault(const sqlite::Statement& query, int column, const char* name
     if (query.type(column) != SQLITE_INTEGER) {
         return std::string(name) + " is not an integer";
     }
-    const std::int64_t value = query.integer(column);
-    if (value < INT32_MIN || value > INT32_MAX) {
+    if (!zrids::fitsID(query.integer(column))) {
         return std::string(name) + " is outside 32 bits";
     }
     return std::string();

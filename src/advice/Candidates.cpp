@@ -55,7 +55,7 @@ RowEdit replaceRow(RowEdit::Verb verb, int index, StoredRow row) {
     return edit;
 }
 
-RowEdit retypeRow(const std::vector<StoredRow>& rows, int index, const char* type) {
+RowEdit retypeRow(const std::vector<StoredRow>& rows, int index, const std::string& type) {
     StoredRow row = rows[static_cast<size_t>(index)];
     row.type = type;
     return replaceRow(RowEdit::Verb::Retype, index, row);
@@ -218,8 +218,9 @@ void addCodeEdits(const std::vector<StoredRow>& rows, const zrchart::RecipeTree&
             edits.push_back(deleteRows({opener}));
         }
     } else if (code == "unknown-row-type") {
-        const char* nearest = zrparallel::nearestRowTypeName(rows[static_cast<size_t>(row)].type);
-        if (nearest != nullptr) {
+        const std::string nearest =
+            zrparallel::nearestRowTypeName(rows[static_cast<size_t>(row)].type);
+        if (!nearest.empty()) {
             edits.push_back(retypeRow(rows, row, nearest));
         }
     }

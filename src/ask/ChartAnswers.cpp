@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ask/AnswerNotation.h"
 #include "ask/AskError.h"
 #include "dataio/DataIOInterfaces.h"
 
@@ -29,11 +30,7 @@ std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id) {
     if (!zrchart::ChartQueries::parallelSetOf(readChart(step), kind, id, ids)) {
         return "false";
     }
-    std::string text = "true [";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(ids[i]);
-    }
-    return text + "]";
+    return "true " + formatSeries(ids);
 }
 
 std::string stepDiagramDot(long stepID, bool labelFindings) {

@@ -1,70 +1,92 @@
 #include "ask/ItemPlaces.h"
 
+#include <utility>
+
 #include "ask/BlockJson.h"
 
 namespace zrask {
 
 namespace {
 
-// Where an operation stands, as the library answers it.
-nlohmann::json operationPlace(CSharedParallelBlockStructure& structure, long stepID, long id) {
-    nlohmann::json place;
-    place["inParallelBlock"] = structure.isOperationInParallelBlock(id);
-    if (!place["inParallelBlock"]) {
-        return place;
-    }
-    Array<Array<long>> block;
-    structure.getParallelBlock(id, block);
-    place["block"] = blockJson(block);
-    long blockID = -1;
-    place["blockID"] = structure.getParallelBlockID(stepID, id, blockID) ? nlohmann::json(blockID)
-                                                                         : nlohmann::json();
-    Array<long> series;
-    int position = 0;
-    if (structure.getSeries(id, series, position)) {
-        place["series"] = seriesJson(series);
-        place["position"] = position;
-    }
-    const long previous = structure.getPrevOpIDInSeries(id);
-    place["previousOperation"] = previous != 0 ? nlohmann::json(previous) : nlohmann::json();
-    Array<long> parallelSet;
-    place["parallelSet"] = structure.getParallelOperationSet(parallelSet, stepID, id)
-                               ? seriesJson(parallelSet)
-                               : nlohmann::json();
-    place["opensFirstSeries"] = structure.isFirstOperationInFirstSeries(id);
-    place["opensLaterSeries"] = structure.isFirstOpInNonFirstSeries(id);
-    return place;
-}
+using Structure = CSharedParallelBlockStructure;
 
-// Where a unit procedure stands, as the library answers it.
-nlohmann::json unitProcedurePlace(CSharedParallelBlockStructure& structure, long stepID, long id) {
-    nlohmann::json place;
-    place["inParallelBlock"] = structure.isUpInParallelBlock(id);
-    if (!place["inParallelBlock"]) {
-        return place;
-    }
-    Array<Array<long>> block;
-    structure.getUpParallelBlock(id, block);
-    place["block"] = blockJson(block);
-    long blockID = -1;
-    place["blockID"] = structure.getUpParallelBlockID(stepID, id, blockID) ? nlohmann::json(blockID)
-                                                                           : nlohmann::json();
-    // The first series of the block that holds it, and its first place there.
-    for (int s = 0; s < block.getSize() && !place.contains("series"); ++s) {
-        for (int i = 0; i < block[s].getSize(); ++i) {
-            if (block[s][i] == id) {
-                place["series"] = seriesJson(block[s]);
-                place["position"] = i;
-                break;
+// The first series of the block that holds the ID, and its first place there.
+bool seriesInBlock(const Array<Array<long>>& block, long id, Array<long>& series, int& position) {
+    for (const Array<long>& each : block) {
+        for (int i = 0; i < each.getSize(); ++i) {
+            if (each[i] == id) {
+                series = each;
+                position = i;
+                return true;
             }
         }
     }
+    return false;
+}
+
+// The questions that place an item of one level in its parallel blocks.
+struct LevelQuestions {
+    bool (Structure::*inParallelBlock)(long);
+    bool (Structure::*block)(long, Array<Array<long>>&);
+    bool (Structure::*blockID)(long, long, long&);
+    bool (Structure::*parallelSet)(Array<long>&, long, long);
+    bool (Structure::*opensFirstSeries)(long);
+    bool (Structure::*opensLaterSeries)(long);
+    // Operations have a series query and a previous operation of their own;
+    // a unit procedure's series is read from its block.
+    bool isOperation;
+};
+
+const LevelQuestions kOperationQuestions{&Structure::isOperationInParallelBlock,
+                                         &Structure::getParallelBlock,
+                                         &Structure::getParallelBlockID,
+                                         &Structure::getParallelOperationSet,
+                                         &Structure::isFirstOperationInFirstSeries,
+                                         &Structure::isFirstOpInNonFirstSeries,
+                                         true};
+
+const LevelQuestions kUnitProcedureQuestions{&Structure::isUpInParallelBlock,
+                                             &Structure::getUpParallelBlock,
+                                             &Structure::getUpParallelBlockID,
+                                             &Structure::getParallelUpSet,
+                                             &Structure::isFirstUpInFirstSeries,
+                                             &Structure::isFirstUpInNonFirstSeries,
+                                             false};
+
+nlohmann::json nullOr(bool found, nlohmann::json value) {
+    return found ? std::move(value) : nlohmann::json();
+}
+
+// Where an item of the level stands, as the library answers it.
+nlohmann::json itemPlace(Structure& structure, const LevelQuestions& level, long stepID, long id) {
+    nlohmann::json place;
+    place["inParallelBlock"] = (structure.*level.inParallelBlock)(id);
+    if (!place["inParallelBlock"]) {
+        return place;
+    }
+    Array<Array<long>> block;
+    (structure.*level.block)(id, block);
+    place["block"] = blockJson(block);
+    long blockID = -1;
+    const bool hasBlockID = (structure.*level.blockID)(stepID, id, blockID);
+    place["blockID"] = nullOr(hasBlockID, blockID);
+    Array<long> series;
+    int position = 0;
+    const bool inSeries = level.isOperation ? structure.getSeries(id, series, position)
+                                            : seriesInBlock(block, id, series, position);
+    if (inSeries) {
+        place["series"] = seriesJson(series);
+        place["position"] = position;
+    }
+    if (level.isOperation) {
+        const long previous = structure.getPrevOpIDInSeries(id);
+        place["previousOperation"] = nullOr(previous != 0, previous);
+    }
     Array<long> parallelSet;
-    place["parallelSet"] = structure.getParallelUpSet(parallelSet, stepID, id)
-                               ? seriesJson(parallelSet)
-                               : nlohmann::json();
-    place["opensFirstSeries"] = structure.isFirstUpInFirstSeries(id);
-    place["opensLaterSeries"] = structure.isFirstUpInNonFirstSeries(id);
+    const bool hasSet = (structure.*level.parallelSet)(parallelSet, stepID, id);
+    place["parallelSet"] = nullOr(hasSet, seriesJson(parallelSet));
+    place["opensFirstSeries"] = (structure.*level.opensFirstSeries)(id);
+    place["opensLaterSeries"] = (structure.*level.opensLaterSeries)(id);
     return place;
 }
 
@@ -104,8 +126,8 @@ void describePlace(long stepID, long id, const char* type, nlohmann::json& place
 ItemPlaces placesOf(long stepID, long id) {
     CSharedParallelBlockStructure structure(stepID);
     structure.buildUpParallelBlockList(stepID);
-    ItemPlaces places{operationPlace(structure, stepID, id),
-                      unitProcedurePlace(structure, stepID, id)};
+    ItemPlaces places{itemPlace(structure, kOperationQuestions, stepID, id),
+                      itemPlace(structure, kUnitProcedureQuestions, stepID, id)};
     places.operation["hasRow"] = hasRow(stepID, id, "Operation");
     places.unitProcedure["hasRow"] = hasRow(stepID, id, "Unit Procedure");
     describePlace(stepID, id, "Operation", places.operation);

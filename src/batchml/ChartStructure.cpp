@@ -306,68 +306,68 @@ class ChartStructureReader {
         return kind;
     }
 
-    Status forkKind(size_t v, BlockKind& kind) const {
-        kind = typedKind(v, m_graph.out(v), "Divergent");
-        if (kind != BlockKind::Unknown) {
-            return Status();
-        }
-        size_t source = v;
-        if (m_graph.kindOf(v) == NodeKind::Link) {
-            if (m_graph.in(v).size() != 1) {
-                return Status::failure(m_graph.nameOf(v) +
-                                       " joins and divides at once, with no LinkType that says how");
-            }
-            source = throughBackward(m_graph.in(v).front());
-        }
-        if (m_graph.kindOf(source) == NodeKind::Transition) {
-            kind = BlockKind::Parallel;
-            return Status();
-        }
-        std::vector<size_t> targets;
-        bool allTransitions = m_graph.kindOf(source) == NodeKind::Step;
-        for (size_t n : m_graph.out(v)) {
-            targets.push_back(throughForward(n));
-            allTransitions = allTransitions && m_graph.kindOf(targets.back()) == NodeKind::Transition;
-        }
-        if (allTransitions) {
-            kind = BlockKind::Or;
-            return Status();
-        }
-        return Status::failure(m_graph.nameOf(source) + " leads straight to " + namesOf(targets) +
-                               ": a parallel fork cannot be told from a selection (a parallel "
-                               "fork leaves a transition; a selection has a transition at the "
-                               "head of each branch)");
+    // The two ends of a block: the fork its branches leave, the join they
+    // come to. What tells a parallel block from a selection at one end is
+    // told at the other the same way, with the edges taken the other way.
+    enum class BlockEnd { Fork, Join };
+
+    Edges branchEdges(size_t v, BlockEnd end) const {
+        return end == BlockEnd::Fork ? m_graph.out(v) : m_graph.in(v);
+    }
+    Edges stemEdges(size_t v, BlockEnd end) const {
+        return end == BlockEnd::Fork ? m_graph.in(v) : m_graph.out(v);
+    }
+    size_t throughStem(size_t v, BlockEnd end) const {
+        return end == BlockEnd::Fork ? throughBackward(v) : throughForward(v);
+    }
+    size_t throughBranch(size_t v, BlockEnd end) const {
+        return end == BlockEnd::Fork ? throughForward(v) : throughBackward(v);
     }
 
-    Status joinKind(size_t v, BlockKind& kind) const {
-        kind = typedKind(v, m_graph.in(v), "Convergent");
+    std::string undecidedEnd(size_t stem, const std::vector<size_t>& branches, BlockEnd end) const {
+        if (end == BlockEnd::Fork) {
+            return m_graph.nameOf(stem) + " leads straight to " + namesOf(branches) +
+                   ": a parallel fork cannot be told from a selection (a parallel fork leaves a "
+                   "transition; a selection has a transition at the head of each branch)";
+        }
+        return namesOf(branches) + " lead straight to " + m_graph.nameOf(stem) +
+               ": a parallel join cannot be told from the end of a selection";
+    }
+
+    // The kind of block that opens (a fork) or closes (a join) at the vertex:
+    // the one its link types name; else a parallel block when a transition
+    // stands on its stem, a selection when a step does and a transition
+    // heads each branch.
+    Status blockKindAt(size_t v, BlockEnd end, BlockKind& kind) const {
+        kind =
+            typedKind(v, branchEdges(v, end), end == BlockEnd::Fork ? "Divergent" : "Convergent");
         if (kind != BlockKind::Unknown) {
             return Status();
         }
-        size_t target = v;
+        size_t stem = v;
         if (m_graph.kindOf(v) == NodeKind::Link) {
-            if (m_graph.out(v).size() != 1) {
+            if (stemEdges(v, end).size() != 1) {
                 return Status::failure(m_graph.nameOf(v) +
                                        " joins and divides at once, with no LinkType that says how");
             }
-            target = throughForward(m_graph.out(v).front());
+            stem = throughStem(stemEdges(v, end).front(), end);
         }
-        if (m_graph.kindOf(target) == NodeKind::Transition) {
+        if (m_graph.kindOf(stem) == NodeKind::Transition) {
             kind = BlockKind::Parallel;
             return Status();
         }
-        std::vector<size_t> sources;
-        bool allTransitions = m_graph.kindOf(target) == NodeKind::Step;
-        for (size_t n : m_graph.in(v)) {
-            sources.push_back(throughBackward(n));
-            allTransitions = allTransitions && m_graph.kindOf(sources.back()) == NodeKind::Transition;
+        std::vector<size_t> branches;
+        bool allTransitions = m_graph.kindOf(stem) == NodeKind::Step;
+        for (size_t n : branchEdges(v, end)) {
+            branches.push_back(throughBranch(n, end));
+            allTransitions =
+                allTransitions && m_graph.kindOf(branches.back()) == NodeKind::Transition;
         }
         if (allTransitions) {
             kind = BlockKind::Or;
             return Status();
         }
-        return Status::failure(namesOf(sources) + " lead straight to " + m_graph.nameOf(target) +
-                               ": a parallel join cannot be told from the end of a selection");
+        return Status::failure(undecidedEnd(stem, branches, end));
     }
 
     static const char* kindName(BlockKind kind) {
@@ -475,7 +475,7 @@ class ChartStructureReader {
 
     Status openBlock(size_t v) {
         BlockKind kind = BlockKind::Unknown;
-        Status status = forkKind(v, kind);
+        Status status = blockKindAt(v, BlockEnd::Fork, kind);
         if (!status.ok()) {
             return status;
         }
@@ -541,7 +541,7 @@ class ChartStructureReader {
                                    " leave " + forkName(block) + ": branches cross instead of nesting");
         }
         BlockKind kind = BlockKind::Unknown;
-        Status status = joinKind(v, kind);
+        Status status = blockKindAt(v, BlockEnd::Join, kind);
         if (!status.ok()) {
             return status;
         }

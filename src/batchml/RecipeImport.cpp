@@ -1,7 +1,6 @@
 #include "batchml/RecipeImport.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -9,12 +8,13 @@
 #include "batchml/ChartStructure.h"
 #include "batchml/ChartWords.h"
 #include "chart/RecipeTree.h"
+#include "foundation/IdRange.h"
 
 namespace zrbatchml {
 
 namespace {
 
-// A row ID written as a whole number from 0 to 2147483647, digits only.
+// A row ID written as a whole number from 0 to the largest ID, digits only.
 bool numericID(std::string_view text, long& id) {
     if (text.empty() || text.size() > 10) {
         return false;
@@ -26,7 +26,7 @@ bool numericID(std::string_view text, long& id) {
         }
         value = value * 10 + (ch - '0');
     }
-    if (value > INT_MAX) {
+    if (!zrids::fitsID(value)) {
         return false;
     }
     id = static_cast<long>(value);

@@ -1,8 +1,9 @@
 #include "parallel/LintWording.h"
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
+
+#include "chart/RowTypes.h"
+#include "foundation/Suggestions.h"
 
 namespace zrparallel {
 
@@ -10,38 +11,6 @@ namespace {
 
 const char* const kRowTypeNames[] = {"Unit Procedure", "Operation", "Start Parallel", "Series",
                                      "End Parallel",   "Start Or",  "End Or"};
-
-char folded(char ch) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-}
-
-// The number of single-letter edits between the texts, ignoring case, or
-// `limit` + 1 as soon as it is known to exceed `limit`.
-size_t editDistance(const std::string& a, const std::string& b, size_t limit) {
-    const size_t longer = std::max(a.size(), b.size());
-    if (longer - std::min(a.size(), b.size()) > limit) {
-        return limit + 1;
-    }
-    std::vector<size_t> previous(b.size() + 1);
-    std::vector<size_t> current(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) {
-        previous[j] = j;
-    }
-    for (size_t i = 1; i <= a.size(); ++i) {
-        current[0] = i;
-        size_t best = current[0];
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t change = previous[j - 1] + (folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1);
-            current[j] = std::min({change, previous[j] + 1, current[j - 1] + 1});
-            best = std::min(best, current[j]);
-        }
-        if (best > limit) {
-            return limit + 1;
-        }
-        std::swap(previous, current);
-    }
-    return previous[b.size()];
-}
 
 }  // namespace
 
@@ -77,21 +46,9 @@ std::string allRowTypeNames() {
     return text;
 }
 
-const char* nearestRowTypeName(const std::string& type) {
-    // A third of a name's letters may differ, so that "Start Paralel" and
-    // "Seires" find their names while "Comment" finds none.
-    const char* nearest = nullptr;
-    size_t best = 0;
-    for (const char* name : kRowTypeNames) {
-        const std::string candidate(name);
-        const size_t limit = candidate.size() / 3;
-        const size_t distance = editDistance(type, candidate, limit);
-        if (distance <= limit && (nearest == nullptr || distance < best)) {
-            nearest = name;
-            best = distance;
-        }
-    }
-    return nearest;
+std::string nearestRowTypeName(const std::string& type) {
+    const std::vector<std::string> nearest = zrsuggest::nearestNames(type, zrchart::rowTypeNames());
+    return nearest.empty() ? std::string() : nearest.front();
 }
 
 int followingVisibleRow(const RecipeRows& rows, int index) {

@@ -24,9 +24,10 @@ const char* hiddenEffect(RowKind kind);
 // The seven row types, for a message: "Unit Procedure, Operation, ...".
 std::string allRowTypeNames();
 
-// The row type that `type` most likely misspells, when one is close enough
-// (a few letters apart, ignoring case); nullptr when none is.
-const char* nearestRowTypeName(const std::string& type);
+// The row type that `type` most likely misspells, by the rule of the tool's
+// suggestions (zrsuggest::nearestNames): the first of the nearest when one
+// is close enough; empty when none is.
+std::string nearestRowTypeName(const std::string& type);
 
 // The first row after `index` that is not hidden; -1 when there is none.
 int followingVisibleRow(const RecipeRows& rows, int index);

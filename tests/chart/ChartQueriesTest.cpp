@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ask/AnswerNotation.h"
 #include "chart/ChartQueries.h"
 #include "chart/RecipeTree.h"
 #include "support/ModelFixture.h"
@@ -17,11 +18,7 @@ constexpr NodeKind kOp = NodeKind::Operation;
 constexpr NodeKind kUp = NodeKind::UnitProcedure;
 
 std::string idsText(const std::vector<long>& ids) {
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(ids[i]);
-    }
-    return text + "]";
+    return zrask::formatSeries(ids);
 }
 
 // One step for every question: an Or block inside a parallel block inside an

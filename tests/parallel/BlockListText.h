@@ -3,38 +3,24 @@
 #include <initializer_list>
 #include <string>
 
+#include "ask/AnswerNotation.h"
 #include "foundation/Array.h"
 
 namespace zrtest {
 
-// Block lists written as in the worked examples: a series "[1, 2]", a block
-// "{[1, 2], [3]}", a list of blocks "{[1], [2]}, {[4]}", and "empty" for a
-// list without blocks.
+// Block lists written as in the worked examples, as the answers write them:
+// a series "[1, 2]", a block "{[1, 2], [3]}", a list of blocks "{[1], [2]},
+// {[4]}", and "empty" for a list without blocks.
 inline std::string seriesText(const Array<long>& series) {
-    std::string text = "[";
-    for (int i = 0; i < series.getSize(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(series[i]);
-    }
-    return text + "]";
+    return zrask::formatSeries(series);
 }
 
 inline std::string blockText(const Array<Array<long>>& block) {
-    std::string text = "{";
-    for (int s = 0; s < block.getSize(); ++s) {
-        text += (s > 0 ? ", " : "") + seriesText(block[s]);
-    }
-    return text + "}";
+    return zrask::formatBlock(block);
 }
 
 inline std::string blockListText(const Array<Array<Array<long>>>& list) {
-    if (list.getSize() == 0) {
-        return "empty";
-    }
-    std::string text;
-    for (int b = 0; b < list.getSize(); ++b) {
-        text += (b > 0 ? ", " : "") + blockText(list[b]);
-    }
-    return text;
+    return zrask::formatBlockList(list);
 }
 
 // A series, block or list built from IDs, for handing to the queries.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "ParallelFixture.h"
 #include "dataio/Backend.h"
 #include "support/ScriptedBackend.h"
+#include "support/WorkedExamples.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ using zrtest::StoreReadsBackend;
 using zrtest::AskCountingBackend;
 
 using zrtest::blockListText;
+using zrtest::kWorkedExamples;
 
 class OperationBlockBuilderTest : public zrtest::ParallelFixture {};
 
@@ -28,47 +31,8 @@ struct BuildCase {
 };
 
 // The rows of a step, in the notation of ModelFixture, and the operation-level
-// block list that the rules give for them.
+// block list that the rules give for them, beside the worked examples.
 const BuildCase kBuildCases[] = {
-    // The worked examples.
-    {"Unit Procedure, Start Parallel, Series, Operation 1, Operation 2, Series, Operation 3, "
-     "End Parallel, Operation 4",
-     "{[1, 2], [3]}"},
-    {"Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel, Operation 3, "
-     "Start Parallel, Series, Operation 4, End Parallel",
-     "{[1], [2]}, {[4]}"},
-    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, Series, "
-     "Operation 3, End Parallel, Operation 4, Series, Operation 5, End Parallel",
-     "{[2], [3]}, {[1], [5]}"},
-    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, Start Parallel, "
-     "Series, Operation 3, End Parallel, Series, Operation 4, End Parallel, Series, Operation 5, "
-     "End Parallel",
-     "{[3]}, {[2], [4]}, {[1], [5]}"},
-    {"Start Parallel, Series, Start Parallel, Series, Operation 1, Series, Operation 2, "
-     "End Parallel, Series, Operation 3, End Parallel",
-     "{[1], [2]}, {[1], [2], [3]}"},
-    {"Start Parallel, Start Or, Operation 1, Series, Operation 2, End Or, Series, Operation 3, "
-     "End Parallel",
-     "{[1], [2], [3]}"},
-    {"Start Parallel, Series, Operation 1, Start Or, Operation 2, End Or, Operation 3, Series, "
-     "Operation 4, End Parallel",
-     "{[2], [4]}"},
-    {"Start Parallel, Series, Operation 1, Unit Procedure, Operation 2, Series, Operation 3, "
-     "End Parallel",
-     "{[1, 2], [3]}"},
-    {"Start Parallel, Series, Operation 1, Operation 2 (hidden), Series, Operation 3, "
-     "End Parallel (hidden), Operation 4, End Parallel",
-     "{[1], [3, 4]}"},
-    {"Start Parallel, Series, End Parallel, Start Parallel, Operation 1, Series, Operation 2, "
-     "End Parallel",
-     "{}, {[1], [2]}"},
-    {"End Parallel, Start Parallel, Series, Operation 1, End Parallel, End Parallel", "{[1]}"},
-    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Start Parallel, Series, "
-     "Operation 2, End Parallel, Series, Operation 3, End Parallel, Series, Operation 4, "
-     "End Parallel",
-     "{[2]}, {[1], [3]}"},
-    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2", "empty"},
-
     // Types compare without regard to case.
     {"unit procedure, start parallel, series, operation 1, operation 2, series, operation 3, "
      "end parallel, operation 4",
@@ -103,8 +67,13 @@ const BuildCase kBuildCases[] = {
 };
 
 TEST_F(OperationBlockBuilderTest, BuildsTheBlocksThatTheRulesGive) {
+    std::vector<BuildCase> cases;
+    for (const zrtest::WorkedExample& example : kWorkedExamples) {
+        cases.push_back({example.rows, example.operationBlocks});
+    }
+    cases.insert(cases.end(), std::begin(kBuildCases), std::end(kBuildCases));
     long stepID = 1;
-    for (const BuildCase& one : kBuildCases) {
+    for (const BuildCase& one : cases) {
         SCOPED_TRACE(one.rows);
         m_model.setRows(stepID, one.rows);
         CSharedParallelBlockStructure structure(stepID);
@@ -115,8 +84,8 @@ TEST_F(OperationBlockBuilderTest, BuildsTheBlocksThatTheRulesGive) {
 }
 
 TEST_F(OperationBlockBuilderTest, RebuildingStartsFromAnEmptyList) {
-    m_model.setRows(1, kBuildCases[1].rows);
-    m_model.setRows(2, kBuildCases[0].rows);
+    m_model.setRows(1, kWorkedExamples[1].rows);
+    m_model.setRows(2, kWorkedExamples[0].rows);
     CSharedParallelBlockStructure structure(1);
     structure.buildParallelBlockList(1);
     EXPECT_EQ(blockListText(structure.m_parallelBlockList), "{[1], [2]}, {[4]}");
@@ -125,7 +94,7 @@ TEST_F(OperationBlockBuilderTest, RebuildingStartsFromAnEmptyList) {
 }
 
 TEST_F(OperationBlockBuilderTest, RowsThatCannotBeReadGiveAnEmptyList) {
-    m_model.setRows(1, kBuildCases[0].rows);
+    m_model.setRows(1, kWorkedExamples[0].rows);
     CSharedParallelBlockStructure structure(1);
     structure.buildUpParallelBlockList(1);
     zrdataio::setModelPath(m_model.folder().file("missing.zrmodel"));
@@ -143,12 +112,12 @@ TEST_F(OperationBlockBuilderTest, ReadsTheRowsOnceMoreForEachBlockNestedRightAft
         int example;
         int reads;
     };
-    // Examples 1, 3, 4 and 5 of the table: no nesting, one and two blocks
+    // Worked examples 1, 3, 4 and 5: no nesting, one and two blocks
     // nested right after an operation, a block nested right after a series.
     const ReadCase cases[] = {{0, 1}, {2, 2}, {3, 3}, {4, 1}};
     for (const ReadCase& one : cases) {
-        SCOPED_TRACE(kBuildCases[one.example].rows);
-        m_model.setRows(1, kBuildCases[one.example].rows);
+        SCOPED_TRACE(kWorkedExamples[one.example].rows);
+        m_model.setRows(1, kWorkedExamples[one.example].rows);
         CountingBackend counting;
         CSharedParallelBlockStructure structure(1);
         EXPECT_EQ(counting.reads(), one.reads);
@@ -156,12 +125,12 @@ TEST_F(OperationBlockBuilderTest, ReadsTheRowsOnceMoreForEachBlockNestedRightAft
 }
 
 TEST_F(OperationBlockBuilderTest, NestedPassesReadAgainOnlyWhenTheStepChanged) {
-    // Example 3 of the table: one block nested right after an operation.
-    m_model.setRows(1, kBuildCases[2].rows);
+    // Worked example 3: one block nested right after an operation.
+    m_model.setRows(1, kWorkedExamples[2].rows);
     {
         StoreReadsBackend unchanged;
         CSharedParallelBlockStructure structure(1);
-        EXPECT_EQ(blockListText(structure.m_parallelBlockList), kBuildCases[2].blocks);
+        EXPECT_EQ(blockListText(structure.m_parallelBlockList), kWorkedExamples[2].operationBlocks);
         EXPECT_EQ(unchanged.visits(), 1);
         EXPECT_EQ(unchanged.reads(), 0);
     }
@@ -327,10 +296,10 @@ TEST_F(OperationBlockBuilderTest, AnUnchangedStepIsAskedAboutOnceHoweverDeepItNe
     };
     const AskCase cases[] = {
         // Nothing nested: the one read is the answer.
-        {kBuildCases[0].rows, kBuildCases[0].blocks, 0},
+        {kWorkedExamples[0].rows, kWorkedExamples[0].operationBlocks, 0},
         // One and two blocks nested right after an operation, then fifty.
-        {kBuildCases[2].rows, kBuildCases[2].blocks, 1},
-        {kBuildCases[3].rows, kBuildCases[3].blocks, 1},
+        {kWorkedExamples[2].rows, kWorkedExamples[2].operationBlocks, 1},
+        {kWorkedExamples[3].rows, kWorkedExamples[3].operationBlocks, 1},
         {deeplyNestedRows(50), deeplyNestedBlocks(50), 1},
     };
     for (const AskCase& one : cases) {
@@ -346,13 +315,13 @@ TEST_F(OperationBlockBuilderTest, AnUnchangedStepIsAskedAboutOnceHoweverDeepItNe
 }
 
 TEST_F(OperationBlockBuilderTest, AChangeSeenAfterTheNestedPassesIsBuiltAsIfEachPassHadAsked) {
-    // Example 3 of the table. Another connection commits when the build
+    // Worked example 3. Another connection commits when the build
     // first asks whether the step changed: operation 1, which the first pass
     // records from its own read, and operation 2, which the nested pass
     // records from the rows as they are now.
     const char* commit =
         "UPDATE text_recipe_rows SET row_id = row_id * 11 WHERE step_id = 1 AND row_id < 3";
-    m_model.setRows(1, kBuildCases[2].rows);
+    m_model.setRows(1, kWorkedExamples[2].rows);
     m_model.setRows(2, "Start Parallel, Series, Operation 50, End Parallel");
     {
         AskCountingBackend changing([this, commit] { m_model.exec(commit); });
@@ -362,7 +331,7 @@ TEST_F(OperationBlockBuilderTest, AChangeSeenAfterTheNestedPassesIsBuiltAsIfEach
     }
     // A direct pass: the blocks of the passes that shared the first read are
     // taken back, and the row index and the finished flag start again.
-    m_model.setRows(1, kBuildCases[2].rows);
+    m_model.setRows(1, kWorkedExamples[2].rows);
     CSharedParallelBlockStructure structure(2);
     AskCountingBackend changing([this, commit] { m_model.exec(commit); });
     int rowIndex = 0;

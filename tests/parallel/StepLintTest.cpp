@@ -11,6 +11,7 @@
 #include "ParallelFixture.h"
 #include "advice/StepAdvice.h"
 #include "parallel/StepLint.h"
+#include "support/WorkedExamples.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
 namespace {
@@ -35,98 +36,22 @@ std::string findingsText(long stepID, CRowFinding::Level level) {
     return text;
 }
 
-struct LintCase {
-    const char* rows;
-    const char* findings;
-};
-
 // The worked examples of both levels: their rows give exactly the findings
 // that their block lists imply.
-const LintCase kWorkedExamples[] = {
-    {"Unit Procedure, Start Parallel, Series, Operation 1, Operation 2, Series, Operation 3, "
-     "End Parallel, Operation 4",
-     ""},
-    // {[1], [2]}, {[4]}: the second block has one branch.
-    {"Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel, Operation 3, "
-     "Start Parallel, Series, Operation 4, End Parallel",
-     "8-11 warning single-branch-block operation"},
-    // {[2], [3]}, {[1], [5]}: operation 4 follows the nested block.
-    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, Series, "
-     "Operation 3, End Parallel, Operation 4, Series, Operation 5, End Parallel",
-     "10 error item-outside-series operation"},
-    {"Start Parallel, Series, Start Parallel, Series, Operation 1, Series, Operation 2, "
-     "End Parallel, Series, Operation 3, End Parallel",
-     "1-11 error unclosed-block operation; 11 error block-added-twice operation"},
-    // {[2], [4]}: operation 1 stands before a Start Or, operation 3 after
-    // an End Or.
-    {"Start Parallel, Series, Operation 1, Start Or, Operation 2, End Or, Operation 3, Series, "
-     "Operation 4, End Parallel",
-     "3 error item-lost-with-series operation; 7 error item-outside-series operation"},
-    {"Start Parallel, Series, Operation 1, Operation 2 (hidden), Series, Operation 3, "
-     "End Parallel (hidden), Operation 4, End Parallel",
-     "7 note hidden-structure-row both"},
-    {"End Parallel, Start Parallel, Series, Operation 1, End Parallel, End Parallel",
-     "1 error surplus-end-parallel both; 2-5 warning single-branch-block operation; "
-     "6 error surplus-end-parallel both"},
-    // {[2]}, {[1], [3]}
-    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Start Parallel, Series, "
-     "Operation 2, End Parallel, Series, Operation 3, End Parallel, Series, Operation 4, "
-     "End Parallel",
-     "4-15 error unclosed-block operation; 6-9 warning single-branch-block operation; "
-     "14 error item-outside-series operation; 15 error surplus-end-parallel operation"},
-    {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2",
-     "1-6 error unclosed-block operation; 4-6 error unclosed-block both; "
-     "6 error item-lost-with-series operation"},
-    // Unit-procedure level.
-    {"Start Parallel, Series, Unit Procedure 1, Operation 11 (hidden), Series, "
-     "Unit Procedure 2, Operation 21 (hidden), End Parallel",
-     ""},
-    {"Start Parallel, Series, Unit Procedure 1, Operation 11, Series, Unit Procedure 2, "
-     "Operation 21, End Parallel",
-     "3 error item-lost-with-series unit-procedure; "
-     "6 error item-lost-with-series unit-procedure"},
-    {"Start Parallel, Series, Unit Procedure 1, Start Parallel, Series, Unit Procedure 2, "
-     "Series, Unit Procedure 3, End Parallel, Unit Procedure 4, Series, Unit Procedure 5, "
-     "End Parallel",
-     "1-13 error unclosed-block unit-procedure; 3 error item-lost-with-series unit-procedure; "
-     "10 error item-outside-series unit-procedure; 13 error block-added-twice unit-procedure"},
-    {"Start Parallel, Series, Unit Procedure 1",
-     "1-3 error unclosed-block both; 3 error item-lost-with-series unit-procedure"},
-    {"Start Parallel, Start Or, Operation 1, Series, Operation 2, End Or, Series, Operation 3, "
-     "End Parallel",
-     ""},
-    // {[1, 2], [3]}; at unit-procedure level the unit procedure between the
-    // operations is not recorded.
-    {"Start Parallel, Series, Operation 1, Unit Procedure, Operation 2, Series, Operation 3, "
-     "End Parallel",
-     "4 error item-lost-with-series unit-procedure"},
-    {"Start Parallel, Series, End Parallel, Start Parallel, Operation 1, Series, Operation 2, "
-     "End Parallel",
-     "1-3 warning empty-block both"},
-    {"Start Parallel, Series, Unit Procedure 1, Series, Unit Procedure 2, End Parallel", ""},
-    {"Unit Procedure 7, Start Parallel, Series, Unit Procedure 1, Unit Procedure 2, Series, "
-     "Unit Procedure 3, End Parallel, Unit Procedure 8",
-     ""},
-    {"Start Parallel, Start Or, Unit Procedure 1, Series, Unit Procedure 2, End Or, Series, "
-     "Unit Procedure 3, End Parallel",
-     ""},
-    {"End Parallel, Start Parallel, Series, Unit Procedure 1, End Parallel, End Parallel",
-     "1 error surplus-end-parallel both; 2-5 warning single-branch-block unit-procedure; "
-     "6 error surplus-end-parallel both"},
-    // A block of operations is an empty block at unit-procedure level, as
-    // it should be.
-    {"Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel", ""},
-};
-
 TEST_F(StepLintTest, WorkedExamplesGiveTheFindingsTheirListsImply) {
     long stepID = 1;
-    for (const LintCase& one : kWorkedExamples) {
+    for (const zrtest::WorkedExample& one : zrtest::kWorkedExamples) {
         SCOPED_TRACE(one.rows);
         m_model.setRows(stepID, one.rows);
         EXPECT_EQ(findingsText(stepID, CRowFinding::Level::Both), one.findings);
         ++stepID;
     }
 }
+
+struct LintCase {
+    const char* rows;
+    const char* findings;
+};
 
 // One or more row sequences for each code, with the exact findings.
 const LintCase kCodeCases[] = {

@@ -1,5 +1,9 @@
+#include <iterator>
+#include <vector>
+
 #include "BlockListText.h"
 #include "ParallelFixture.h"
+#include "support/WorkedExamples.h"
 
 namespace {
 
@@ -13,30 +17,8 @@ struct BuildCase {
 };
 
 // The rows of a step and the unit-procedure-level block list that the rules
-// give for them.
+// give for them, beside the worked examples.
 const BuildCase kBuildCases[] = {
-    // The worked examples.
-    {"Start Parallel, Series, Unit Procedure 1, Series, Unit Procedure 2, End Parallel",
-     "{[1], [2]}"},
-    {"Unit Procedure 7, Start Parallel, Series, Unit Procedure 1, Unit Procedure 2, Series, "
-     "Unit Procedure 3, End Parallel, Unit Procedure 8",
-     "{[1, 2], [3]}"},
-    {"Start Parallel, Series, Unit Procedure 1, Operation 11 (hidden), Series, Unit Procedure 2, "
-     "Operation 21 (hidden), End Parallel",
-     "{[1], [2]}"},
-    {"Start Parallel, Series, Unit Procedure 1, Operation 11, Series, Unit Procedure 2, "
-     "Operation 21, End Parallel",
-     "{}"},
-    {"Start Parallel, Start Or, Unit Procedure 1, Series, Unit Procedure 2, End Or, Series, "
-     "Unit Procedure 3, End Parallel",
-     "{[1], [2], [3]}"},
-    {"Start Parallel, Series, Unit Procedure 1, Start Parallel, Series, Unit Procedure 2, Series, "
-     "Unit Procedure 3, End Parallel, Unit Procedure 4, Series, Unit Procedure 5, End Parallel",
-     "{[2], [3]}, {[2], [3], [5]}"},
-    {"End Parallel, Start Parallel, Series, Unit Procedure 1, End Parallel, End Parallel", "{[1]}"},
-    {"Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel", "{}"},
-    {"Start Parallel, Series, Unit Procedure 1", "empty"},
-
     // Types compare without regard to case.
     {"start parallel, SERIES, unit procedure 1, Series, UNIT PROCEDURE 2, end PARALLEL",
      "{[1], [2]}"},
@@ -54,8 +36,13 @@ const BuildCase kBuildCases[] = {
 };
 
 TEST_F(UpBlockBuilderTest, BuildsTheBlocksThatTheRulesGive) {
+    std::vector<BuildCase> cases;
+    for (const zrtest::WorkedExample& example : zrtest::kWorkedExamples) {
+        cases.push_back({example.rows, example.unitProcedureBlocks});
+    }
+    cases.insert(cases.end(), std::begin(kBuildCases), std::end(kBuildCases));
     long stepID = 1;
-    for (const BuildCase& one : kBuildCases) {
+    for (const BuildCase& one : cases) {
         SCOPED_TRACE(one.rows);
         m_model.setRows(stepID, one.rows);
         CSharedParallelBlockStructure structure;

@@ -3,52 +3,24 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <stdexcept>
 
+#include "ask/RowNotation.h"
 #include "dataio/DataIOInterfaces.h"
+#include "foundation/IdRange.h"
 
 namespace zrtest {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
-        ++first;
+// One row of the notation, as the tool's import reads a line.
+zrdataio::StoredRow rowFromToken(const std::string& token) {
+    const zrask::RowNotation read = zrask::readRowNotation(token);
+    if (!read.refusedID.empty()) {
+        ADD_FAILURE() << "the ID \"" << read.refusedID << "\" of \"" << token << "\" is not "
+                      << zrids::idRangeText();
     }
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
-        --last;
-    }
-    return text.substr(first, last - first);
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-zrdataio::StoredRow rowFromToken(std::string token) {
-    zrdataio::StoredRow row;
-    token = trimmed(token);
-    if (endsWith(token, "(hidden)")) {
-        row.hidden = true;
-        token = trimmed(token.substr(0, token.size() - 8));
-    }
-    const size_t space = token.find_last_of(' ');
-    if (space != std::string::npos) {
-        const std::string last = token.substr(space + 1);
-        char* end = nullptr;
-        const long id = std::strtol(last.c_str(), &end, 10);
-        if (!last.empty() && end != nullptr && *end == '\0') {
-            row.id = id;
-            token = trimmed(token.substr(0, space));
-        }
-    }
-    row.type = token;
-    return row;
+    return read.row;
 }
 
 }  // namespace
@@ -60,7 +32,7 @@ std::vector<zrdataio::StoredRow> rowsFromNotation(const std::string& notation) {
         const size_t comma = notation.find(',', start);
         const std::string token =
             notation.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!trimmed(token).empty()) {
+        if (!zrask::trimmed(token).empty()) {
             rows.push_back(rowFromToken(token));
         }
         if (comma == std::string::npos) {
@@ -76,13 +48,7 @@ std::string notationOf(const Array<CDataExchangeTextRecipe>& rows) {
     for (int i = 0; i < rows.getSize(); ++i) {
         const CDataExchangeTextRecipe& row = rows[i];
         notation += i > 0 ? ", " : "";
-        notation += row.getType().str();
-        if (row.getID() != -1) {
-            notation += " " + std::to_string(row.getID());
-        }
-        if (row.isHidden()) {
-            notation += " (hidden)";
-        }
+        notation += zrask::formatRow(row.getType().str(), row.getID(), row.isHidden());
     }
     return notation;
 }

@@ -13,7 +13,9 @@ namespace zrtest {
 // Rows written in the notation of worked examples: row types in text order,
 // separated by ", ", an item's ID after its type, "(hidden)" after a hidden
 // row: "Start Parallel 100, Series, Operation 1, Operation 2 (hidden), End
-// Parallel". A row without an ID gets -1.
+// Parallel". A row without an ID gets -1. Each row is read as the tool's
+// import reads a line (zrask::readRowNotation), any type accepted; an ID
+// outside 32 bits fails the test.
 std::vector<zrdataio::StoredRow> rowsFromNotation(const std::string& notation);
 
 // The rows in that same notation, the reverse of rowsFromNotation: "Series"

@@ -8,6 +8,7 @@
 #include "ToolTestSupport.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
+#include "support/WorkedExamples.h"
 
 namespace {
 
@@ -21,66 +22,35 @@ struct BlocksCase {
 };
 
 // Runs `blocks` on each recipe, written as the only step of a fresh store.
-void expectBlocks(const BlocksCase* cases, size_t count, const std::vector<std::string>& extra) {
-    for (size_t i = 0; i < count; ++i) {
-        SCOPED_TRACE(cases[i].rows);
+void expectBlocks(const std::vector<BlocksCase>& cases, const std::vector<std::string>& extra) {
+    for (const BlocksCase& one : cases) {
+        SCOPED_TRACE(one.rows);
         zrtest::ModelFixture model;
-        model.setRows(4, cases[i].rows);
+        model.setRows(4, one.rows);
         std::vector<std::string> args = {"blocks", "4", "--model", model.path()};
         args.insert(args.end(), extra.begin(), extra.end());
         const ToolRun run = runTool(args);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, std::string(cases[i].blocks) + "\n");
+        EXPECT_EQ(run.out, std::string(one.blocks) + "\n");
     }
 }
 
 TEST(BlocksCommand, OperationLevelListsOfTheWorkedExamples) {
-    const BlocksCase cases[] = {
-        {"Unit Procedure, Start Parallel, Series, Operation 1, Operation 2, Series, Operation 3, "
-         "End Parallel, Operation 4",
-         "{[1, 2], [3]}"},
-        {"Start Parallel, Series, Operation 1, Series, Operation 2, End Parallel, Operation 3, "
-         "Start Parallel, Series, Operation 4, End Parallel",
-         "{[1], [2]}, {[4]}"},
-        {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2, Series, "
-         "Operation 3, End Parallel, Operation 4, Series, Operation 5, End Parallel",
-         "{[2], [3]}, {[1], [5]}"},
-        {"Start Parallel, Series, Start Parallel, Series, Operation 1, Series, Operation 2, End "
-         "Parallel, Series, Operation 3, End Parallel",
-         "{[1], [2]}, {[1], [2], [3]}"},
-        {"Start Parallel, Start Or, Operation 1, Series, Operation 2, End Or, Series, Operation 3, "
-         "End Parallel",
-         "{[1], [2], [3]}"},
-        {"Start Parallel, Series, Operation 1, Operation 2 (hidden), Series, Operation 3, End "
-         "Parallel (hidden), Operation 4, End Parallel",
-         "{[1], [3, 4]}"},
-        {"Start Parallel, Series, End Parallel, Start Parallel, Operation 1, Series, Operation 2, "
-         "End Parallel",
-         "{}, {[1], [2]}"},
+    std::vector<BlocksCase> cases = {
         {"start parallel, series, operation 1, SERIES, Operation 2, end parallel", "{[1], [2]}"},
-        {"Start Parallel, Series, Operation 1, Start Parallel, Series, Operation 2", "empty"},
     };
-    expectBlocks(cases, std::size(cases), {});
+    for (const zrtest::WorkedExample& example : zrtest::kWorkedExamples) {
+        cases.push_back({example.rows, example.operationBlocks});
+    }
+    expectBlocks(cases, {});
 }
 
 TEST(BlocksCommand, UnitProcedureLevelListsOfTheWorkedExamples) {
-    const BlocksCase cases[] = {
-        {"Unit Procedure 7, Start Parallel, Series, Unit Procedure 1, Unit Procedure 2, Series, "
-         "Unit Procedure 3, End Parallel, Unit Procedure 8",
-         "{[1, 2], [3]}"},
-        {"Start Parallel, Series, Unit Procedure 1, Operation 11 (hidden), Series, Unit Procedure "
-         "2, Operation 21 (hidden), End Parallel",
-         "{[1], [2]}"},
-        {"Start Parallel, Series, Unit Procedure 1, Operation 11, Series, Unit Procedure 2, "
-         "Operation 21, End Parallel",
-         "{}"},
-        {"Start Parallel, Series, Unit Procedure 1, Start Parallel, Series, Unit Procedure 2, "
-         "Series, Unit Procedure 3, End Parallel, Unit Procedure 4, Series, Unit Procedure 5, End "
-         "Parallel",
-         "{[2], [3]}, {[2], [3], [5]}"},
-        {"Start Parallel, Series, Unit Procedure 1", "empty"},
-    };
-    expectBlocks(cases, std::size(cases), {"--up"});
+    std::vector<BlocksCase> cases;
+    for (const zrtest::WorkedExample& example : zrtest::kWorkedExamples) {
+        cases.push_back({example.rows, example.unitProcedureBlocks});
+    }
+    expectBlocks(cases, {"--up"});
 }
 
 TEST(BlocksCommand, JsonGivesNestedArrays) {

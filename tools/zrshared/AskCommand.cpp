@@ -10,11 +10,11 @@
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "QuotedText.h"
-#include "Suggestions.h"
 #include "ZRSharedClasses.h"
 #include "ask/AskError.h"
 #include "ask/AskQuestions.h"
 #include "ask/BatchCache.h"
+#include "foundation/Suggestions.h"
 
 namespace zrtool {
 
@@ -40,7 +40,7 @@ std::string answerWords(const std::vector<std::string>& words) {
     const zrask::Question* found = zrask::findQuestion(words[1]);
     if (found == nullptr) {
         throw ToolError("unknown question " + quotedText(words[1]) +
-                        didYouMean(words[1], stepQuestionNames()));
+                        zrsuggest::didYouMean(words[1], stepQuestionNames()));
     }
     const zrask::Question& question = *found;
     if (words.size() - 2 != question.arguments.size()) {

@@ -12,11 +12,11 @@
 #include "JsonOutput.h"
 #include "QuotedText.h"
 #include "RecipeNotation.h"
-#include "Suggestions.h"
 #include "UnifiedDiff.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
+#include "foundation/Suggestions.h"
 
 namespace zrtool {
 
@@ -192,7 +192,7 @@ int runFix(const GlobalOptions& options, const FixArguments& arguments) {
     if (!arguments.code.empty() &&
         std::find(codes.begin(), codes.end(), arguments.code) == codes.end()) {
         throw ToolError("--code: no finding has the code " + quotedText(arguments.code) +
-                        didYouMean(arguments.code, codes) + " (see docs/lint.md)");
+                        zrsuggest::didYouMean(arguments.code, codes) + " (see docs/lint.md)");
     }
     const std::vector<long> steps = chosenSteps(arguments.steps, arguments.all, model);
     FindingCounts left;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Commands.h"
-#include "Suggestions.h"
+#include "foundation/Suggestions.h"
 
 namespace zrtool {
 
@@ -53,7 +53,7 @@ int runHelp(CLI::App& tool, const std::vector<std::string>& path) {
             // Built once, on the way out with an error: the temporaries cost nothing.
             // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
             throw ToolError("unknown command \"" + word + "\"" + within +
-                            didYouMean(word, commandNames(*target)));
+                            zrsuggest::didYouMean(word, commandNames(*target)));
         }
         target = command;
         name += " " + word;

@@ -3,60 +3,19 @@
 #include <strings.h>
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "QuotedText.h"
 
-#include "Suggestions.h"
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"
 #include "chart/RowTypes.h"
+#include "foundation/IdRange.h"
+#include "foundation/Suggestions.h"
 
 namespace zrtool {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
-        ++first;
-    }
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
-        --last;
-    }
-    return text.substr(first, last - first);
-}
-
-bool endsWithNoCase(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           strcasecmp(text.c_str() + (text.size() - tail.size()), tail.c_str()) == 0;
-}
-
-bool looksNumeric(const std::string& token) {
-    const size_t first = (token[0] == '-' || token[0] == '+') ? 1 : 0;
-    return first < token.size() && std::isdigit(static_cast<unsigned char>(token[first]));
-}
-
-// The ID of a row; false with a reason when the token is not a 32-bit number.
-bool parseRowID(const std::string& token, long& id, std::string& reason) {
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(token.c_str(), &end, 10);
-    // The number must fill the whole token, a NUL inside it included.
-    if (end != token.c_str() + token.size() || errno == ERANGE || value < INT32_MIN ||
-        value > INT32_MAX) {
-        reason = "the ID " + quotedText(token) + " is not a whole number between " +
-                 std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX);
-        return false;
-    }
-    id = static_cast<long>(value);
-    return true;
-}
 
 std::string knownTypesText() {
     std::string text;
@@ -91,48 +50,31 @@ bool isRowType(const std::string& type, const char* name) {
 
 RecipeLine parseRecipeLine(const std::string& line) {
     RecipeLine parsed;
-    std::string text = trimmed(line);
+    const std::string text = zrask::trimmed(line);
     if (text.empty() || text[0] == '#') {
         return parsed;
     }
     parsed.kind = RecipeLine::kBad;
-    static const std::string kHidden = "(hidden)";
-    if (endsWithNoCase(text, kHidden)) {
-        parsed.row.hidden = true;
-        text = trimmed(text.substr(0, text.size() - kHidden.size()));
-    }
-    const size_t space = text.find_last_of(" \t");
-    if (space != std::string::npos && looksNumeric(text.substr(space + 1))) {
-        if (!parseRowID(text.substr(space + 1), parsed.row.id, parsed.reason)) {
-            return parsed;
-        }
-        text = trimmed(text.substr(0, space));
-    }
-    // The whole text counts: a NUL inside it must not end the comparison.
-    if (text.find('\0') == std::string::npos && !zrchart::rowTypeNamed(text).empty()) {
-        parsed.kind = RecipeLine::kRow;
-        parsed.row.type = text;
+    const zrask::RowNotation read = zrask::readRowNotation(text);
+    parsed.row = read.row;
+    if (!read.refusedID.empty()) {
+        parsed.reason = "the ID " + quotedText(read.refusedID) + " is not " + zrids::idRangeText();
         return parsed;
     }
-    parsed.reason = startsWithRowType(text)
-                        ? quotedText(trimmed(line)) +
+    const std::string& type = read.row.type;
+    // The whole text counts: a NUL inside it must not end the comparison.
+    if (type.find('\0') == std::string::npos && !zrchart::rowTypeNamed(type).empty()) {
+        parsed.kind = RecipeLine::kRow;
+        return parsed;
+    }
+    parsed.reason = startsWithRowType(type)
+                        ? quotedText(text) +
                               " has an extra word (a row is a type, an optional ID and an "
                               "optional \"(hidden)\")"
-                        : quotedText(text) + " is not a row type" +
-                              didYouMean(text, rowTypeNames()) + " (one of: " + knownTypesText() +
-                              ")";
+                        : quotedText(type) + " is not a row type" +
+                              zrsuggest::didYouMean(type, rowTypeNames()) +
+                              " (one of: " + knownTypesText() + ")";
     return parsed;
-}
-
-std::string formatRow(const std::string& type, long id, bool hidden) {
-    std::string text = type;
-    if (id != -1) {
-        text += " " + std::to_string(id);
-    }
-    if (hidden) {
-        text += " (hidden)";
-    }
-    return text;
 }
 
 RowIndenter::RowIndenter(const Array<CDataExchangeTextRecipe>& rows)

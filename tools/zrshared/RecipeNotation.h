@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ask/AnswerNotation.h"
+#include "ask/RowNotation.h"
 #include "dataio/ModelStore.h"
 #include "foundation/Array.h"
 #include "foundation/DataExchangeRecords.h"
@@ -33,7 +34,7 @@ struct RecipeLine {
 RecipeLine parseRecipeLine(const std::string& line);
 
 // A row in the notation: type, then the ID unless it is -1, then "(hidden)".
-std::string formatRow(const std::string& type, long id, bool hidden);
+using zrask::formatRow;
 
 // Indents rows by their depth in the step's chart (zrchart::rowDepths): a
 // "Series" row one step in from its block, what a branch holds two steps.

@@ -44,14 +44,6 @@ std::string cell(const std::string& text, const std::string& attributes = "") {
     return "<td" + attributes + ">" + escapedHtml(text) + "</td>";
 }
 
-std::string idsText(const std::vector<long>& ids) {
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(ids[i]);
-    }
-    return text + "]";
-}
-
 // Everything the section of one step shows, from one read of it.
 struct StepView {
     long stepID;
@@ -200,7 +192,7 @@ std::string chartBranchOf(const RecipeTree& tree, int item) {
             ids.push_back(tree.node(at).id);
         }
     }
-    return idsText(ids);
+    return formatSeries(ids);
 }
 
 std::string operationsTable(StepView& view) {

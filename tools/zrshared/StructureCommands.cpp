@@ -92,19 +92,11 @@ int runBlocks(const GlobalOptions& options, const StepArguments& arguments) {
 }
 
 std::string listText(const nlohmann::json& ids) {
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(ids[i].get<long>());
-    }
-    return text + "]";
+    return formatSeries(ids.get<std::vector<long>>());
 }
 
 std::string blockText(const nlohmann::json& block) {
-    std::string text = "{";
-    for (size_t i = 0; i < block.size(); ++i) {
-        text += (i > 0 ? ", " : "") + listText(block[i]);
-    }
-    return text + "}";
+    return formatBlock(block.get<std::vector<std::vector<long>>>());
 }
 
 // " \"Charge water\"" for the description under `key`; empty for none.

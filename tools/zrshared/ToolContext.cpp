@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "dataio/DataIOInterfaces.h"
 #include "dataio/ModelStore.h"
 #include "dbconnection/DBConnectionMngr.h"
+#include "foundation/IdRange.h"
 
 namespace zrtool {
 
@@ -150,9 +149,8 @@ long parseLong(const std::string& text, const std::string& what) {
     // The number must fill the whole text, a NUL inside it included.
     const bool whole = !text.empty() && end == text.c_str() + text.size() &&
                        !std::isspace(static_cast<unsigned char>(text[0]));
-    if (!whole || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
-        throw ToolError(what + " " + quotedText(text) + " is not a whole number between " +
-                        std::to_string(INT32_MIN) + " and " + std::to_string(INT32_MAX));
+    if (!whole || errno == ERANGE || !zrids::fitsID(value)) {
+        throw ToolError(what + " " + quotedText(text) + " is not " + zrids::idRangeText());
     }
     return static_cast<long>(value);
 }

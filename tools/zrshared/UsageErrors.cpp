@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "QuotedText.h"
-#include "Suggestions.h"
+#include "foundation/Suggestions.h"
 
 namespace zrtool {
 
@@ -46,12 +46,13 @@ std::vector<std::string> subcommandNames(const CLI::App& command) {
 
 std::string unknownOption(const std::string& given, const std::vector<const CLI::App*>& chain) {
     const std::string option = given.substr(0, given.find('='));
-    return "unknown option " + quotedText(option) + didYouMean(option, optionNames(chain));
+    return "unknown option " + quotedText(option) +
+           zrsuggest::didYouMean(option, optionNames(chain));
 }
 
 std::string unknownCommand(const std::string& given, const std::vector<const CLI::App*>& chain) {
     return "unknown command " + quotedText(given) +
-           didYouMean(given, subcommandNames(*chain.back()));
+           zrsuggest::didYouMean(given, subcommandNames(*chain.back()));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "Suggestions.h"
+#include "foundation/Suggestions.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace zrtool {
+namespace zrsuggest {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::string didYouMean(const std::string& word, const std::vector<std::string>& 
     return text + "?";
 }
 
-}  // namespace zrtool
+}  // namespace zrsuggest
