@@ -240,12 +240,12 @@ class ModelStoreBackend final : public Backend {
     }
 
     bool isOperationAvailableOnTextRecipe(long stepID, long operationID, bool& available) override {
-        return hasVisibleRow(stepID, "Operation", operationID, available);
+        return hasVisibleRow(stepID, zrrows::RowKind::Operation, operationID, available);
     }
 
     bool isUnitProcedureAvailableOnTextRecipe(long stepID, long unitProcedureID,
                                               bool& available) override {
-        return hasVisibleRow(stepID, "Unit Procedure", unitProcedureID, available);
+        return hasVisibleRow(stepID, zrrows::RowKind::UnitProcedure, unitProcedureID, available);
     }
 
     bool getIsBreakpoint(long stepID, long itemID, const CString& selector,
@@ -785,7 +785,7 @@ class ModelStoreBackend final : public Backend {
         return index < 0 ? nullptr : &m_lastRead->detailsAt(index);
     }
 
-    bool hasVisibleRow(long stepID, const char* type, long id, bool& found) {
+    bool hasVisibleRow(long stepID, zrrows::RowKind kind, long id, bool& found) {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::shared_ptr<const StepRows> rows = readStep(stepID);
         if (!rows) {
@@ -793,8 +793,7 @@ class ModelStoreBackend final : public Backend {
         }
         bool any = false;
         for (int r = 0; r < rows->size(); ++r) {
-            any = any || (!rows->hiddenAt(r) && rows->idAt(r) == id &&
-                          rows->typeAt(r).CompareNoCase(type) == 0);
+            any = any || (rows->kindAt(r) == kind && rows->idAt(r) == id);
         }
         found = any;
         return true;

@@ -1,5 +1,8 @@
 #include "chart/ChartDiagram.h"
 
+#include "chart/RowTypes.h"
+#include "recipe/RowKind.h"
+
 #include <map>
 #include <utility>
 #include <vector>
@@ -12,8 +15,11 @@ namespace {
 // length, or 0.
 size_t utf8Length(const std::string& text, size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    const size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3
-                                          : (byte >> 3) == 0x1E ? 4 : 0;
+    const size_t length = byte < 0x80           ? 1
+                          : (byte >> 5) == 0x6  ? 2
+                          : (byte >> 4) == 0xE  ? 3
+                          : (byte >> 3) == 0x1E ? 4
+                                                : 0;
     if (length == 0 || at + length > text.size()) {
         return 0;
     }
@@ -71,8 +77,8 @@ RowMarks errorMarks(const Array<CRowFinding>& findings) {
         auto& mark = marks[finding.row];
         const std::string separator = mark.first.empty() ? "" : ", ";
         mark.first += separator + finding.code.str();
-        mark.second += (mark.second.empty() ? "" : "; ") + finding.code.str() + ": " +
-                       finding.message.str();
+        mark.second +=
+            (mark.second.empty() ? "" : "; ") + finding.code.str() + ": " + finding.message.str();
     }
     return marks;
 }
@@ -86,7 +92,8 @@ class DotWriter {
     std::string write() {
         const std::string id = m_options.id.empty() ? "" : ", id=" + quoted(m_options.id);
         m_out = "digraph " + quoted(m_options.title) + " {\n" +
-                "    graph [fontname=\"Helvetica\", nodesep=0.3, ranksep=0.3" + id + "];\n"
+                "    graph [fontname=\"Helvetica\", nodesep=0.3, ranksep=0.3" + id +
+                "];\n"
                 "    node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
                 "    edge [arrowsize=0.6];\n";
         for (int at = RecipeTree::kStep; at >= 0; at = m_tree.nextInOrder(at)) {
@@ -158,9 +165,7 @@ class DotWriter {
     void writeLeaf(int index) {
         const ChartNode& node = m_tree.node(index);
         const auto* mark = markOf(node);
-        std::string label = node.kind == NodeKind::Operation       ? "Operation"
-                            : node.kind == NodeKind::UnitProcedure ? "Unit Procedure"
-                                                                   : node.type;
+        std::string label = zrchart::isItem(node.kind) ? usualTypeOf(node.kind) : node.type;
         label = escaped(withID(label, node.id));
         if (!node.description.empty()) {
             label += "\\n" + escaped(node.description);
@@ -185,11 +190,11 @@ class DotWriter {
     // block, one for an Or block.
     static std::string bar(bool parallel, int branches, const char* colour) {
         const std::string width = std::to_string(70 * (branches > 1 ? branches : 1));
-        const std::string line = "<TR><TD BGCOLOR=\"" + std::string(colour) + "\" HEIGHT=\"3\" WIDTH=\"" +
-                                 width + "\"></TD></TR>";
+        const std::string line = "<TR><TD BGCOLOR=\"" + std::string(colour) +
+                                 "\" HEIGHT=\"3\" WIDTH=\"" + width + "\"></TD></TR>";
         const std::string gap = "<TR><TD HEIGHT=\"2\" WIDTH=\"" + width + "\"></TD></TR>";
-        return "<<TABLE BORDER=\"0\" CELLBORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\">" +
-               line + (parallel ? gap + line : std::string()) + "</TABLE>>";
+        return "<<TABLE BORDER=\"0\" CELLBORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\">" + line +
+               (parallel ? gap + line : std::string()) + "</TABLE>>";
     }
 
     void writeBlock(int index) {
@@ -202,15 +207,18 @@ class DotWriter {
         if (mark != nullptr && m_options.labelFindings) {
             xlabel += "\\n[" + escaped(mark->first) + "]";
         }
-        m_out += "    " + name(index) + "_fork [shape=plain, label=" +
-                 bar(parallel, block.childCount, colour) + ", xlabel=\"" + xlabel +
-                 "\", tooltip=" + quoted(rowTooltip(block, block.type)) + "];\n";
-        std::string joinTip = parallel ? "End Parallel" : "End Or";
+        m_out += "    " + name(index) +
+                 "_fork [shape=plain, label=" + bar(parallel, block.childCount, colour) +
+                 ", xlabel=\"" + xlabel + "\", tooltip=" + quoted(rowTooltip(block, block.type)) +
+                 "];\n";
+        std::string joinTip =
+            zrrows::typeNameOf(parallel ? zrrows::RowKind::EndParallel : zrrows::RowKind::EndOr)
+                .str();
         joinTip += block.endRow > 0 ? " (row " + std::to_string(block.endRow) + ")"
                                     : " (closed without a row of its own)";
-        m_out += "    " + name(index) + "_join [shape=plain, label=" +
-                 bar(parallel, block.childCount, colour) + ", tooltip=" + quoted(joinTip) +
-                 "];\n";
+        m_out += "    " + name(index) +
+                 "_join [shape=plain, label=" + bar(parallel, block.childCount, colour) +
+                 ", tooltip=" + quoted(joinTip) + "];\n";
         if (block.childCount == 0) {
             edge(name(index) + "_fork", name(index) + "_join");
         }

@@ -3,30 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "chart/RowTypes.h"
 #include "chart/TreeReader.h"
 #include "dataio/DataIOInterfaces.h"
+#include "recipe/RowKind.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
 namespace zrchart {
 
 namespace {
 
-const char* usualType(NodeKind kind) {
-    switch (kind) {
-        case NodeKind::ParallelBlock:
-            return "Start Parallel";
-        case NodeKind::OrBlock:
-            return "Start Or";
-        case NodeKind::Operation:
-            return "Operation";
-        case NodeKind::UnitProcedure:
-            return "Unit Procedure";
-        default:
-            return "";
-    }
-}
-
-std::string typeOr(const ChartNode& node, const char* fallback) {
+std::string typeOr(const ChartNode& node, const std::string& fallback) {
     return node.type.empty() ? fallback : node.type;
 }
 
@@ -123,7 +110,7 @@ int RecipeTree::addItem(int branch, NodeKind kind, long id) {
         return -1;
     }
     ChartNode& item = append(branch, kind);
-    item.type = usualType(kind);
+    item.type = usualTypeOf(kind);
     item.id = id;
     return size() - 1;
 }
@@ -133,7 +120,7 @@ int RecipeTree::addBlock(int branch, NodeKind kind, long id) {
         return -1;
     }
     ChartNode& block = append(branch, kind);
-    block.type = usualType(kind);
+    block.type = usualTypeOf(kind);
     block.id = id;
     return size() - 1;
 }
@@ -205,20 +192,21 @@ void addOpeningRow(const RecipeTree& tree, int index, std::vector<zrdataio::Stor
         return;
     }
     if (node.kind != NodeKind::Branch) {
-        rows.push_back({typeOr(node, usualType(node.kind)), node.id, false});
+        rows.push_back({typeOr(node, usualTypeOf(node.kind)), node.id, false});
         return;
     }
     const ChartNode& block = tree.node(node.parent);
     if (block.kind == NodeKind::ParallelBlock || block.firstChild != index) {
-        rows.push_back({typeOr(node, "Series"), node.id, false});
+        rows.push_back(
+            {typeOr(node, zrrows::typeNameOf(zrrows::RowKind::Series).str()), node.id, false});
     }
 }
 
 void addClosingRow(const ChartNode& node, std::vector<zrdataio::StoredRow>& rows) {
     if (node.kind == NodeKind::ParallelBlock) {
-        rows.push_back({"End Parallel", node.endID, false});
+        rows.push_back({zrrows::typeNameOf(zrrows::RowKind::EndParallel).str(), node.endID, false});
     } else if (node.kind == NodeKind::OrBlock) {
-        rows.push_back({"End Or", node.endID, false});
+        rows.push_back({zrrows::typeNameOf(zrrows::RowKind::EndOr).str(), node.endID, false});
     }
 }
 

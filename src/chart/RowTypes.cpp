@@ -1,27 +1,32 @@
 #include "chart/RowTypes.h"
 
-#include "parallel/LintWording.h"
-#include "parallel/RecipeRows.h"
+#include "recipe/RowKind.h"
 
 namespace zrchart {
 
 const std::vector<std::string>& rowTypeNames() {
-    using zrparallel::RowKind;
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
-        for (const RowKind kind : {RowKind::UnitProcedure, RowKind::Operation,
-                                   RowKind::StartParallel, RowKind::Series, RowKind::EndParallel,
-                                   RowKind::StartOr, RowKind::EndOr}) {
-            list.emplace_back(zrparallel::rowTypeName(kind));
+        for (const zrrows::RowKind kind : zrrows::kNamedKinds) {
+            list.push_back(zrrows::typeNameOf(kind).str());
         }
         return list;
     }();
     return names;
 }
 
+const std::string& usualTypeOf(NodeKind kind) {
+    using zrrows::RowKind;
+    const RowKind row = kind == NodeKind::ParallelBlock   ? RowKind::StartParallel
+                        : kind == NodeKind::OrBlock       ? RowKind::StartOr
+                        : kind == NodeKind::Operation     ? RowKind::Operation
+                        : kind == NodeKind::UnitProcedure ? RowKind::UnitProcedure
+                                                          : RowKind::Other;
+    return zrrows::typeNameOf(row).str();
+}
+
 std::string rowTypeNamed(const std::string& type) {
-    const zrparallel::RowKind kind = zrparallel::kindOfType(CString(type));
-    return kind == zrparallel::RowKind::Other ? std::string() : zrparallel::rowTypeName(kind);
+    return zrrows::typeNameOf(zrrows::kindOfType(CString(type))).str();
 }
 
 }  // namespace zrchart

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartNode.h"
 #include "foundation/ZRExport.h"
 
 /// @file
@@ -20,5 +21,10 @@ ZRSHARED_API const std::vector<std::string>& rowTypeNames();
 /// builders and the recipe tree compare it (without regard to case); empty
 /// when it names none.
 ZRSHARED_API std::string rowTypeNamed(const std::string& type);
+
+/// The row type that makes a node of the kind, as the product writes it:
+/// "Start Parallel" for a parallel block, "Start Or" for an Or block,
+/// "Operation", "Unit Procedure"; empty for the others.
+ZRSHARED_API const std::string& usualTypeOf(NodeKind kind);
 
 }  // namespace zrchart

@@ -1,5 +1,7 @@
 #include "chart/TreeNotation.h"
 
+#include "chart/RowTypes.h"
+
 namespace zrchart {
 
 namespace {
@@ -26,10 +28,8 @@ void addOpening(const ChartNode& node, std::string& text) {
             text += " {";
             return;
         case NodeKind::Operation:
-            text += "Operation";
-            break;
         case NodeKind::UnitProcedure:
-            text += "Unit Procedure";
+            text += usualTypeOf(node.kind);
             break;
         case NodeKind::PlainRow:
             text += "\"" + node.type + "\"";

@@ -7,13 +7,6 @@
 
 namespace zrparallel {
 
-namespace {
-
-const char* const kRowTypeNames[] = {"Unit Procedure", "Operation", "Start Parallel", "Series",
-                                     "End Parallel",   "Start Or",  "End Or"};
-
-}  // namespace
-
 const char* rowTypeName(RowKind kind) {
     const CString& name = zrrows::typeNameOf(kind);
     return name.IsEmpty() ? "row" : name.GetString();
@@ -40,8 +33,8 @@ const char* hiddenEffect(RowKind kind) {
 
 std::string allRowTypeNames() {
     std::string text;
-    for (const char* name : kRowTypeNames) {
-        text += (text.empty() ? "" : ", ") + std::string(name);
+    for (const std::string& name : zrchart::rowTypeNames()) {
+        text += (text.empty() ? "" : ", ") + name;
     }
     return text;
 }
