@@ -18,6 +18,13 @@ if(ZR_SANITIZE)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# ZR_COVERAGE instruments every target for gcov; the test script measures the
+# lines and branches its tests reach with gcovr (scripts/coverage.sh).
+if(ZR_COVERAGE)
+    add_compile_options(--coverage)
+    add_link_options(--coverage)
+endif()
+
 # A shared library of this project: hidden default visibility, so that only
 # what is marked for export leaves it.
 function(zr_shared_library target)

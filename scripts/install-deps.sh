@@ -12,6 +12,7 @@ packages=(
     chromium
     libpugixml-dev
     pybind11-dev python3-pybind11 python3-dev python3-pytest
+    gcovr
 )
 
 missing=()

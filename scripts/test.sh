@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project and runs the whole test suite twice: once as built
-# normally (g++), once built with address and undefined-behaviour sanitizers.
+# normally (g++), once built with address and undefined-behaviour sanitizers
+# and instrumented for coverage, whose figures it prints (scripts/coverage.sh).
 # The normal build's sources also pass clang-tidy with the checks of .clang-tidy.
 # The normal build is also checked for its exported interface, installed into
 # a temporary prefix and used from a separate consumer project, and its API
@@ -52,13 +53,20 @@ if [ -s build/normal/docs/api/warnings.log ]; then
     exit 1
 fi
 
-echo "== sanitizer build and tests"
+echo "== sanitizer build and tests, with coverage"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 # Memory that other projects' libraries loaded by the tool never free is not
 # a leak of ours (see the file).
 export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-configure_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZR_SANITIZE=ON -DZR_BUILD_BENCHMARKS=OFF
+# The same build measures what the tests reach; gcov's counts of an earlier
+# run are dropped first, so the figures are this run's.
+find build/sanitize -name '*.gcda' -delete 2>/dev/null || true
+configure_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZR_SANITIZE=ON -DZR_COVERAGE=ON \
+    -DZR_BUILD_BENCHMARKS=OFF
+
+echo "== coverage"
+bash scripts/coverage.sh build/sanitize
 
 if [ "$fuzz_seconds" -gt 0 ]; then
     echo "== fuzz targets, ${fuzz_seconds}s each"
