@@ -43,8 +43,11 @@ bool liesIn(const char* characters, const std::string& text) {
 
 // Line and column of a byte offset into the text, both 1-based.
 std::string placeOf(const std::string& text, std::ptrdiff_t offset) {
-    const size_t end = std::min(text.size(), static_cast<size_t>(std::max<std::ptrdiff_t>(offset, 0)));
-    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    const size_t end =
+        std::min(text.size(), static_cast<size_t>(std::max<std::ptrdiff_t>(offset, 0)));
+    const size_t line =
+        1 + static_cast<size_t>(
+                std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
     const size_t lineStart = text.rfind('\n', end == 0 ? 0 : end - 1);
     const size_t column = lineStart == std::string::npos || end == 0 ? end + 1 : end - lineStart;
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
@@ -68,7 +71,8 @@ struct BatchmlFile::Document {
 // without recursion, so that any depth of nesting reads.
 class BatchmlDocumentReader {
   public:
-    BatchmlDocumentReader(BatchmlFile& out, BatchmlFile::Document& document, const std::string& source)
+    BatchmlDocumentReader(BatchmlFile& out, BatchmlFile::Document& document,
+                          const std::string& source)
         : m_out(out), m_document(document), m_source(source) {}
 
     Status read(const pugi::xml_document& document) {
@@ -213,16 +217,16 @@ class BatchmlDocumentReader {
 
     // Files the elements read since the last filing by ID, in the order
     // they were read, and refuses the first that repeats an ID its recipe
-    // has. Filed in one batch, many of the index's slots are fetched at
-    // once: a recipe of many elements has an index larger than the caches.
+    // has. Filed in one batch, in a loop whose filings do not wait on each
+    // other, many are under way at once in an index larger than the caches.
+    // The import's goal is at most 3x a plain parse (BM_ImportAgainstParse):
+    // 2.79x filed in a batch, 2.96x (2.91x to 3.10x) filed one by one as
+    // read, 3.14x if link ends are not looked up in a loop of their own
+    // either (ChartGraph.cpp).
     Status fileElements() {
         std::vector<UnfiledElement> unfiled;
         unfiled.swap(m_unfiled);
         for (size_t i = 0; i < unfiled.size(); ++i) {
-            if (i + kLookAhead < unfiled.size()) {
-                const UnfiledElement& ahead = unfiled[i + kLookAhead];
-                m_document.elementIndex[ahead.recipe].prefetch(ahead.key);
-            }
             const UnfiledElement& each = unfiled[i];
             const RecipeInfo& owner = m_out.m_recipes[each.recipe];
             const std::string_view id = owner.elements[each.index].id;
@@ -301,9 +305,6 @@ std::vector<const RecipeElementInfo*> BatchmlFile::stepElements(size_t chartInde
     const std::vector<RecipeElementInfo>& elements = m_recipes[chart.recipe].elements;
     const std::vector<IdKey>& keys = m_document->chartKeys[chartIndex].stepElements;
     for (size_t i = 0; i < chart.steps.size(); ++i) {
-        if (i + kLookAhead < keys.size()) {
-            index.prefetch(keys[i + kLookAhead]);
-        }
         size_t element = 0;
         if (index.find(
                 chart.steps[i].elementID, keys[i], [&elements](size_t e) { return elements[e].id; },
@@ -336,17 +337,18 @@ namespace {
 // parse_doctype keeps a document type declaration as a node, so that it is
 // seen and refused; pugixml never expands entities other than the five
 // predefined ones and character references.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata;
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata;
 
 // Why the text is not well-formed and where. The text is parsed again as it
 // is: a parse in place ends its buffer one character early, and would place
 // an error at the very end one column before where it is.
 Status notWellFormed(const std::string& text, const std::string& source) {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(
-        text.data(), text.size(), kParseOptions, pugi::encoding_auto);
-    return Status::failure(source + ": not well-formed XML at " + placeOf(text, parsed.offset) + ": " +
-                           parsed.description());
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    return Status::failure(source + ": not well-formed XML at " + placeOf(text, parsed.offset) +
+                           ": " + parsed.description());
 }
 
 }  // namespace

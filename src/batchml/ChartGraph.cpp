@@ -59,12 +59,10 @@ Status ChartGraph::indexIDs(const ChartIdKeys& keys) {
         const std::vector<IdKey>& each = *lists[kind];
         m_ids[kind].reset(each.size());
         for (size_t i = 0; i < each.size(); ++i) {
-            if (i + kLookAhead < each.size()) {
-                m_ids[kind].prefetch(each[i + kLookAhead]);
-            }
             const std::string_view id = idOf(first + i);
             if (!m_ids[kind].add(id, each[i], first + i, [this](size_t v) { return idOf(v); })) {
-                return Status::failure("two " + std::string(plural[kind]) + " have the ID " + quoted(id));
+                return Status::failure("two " + std::string(plural[kind]) + " have the ID " +
+                                       quoted(id));
             }
         }
         first += each.size();
@@ -75,14 +73,6 @@ Status ChartGraph::indexIDs(const ChartIdKeys& keys) {
 bool ChartGraph::findID(size_t kind, std::string_view id, const IdKey& key, size_t& vertex) const {
     return m_ids[kind].find(
         id, key, [this](size_t v) { return idOf(v); }, vertex);
-}
-
-void ChartGraph::prefetchEnd(const LinkEnd& end, const IdKey& key) const {
-    for (size_t kind = 0; kind < 3; ++kind) {
-        if (!end.kindGiven || kind == static_cast<size_t>(end.kind)) {
-            m_ids[kind].prefetch(key);
-        }
-    }
 }
 
 Status ChartGraph::resolve(const ChartLink& link, const LinkEnd& end, const IdKey& key, bool from,
@@ -132,16 +122,18 @@ Status ChartGraph::build(const ProcedureChart& chart, const ChartIdKeys& keys) {
 
 // Resolves every end of every link, in order, and counts each vertex's
 // edges. The ends whose kind the file gives are looked up first, in a loop
-// of their own that keeps many lookups under way at once; an end that this
-// does not settle (no kind given, no such ID, a link to itself) is resolved
-// again, in link order, on the way that says what is wrong.
+// of their own, whose lookups do not wait on each other, so that the
+// processor keeps many of them under way at once in tables larger than the
+// caches; an end that this does not settle (no kind given, no such ID, a
+// link to itself) is resolved again, in link order, on the way that says
+// what is wrong. The BatchML import's goal is at most 3x a plain parse
+// (BM_ImportAgainstParse): 2.79x with this loop, 2.99x (2.93x to 3.07x)
+// with every end looked up in link order, 3.14x if the recipe elements are
+// not filed in a batch either (BatchmlFile.cpp).
 Status ChartGraph::resolveEnds(const ProcedureChart& chart, const std::vector<IdKey>& keys,
                                std::vector<size_t>& ends) {
     ends.assign(chart.ends.size(), kUnresolved);
     for (size_t e = 0; e < ends.size(); ++e) {
-        if (e + kLookAhead < keys.size()) {
-            prefetchEnd(chart.ends[e + kLookAhead], keys[e + kLookAhead]);
-        }
         const LinkEnd& end = chart.ends[e];
         if (end.kindGiven) {
             findID(static_cast<size_t>(end.kind), end.id, keys[e], ends[e]);

@@ -48,8 +48,12 @@ class ChartGraph {
     // "step \"S1\"", "transition \"T2\"", "link \"L3\"".
     std::string nameOf(size_t vertex) const;
 
-    Edges out(size_t vertex) const { return {m_outEdges.data() + m_outStart[vertex], m_outCount[vertex]}; }
-    Edges in(size_t vertex) const { return {m_inEdges.data() + m_inStart[vertex], m_inCount[vertex]}; }
+    Edges out(size_t vertex) const {
+        return {m_outEdges.data() + m_outStart[vertex], m_outCount[vertex]};
+    }
+    Edges in(size_t vertex) const {
+        return {m_inEdges.data() + m_inStart[vertex], m_inCount[vertex]};
+    }
     bool linked(size_t vertex) const { return m_outCount[vertex] != 0 || m_inCount[vertex] != 0; }
 
     // Takes the edge out; nothing happens when there is none.
@@ -60,8 +64,6 @@ class ChartGraph {
   private:
     Status indexIDs(const ChartIdKeys& keys);
     bool findID(size_t kind, std::string_view id, const IdKey& key, size_t& vertex) const;
-    // Starts fetching the slots where the end is looked for.
-    void prefetchEnd(const LinkEnd& end, const IdKey& key) const;
     Status resolve(const ChartLink& link, const LinkEnd& end, const IdKey& key, bool from,
                    size_t& vertex) const;
 

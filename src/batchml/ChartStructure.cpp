@@ -21,7 +21,7 @@ BlockKind kindOfLinkType(std::string_view type, const char* direction) {
         return BlockKind::Parallel;
     }
     return sameWord(type, divergent ? "SerialDivergent" : "SerialConvergent") ? BlockKind::Or
-                                                                             : BlockKind::Unknown;
+                                                                              : BlockKind::Unknown;
 }
 
 // Names in a list: "a", "a and b", "a, b and c"; at most five, then "...".
@@ -50,7 +50,10 @@ struct OpenBlock {
 class ChartStructureReader {
   public:
     ChartStructureReader(const BatchmlFile& file, size_t chartIndex, bool dropLoops)
-        : m_file(file), m_chartIndex(chartIndex), m_chart(file.charts()[chartIndex]), m_dropLoops(dropLoops) {}
+        : m_file(file),
+          m_chartIndex(chartIndex),
+          m_chart(file.charts()[chartIndex]),
+          m_dropLoops(dropLoops) {}
 
     Status read(ChartReading& out) {
         // Every chart of a file that read has the keys its read made.
@@ -272,13 +275,9 @@ class ChartStructureReader {
     void classifyLinks() {
         m_forkKinds.reserve(m_chart.links.size());
         m_joinKinds.reserve(m_chart.links.size());
-        const std::vector<ChartLink>& links = m_chart.links;
-        for (size_t i = 0; i < links.size(); ++i) {
-            if (i + kLookAhead < links.size()) {
-                fetchAhead(links[i + kLookAhead].type.data());
-            }
-            m_forkKinds.push_back(kindOfLinkType(links[i].type, "Divergent"));
-            m_joinKinds.push_back(kindOfLinkType(links[i].type, "Convergent"));
+        for (const ChartLink& link : m_chart.links) {
+            m_forkKinds.push_back(kindOfLinkType(link.type, "Divergent"));
+            m_joinKinds.push_back(kindOfLinkType(link.type, "Convergent"));
         }
     }
 
@@ -482,7 +481,8 @@ class ChartStructureReader {
         OpenBlock block{v, kind, m_graph.out(v).copy()};
         m_branchless = isBranchless(v);
         StructureRow start;
-        start.kind = kind == BlockKind::Parallel ? StructureKind::StartParallel : StructureKind::StartOr;
+        start.kind =
+            kind == BlockKind::Parallel ? StructureKind::StartParallel : StructureKind::StartOr;
         if (m_graph.kindOf(v) != NodeKind::Step) {
             start.sourceID = m_graph.idOf(v);
             start.description = ownDescription(v);
@@ -490,7 +490,8 @@ class ChartStructureReader {
         m_rows.push_back(start);
         if (m_branchless) {
             StructureRow end;
-            end.kind = kind == BlockKind::Parallel ? StructureKind::EndParallel : StructureKind::EndOr;
+            end.kind =
+                kind == BlockKind::Parallel ? StructureKind::EndParallel : StructureKind::EndOr;
             m_rows.push_back(end);
             return Status();
         }
@@ -536,9 +537,10 @@ class ChartStructureReader {
     Status closeBlock(size_t v, bool& continueAtJoin) {
         const OpenBlock& block = m_blocks.back();
         if (m_graph.in(v).size() != block.branches.size()) {
-            return Status::failure(m_graph.nameOf(v) + " joins " + std::to_string(m_graph.in(v).size()) +
-                                   " branches, but " + std::to_string(block.branches.size()) +
-                                   " leave " + forkName(block) + ": branches cross instead of nesting");
+            return Status::failure(m_graph.nameOf(v) + " joins " +
+                                   std::to_string(m_graph.in(v).size()) + " branches, but " +
+                                   std::to_string(block.branches.size()) + " leave " +
+                                   forkName(block) + ": branches cross instead of nesting");
         }
         BlockKind kind = BlockKind::Unknown;
         Status status = blockKindAt(v, BlockEnd::Join, kind);
@@ -546,9 +548,10 @@ class ChartStructureReader {
             return status;
         }
         if (kind != block.kind) {
-            return Status::failure(forkName(block) + " is closed by a " +
-                                   (kind == BlockKind::Parallel ? "parallel join" : "selection join") +
-                                   " at " + m_graph.nameOf(v));
+            return Status::failure(
+                forkName(block) + " is closed by a " +
+                (kind == BlockKind::Parallel ? "parallel join" : "selection join") + " at " +
+                m_graph.nameOf(v));
         }
         StructureRow end;
         end.kind = kind == BlockKind::Parallel ? StructureKind::EndParallel : StructureKind::EndOr;
@@ -569,7 +572,8 @@ class ChartStructureReader {
             return;
         }
         const ChartTransition& transition = m_chart.transitions[m_graph.indexInKind(head)];
-        const std::string_view text = transition.condition.empty() ? transition.description : transition.condition;
+        const std::string_view text =
+            transition.condition.empty() ? transition.description : transition.condition;
         if (!text.empty()) {
             m_rows.back().description = text;
         }
@@ -608,8 +612,8 @@ class ChartStructureReader {
         }
         row.sourceID = step.id;
         row.description = !step.description.empty() ? step.description
-                          : element != nullptr       ? element->description
-                                                     : std::string_view();
+                          : element != nullptr      ? element->description
+                                                    : std::string_view();
         m_rows.push_back(row);
     }
 
@@ -635,7 +639,8 @@ class ChartStructureReader {
             return;
         }
         std::sort(m_undeclared.begin(), m_undeclared.end());
-        m_undeclared.erase(std::unique(m_undeclared.begin(), m_undeclared.end()), m_undeclared.end());
+        m_undeclared.erase(std::unique(m_undeclared.begin(), m_undeclared.end()),
+                           m_undeclared.end());
         m_notes.push_back("the recipe declares no recipe element " + listOf(m_undeclared) +
                           "; steps that call one are read as operations");
     }
@@ -648,7 +653,7 @@ class ChartStructureReader {
     bool m_dropLoops;
     ChartGraph m_graph;
     bool m_hasStart = false;
-    bool m_unlinked = false;  // no link at all: at most one step
+    bool m_unlinked = false;    // no link at all: at most one step
     bool m_branchless = false;  // the block opened last has no branch
     size_t m_start = 0;
     std::vector<bool> m_visited;

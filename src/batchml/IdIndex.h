@@ -10,14 +10,6 @@
 
 namespace zrbatchml {
 
-// How far ahead a pass over many IDs (or other texts of a chart) fetches
-// what it comes to next: the texts lie all over a large document, and the
-// tables they are looked up in are larger than the caches.
-constexpr size_t kLookAhead = 16;
-
-// Starts fetching the memory at `address`, which the pass comes to soon.
-inline void fetchAhead(const void* address) { __builtin_prefetch(address); }
-
 // What an ID is filed under. An ID of up to eight bytes is kept whole in
 // `bytes`, so that it is told apart from every other without reading its
 // text again: a chart's IDs lie all over a large document, and reading one
@@ -33,7 +25,9 @@ struct IdKey {
 // at hand, so that the chart's reading files and looks up its IDs without
 // going back to the document for them: the keys of the steps', the
 // transitions' and the links' IDs and of the link ends, each list in the
-// order of the chart's own.
+// order of the chart's own. With each key made from the text at its lookup
+// instead, the BatchML import measured 3.2x a plain parse against 2.8x
+// (bench_batchml_import, BM_ImportAgainstParse; the goal is at most 3x).
 struct ChartIdKeys {
     std::vector<IdKey> steps;
     std::vector<IdKey> transitions;
@@ -53,7 +47,9 @@ const ChartIdKeys* idKeysOf(const BatchmlFile& file, size_t chartIndex);
 // about a million times while they are read. The IDs themselves stay where
 // the caller keeps them; `idOf(index)` gives the ID of an entry, and is
 // called only for IDs longer than a key holds. Internal to the reading of
-// charts.
+// charts. It holds the BatchML import's goal, at most 3x a plain parse
+// (bench_batchml_import, BM_ImportAgainstParse): 2.8x with this table,
+// 4.7x with a std::unordered_map of the IDs' texts.
 class IdIndex {
   public:
     // Makes room for `count` entries; entries added before are dropped.
@@ -125,15 +121,6 @@ class IdIndex {
         const uint64_t bytes = packed(id);
         return {bytes, (static_cast<uint32_t>(mixed(bytes) >> 32) & ~kLengthBits) |
                            static_cast<uint32_t>(length)};
-    }
-
-    // Starts fetching the slot where an ID of that key is looked for or
-    // added: IDs scatter over a large table, and a caller that knows the
-    // IDs it comes to next has their slots at hand when it gets there.
-    void prefetch(const IdKey& key) const {
-        if (!m_slots.empty()) {
-            fetchAhead(&m_slots[home(key.check)]);
-        }
     }
 
   private:

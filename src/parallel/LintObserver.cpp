@@ -371,7 +371,11 @@ void LintObserver::writeLostItemFinding(CRowFinding& error, const ItemRecord& it
     const ItemRecord& last = items()[static_cast<size_t>(series.firstItem + series.itemCount - 1)];
     const int failing = followingVisibleRow(m_typedRows, last.row);
     // Many items can be lost this way in a long recipe: the message is
-    // written in place, in a buffer kept from one finding to the next.
+    // written in place, in a buffer kept from one finding to the next (see
+    // m_messageBuffer). Written by plain concatenation (std::to_string, a
+    // label of its own, withReason), lint of 100,000 rows with a finding
+    // every 8 rows measured 2.63x the builds against 2.35x
+    // (BM_LintAgainstBuild, goal at most 2x).
     std::string& message = m_messageBuffer;
     message.clear();
     appendItemLabel(message, item.row);

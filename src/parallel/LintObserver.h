@@ -61,7 +61,10 @@ class LintObserver : public BlockTracker {
     std::string itemLabel(int index) const;
     // Appends the same label to `text`.
     void appendItemLabel(std::string& text, int index) const;
-    // The reason of `seriesEndRule`, worded once per kind.
+    // The reason of `seriesEndRule`, worded once per kind: worded again for
+    // each lost item, lint of 100,000 rows with a finding every 8 rows
+    // measured 2.87x the builds against 2.63x (BM_LintAgainstBuild, whose
+    // goal is at most 2x; messages otherwise written by plain concatenation).
     const CString& seriesEndRuleFor(RowKind next) const;
     CRowFinding finding(int index, int endIndex, const char* code,
                         CRowFinding::Severity severity) const;
@@ -86,7 +89,10 @@ class LintObserver : public BlockTracker {
     std::vector<CRowFinding> m_findings;
     mutable CString m_seriesEndRules[static_cast<size_t>(RowKind::Other) + 1];
     // Where messages made many times over are written before they are
-    // copied into their finding, so that its room is made only once.
+    // copied into their finding, so that its room is made only once. Lint
+    // of 100,000 rows with a finding every 8 rows (BM_LintAgainstBuild, goal
+    // at most 2x the builds) measured 2.11x with it, 2.35x with a string of
+    // each message's own.
     mutable std::string m_messageBuffer;
 };
 
