@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "LibraryAccess.h"
+#include "MaterialsReadReason.h"
 #include "ModuleErrors.h"
 #include "ZRSharedClasses.h"
 #include "catalogue/MaterialsPassword.h"
@@ -19,6 +20,8 @@ namespace zrpython {
 namespace {
 
 const char* const kPasswordVariable = "ZR_MATERIALS_DB_PASSWORD";
+// Where a Materials object takes its password from, as errors name them.
+const char* const kPasswordPlaces = "the password argument or ZR_MATERIALS_DB_PASSWORD";
 
 // Overwrites the text in memory before it goes.
 void wipe(std::string& text) {
@@ -72,17 +75,18 @@ MaterialsSource::MaterialsSource(std::string path, const std::optional<std::stri
     setLibraryPassword(password);
 }
 
-std::optional<std::string> MaterialsSource::tag(long id) const {
+bool MaterialsSource::tag(long id, std::optional<std::string>& tag) const {
     const std::lock_guard<std::mutex> hold(libraryLock());
     selectMaterials(m_path);
-    CString tag;
-    if (!GetMaterialTag(id, tag)) {
-        throw StoreError("cannot read the materials table of " + m_path);
+    CString found;
+    if (!GetMaterialTag(id, found)) {
+        return false;
     }
-    if (tag.IsEmpty()) {
-        return std::nullopt;
+    tag.reset();
+    if (!found.IsEmpty()) {
+        tag = found.str();
     }
-    return tag.str();
+    return true;
 }
 
 std::optional<long> MaterialsSource::id(const std::string& tag) const {
@@ -93,6 +97,10 @@ std::optional<long> MaterialsSource::id(const std::string& tag) const {
         return std::nullopt;
     }
     return found;
+}
+
+std::string MaterialsSource::readError(const std::vector<std::string>& shown) const {
+    return zrtool::materialsReadError(m_path, m_path, shown, kPasswordPlaces);
 }
 
 }  // namespace zrpython

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the module asks the library about a materials database. The library
 // holds one materials password per process: making a Materials object sets
@@ -17,11 +18,15 @@ class MaterialsSource {
 
     const std::string& path() const { return m_path; }
 
-    // The material's tag, or nothing when no material has that ID; throws
-    // StoreError when the materials table cannot be read.
-    std::optional<std::string> tag(long id) const;
+    // Sets `tag` to the material's tag, or to nothing when no material has
+    // that ID; false when the materials table cannot be read.
+    bool tag(long id, std::optional<std::string>& tag) const;
     // The ID of the material with that tag, or nothing when none has it.
     std::optional<long> id(const std::string& tag) const;
+
+    // The error of a lookup that failed, its reason worded as the tool's from
+    // the library's message boxes `shown` during it.
+    std::string readError(const std::vector<std::string>& shown) const;
 
   private:
     std::string m_path;

@@ -66,6 +66,38 @@ long idOf(const py::handle& value, const std::string& what) {
     return checkedID(number, what);
 }
 
+// A text of the library as Python shows it. Texts may hold a path's bytes,
+// which need not be UTF-8: those bytes are shown escaped ("\xff"), as the
+// backslashreplace error handler does, rather than failing to decode.
+py::str libraryText(const std::string& text) {
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "backslashreplace");
+    if (decoded == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+// A path argument (str, bytes or os.PathLike) as the file system takes it,
+// converted as open() does: encoded as os.fsencode does, and refused with
+// ValueError for a NUL byte, which would end the path early in the library's
+// C strings.
+std::string pathArgument(const py::handle& value) {
+    PyObject* encoded = nullptr;
+    if (PyUnicode_FSConverter(value.ptr(), &encoded) == 0) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::bytes>(encoded).cast<std::string>();
+}
+
+// Refuses a secret with a NUL byte, as os.environ does: the library reads
+// it as a C string, where a NUL would end it early.
+void requireNoNul(const std::optional<std::string>& secret) {
+    if (secret && secret->find('\0') != std::string::npos) {
+        throw py::value_error("embedded null byte");
+    }
+}
+
 // "operation" or "unit-procedure", as lint names the levels.
 bool isUnitProcedureLevel(const std::string& level) {
     CRowFinding::Level parsed = CRowFinding::Level::Both;
@@ -224,14 +256,22 @@ int keepMessage(const char* text, UINT /*type*/) {
     return IDOK;
 }
 
+// The message boxes shown so far in the library call under way, as
+// `released` keeps them; none outside one.
+const std::vector<std::string>& messagesShownSoFar() {
+    static const std::vector<std::string> none;
+    return pendingMessages != nullptr ? *pendingMessages : none;
+}
+
 // Hands a message to the Python handler, or warns with it by default.
 void deliverMessage(const std::string& text) {
     const py::object& handler = messageHandler();
     if (handler.is_none()) {
         py::module_::import("warnings")
-            .attr("warn")(text, py::module_::import("zrshared").attr("LibraryMessage"), 3);
+            .attr("warn")(libraryText(text), py::module_::import("zrshared").attr("LibraryMessage"),
+                          3);
     } else {
-        handler(text);
+        handler(libraryText(text));
     }
 }
 
@@ -351,11 +391,27 @@ std::string stepHtml(const PyStep& step) {
 void addErrors(py::module_& m) {
     static py::exception<std::runtime_error> base(m, "Error");  // NOLINT(cert-err58-cpp)
     base.doc() = "Base class of the errors the zrshared module raises.";
-    py::register_exception<StoreError>(m, "StoreError", base).doc() =
+    static py::exception<StoreError> store(m, "StoreError", base);  // NOLINT(cert-err58-cpp)
+    store.doc() =
         "A model store or materials database that cannot be read, or rows that cannot be read.";
-    py::register_exception<UsageError>(m, "UsageError", base).doc() =
+    static py::exception<UsageError> usage(m, "UsageError", base);  // NOLINT(cert-err58-cpp)
+    usage.doc() =
         "A call the library cannot answer as asked: an unknown question or level, the wrong "
         "number of arguments, an ID outside 32 bits, a step the model does not hold.";
+    // Their messages may name a path that is not UTF-8; see libraryText.
+    // pybind11's translators take the exception by value.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
+    py::register_exception_translator([](std::exception_ptr raised) {
+        try {
+            if (raised) {
+                std::rethrow_exception(raised);
+            }
+        } catch (const StoreError& error) {
+            PyErr_SetObject(store.ptr(), libraryText(error.what()).ptr());
+        } catch (const UsageError& error) {
+            PyErr_SetObject(usage.ptr(), libraryText(error.what()).ptr());
+        }
+    });
     const py::module_ builtins = py::module_::import("builtins");
     py::dict namespaceOf;
     namespaceOf["__module__"] = "zrshared";
@@ -419,13 +475,14 @@ PYBIND11_MODULE(zrshared, m) {
 
     py::class_<PyModel, std::shared_ptr<PyModel>>(m, "Model", "A model store, read-only.")
         .def(py::init([](const py::object& path) {
-                 const std::string text = py::str(py::module_::import("os").attr("fspath")(path));
+                 const std::string store = pathArgument(path);
                  return std::make_shared<PyModel>(
-                     released([&text] { return ModelSource::file(text); }));
+                     released([&store] { return ModelSource::file(store); }));
              }),
              py::arg("path"),
-             "Opens the model store at path; raises StoreError when it is missing or cannot be "
-             "read as a model store.")
+             "Opens the model store at path (str, bytes or os.PathLike, as open() takes it); "
+             "raises StoreError when it is missing or cannot be read as a model store, "
+             "ValueError when path holds a NUL byte.")
         .def_static(
             "sample",
             [] {
@@ -433,7 +490,9 @@ PYBIND11_MODULE(zrshared, m) {
             },
             "The built-in sample model, held in memory.")
         .def("__repr__",
-             [](const PyModel& model) { return "<zrshared.Model " + model.source.label() + ">"; })
+             [](const PyModel& model) {
+                 return libraryText("<zrshared.Model " + model.source.label() + ">");
+             })
         .def("steps", &stepsOf, "The steps that have rows, in ascending order of ID.")
         .def("step", &stepOf, py::arg("step"),
              "The step of that ID; raises UsageError when the model holds none.")
@@ -512,24 +571,33 @@ PYBIND11_MODULE(zrshared, m) {
     py::class_<MaterialsSource, std::shared_ptr<MaterialsSource>>(
         m, "Materials", "A materials database: material tags and IDs.")
         .def(py::init([](const py::object& path, const std::optional<std::string>& password) {
-                 const std::string text = py::str(py::module_::import("os").attr("fspath")(path));
-                 return released([&text, &password] {
-                     return std::make_shared<MaterialsSource>(text, password);
+                 const std::string database = pathArgument(path);
+                 requireNoNul(password);
+                 return released([&database, &password] {
+                     return std::make_shared<MaterialsSource>(database, password);
                  });
              }),
              py::arg("path"), py::arg("password") = py::none(),
-             "Opens the materials database at path. The password, when given, is handed to the "
-             "library and not kept; else the library reads ZR_MATERIALS_DB_PASSWORD. The library "
-             "holds one password per process: the last Materials made sets it.")
+             "Opens the materials database at path (str, bytes or os.PathLike, as open() takes "
+             "it). The password, when given, is handed to the library and not kept; else the "
+             "library reads ZR_MATERIALS_DB_PASSWORD. The library holds one password per "
+             "process: the last Materials made sets it. A NUL byte in path or password raises "
+             "ValueError.")
         .def("__repr__",
              [](const MaterialsSource& materials) {
-                 return "<zrshared.Materials " + materials.path() + ">";
+                 return libraryText("<zrshared.Materials " + materials.path() + ">");
              })
         .def(
             "tag",
             [](const MaterialsSource& materials, const py::handle& id) {
                 const long material = idOf(id, "ID");
-                return released([&materials, material] { return materials.tag(material); });
+                return released([&materials, material] {
+                    std::optional<std::string> tag;
+                    if (!materials.tag(material, tag)) {
+                        throw StoreError(materials.readError(messagesShownSoFar()));
+                    }
+                    return tag;
+                });
             },
             py::arg("id"),
             "The tag of the material with that ID; None when there is none. Raises StoreError "
@@ -541,7 +609,7 @@ PYBIND11_MODULE(zrshared, m) {
                 const std::optional<long> found =
                     released([&materials, &tag] { return materials.id(tag); }, &messages);
                 if (!messages.empty()) {
-                    throw StoreError("cannot read the materials table of " + materials.path());
+                    throw StoreError(materials.readError(messages));
                 }
                 return found;
             },

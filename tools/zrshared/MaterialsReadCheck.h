@@ -34,8 +34,6 @@ class MaterialsReadCheck {
     void requireSoundRead(const GlobalOptions& options) const;
 
   private:
-    std::string reason(const std::string& path) const;
-
     std::vector<std::string> m_texts;
     AfxMessageBoxHandler m_previous;
 };

@@ -1,5 +1,5 @@
-"""Fixtures of the module's tests: model stores made with the tool in a
-temporary folder of each test."""
+"""Fixtures of the module's tests: model stores and materials databases made
+with the tool in a temporary folder of each test."""
 import json
 import os
 import subprocess
@@ -87,3 +87,23 @@ def model_path(tmp_path):
 @pytest.fixture
 def model(model_path):
     return zrshared.Model(model_path)
+
+
+# The password of the materials database of `locked_path`.
+PASSWORD = "s3cret-for-this-test"
+
+
+@pytest.fixture
+def materials_path(tmp_path):
+    path = str(tmp_path / "materials.db")
+    csv = tmp_path / "materials.csv"
+    csv.write_text("MaterialID,MaterialName\n1,Water\n2,Ethyl acetate\n")
+    tool("materials", "init", path)
+    tool("materials", "import", path, str(csv))
+    return path
+
+
+@pytest.fixture
+def locked_path(materials_path):
+    tool("materials", "set-password", materials_path, stdin=PASSWORD + "\n")
+    return materials_path

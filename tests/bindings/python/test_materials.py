@@ -6,25 +6,7 @@ import warnings
 import pytest
 
 import zrshared
-from conftest import tool
-
-PASSWORD = "s3cret-for-this-test"
-
-
-@pytest.fixture
-def materials_path(tmp_path):
-    path = str(tmp_path / "materials.db")
-    csv = tmp_path / "materials.csv"
-    csv.write_text("MaterialID,MaterialName\n1,Water\n2,Ethyl acetate\n")
-    tool("materials", "init", path)
-    tool("materials", "import", path, str(csv))
-    return path
-
-
-@pytest.fixture
-def locked_path(materials_path):
-    tool("materials", "set-password", materials_path, stdin=PASSWORD + "\n")
-    return materials_path
+from conftest import PASSWORD
 
 
 @pytest.fixture

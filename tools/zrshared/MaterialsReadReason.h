@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zrtool {
+
+// The error of a failed read of the materials database at `path`, which
+// messages name `label`: "cannot read the materials table of LABEL: REASON".
+// The reason comes from the message boxes the library showed during the read
+// (the engine's text, then "Can't open the Material table!"): a directory, a
+// file that cannot be read, a wrong password (the one to give in
+// `passwordPlace`), or the engine's text; none when the boxes say no more.
+// The tool and the Python module word their materials errors with it alike.
+std::string materialsReadError(const std::string& label, const std::string& path,
+                               const std::vector<std::string>& texts,
+                               const std::string& passwordPlace);
+
+}  // namespace zrtool
