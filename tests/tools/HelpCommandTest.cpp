@@ -38,7 +38,8 @@ TEST(HelpCommand, NamesAnUnknownCommandWithTheNearestOnes) {
         std::vector<std::string> args;
         const char* line;
     } cases[] = {
-        {{"help", "blcoks"}, "zrshared: help: unknown command \"blcoks\"; did you mean \"blocks\"?\n"},
+        {{"help", "blcoks"},
+         "zrshared: help: unknown command \"blcoks\"; did you mean \"blocks\"?\n"},
         {{"help", "materials", "imprt"},
          "zrshared: help: unknown command \"imprt\" of materials; did you mean \"import\"?\n"},
         {{"help", "rows", "extra"}, "zrshared: help: unknown command \"extra\" of rows\n"},
@@ -73,6 +74,10 @@ TEST(Suggestions, UnknownCommandsAndOptionsGetTheNearestNames) {
          "(see zrshared materials --help)"},
         {{"blocks", "1", "--upp"},
          "blocks: unknown option \"--upp\"; did you mean \"--up\"? (see zrshared blocks --help)"},
+        // After "--" every word is an argument, a known option's name too.
+        {{"number", "--", "-1e-320", "--width", "3"},
+         "number: \"--width\" after \"--\" is an argument, not an option; give options "
+         "before \"--\" (see zrshared number --help)"},
         {{"blocks", "1", "--jsno"},
          "blocks: unknown option \"--jsno\"; did you mean \"--json\"? "
          "(see zrshared blocks --help)"},

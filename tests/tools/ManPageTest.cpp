@@ -1,8 +1,12 @@
 // The manual page written at build time from the tool's help texts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -13,10 +17,10 @@ TEST(ManPage, ReadsWithoutWarningsAndHoldsEveryCommandsHelp) {
     if (std::string(ZR_MAN_EXECUTABLE).empty()) {
         GTEST_SKIP() << "no man program";
     }
-    const ToolRun page = runTool({"--warnings", "-l", ZR_MAN_PAGE}, "",
-                                 {{"MANWIDTH", "100"}, {"MANPAGER", "cat"}, {"PAGER", "cat"},
-                                  {"LANG", "C"}},
-                                 "", ZR_MAN_EXECUTABLE);
+    const ToolRun page =
+        runTool({"--warnings", "-l", ZR_MAN_PAGE}, "",
+                {{"MANWIDTH", "100"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}, {"LANG", "C"}}, "",
+                ZR_MAN_EXECUTABLE);
     EXPECT_EQ(page.status, 0) << page.err;
     EXPECT_EQ(page.err, "") << "no formatting warning";
     const char* const fragments[] = {
@@ -53,6 +57,23 @@ TEST(ManPage, ReadsWithoutWarningsAndHoldsEveryCommandsHelp) {
         }
     }
     EXPECT_GT(commands, 10);
+}
+
+TEST(ManPage, IsStampedWithTheMonthOfSourceDateEpoch) {
+    const zrtest::TempDir folder;
+    const std::string page = folder.file("zrshared.1");
+    // 40 days after the epoch: February 1970, whenever the page is written.
+    const ToolRun written = runTool({"-DTOOL=" ZRSHARED_TOOL_PATH, "-DHELP2MAN=" ZR_HELP2MAN,
+                                     "-DSECTIONS=" ZR_SOURCE_DIR "/tools/zrshared/zrshared.h2m",
+                                     "-DOUTPUT=" + page, "-DSCRATCH=" + folder.file("sections.h2m"),
+                                     "-P", ZR_SOURCE_DIR "/tools/zrshared/ManPage.cmake"},
+                                    "", {{"SOURCE_DATE_EPOCH", "3456000"}}, "", ZR_CMAKE_COMMAND);
+    ASSERT_EQ(written.status, 0) << written.err;
+    std::ifstream file(page);
+    std::string heading;
+    while (std::getline(file, heading) && heading.rfind(".TH ", 0) != 0) {
+    }
+    EXPECT_NE(heading.find("\"February 1970\""), std::string::npos) << heading;
 }
 
 }  // namespace

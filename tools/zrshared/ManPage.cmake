@@ -4,7 +4,8 @@
 # hand-written sections of zrshared.h2m.
 #
 #   cmake -DTOOL=<zrshared> -DHELP2MAN=<help2man> -DSECTIONS=<zrshared.h2m>
-#         -DOUTPUT=<zrshared.1> -DSCRATCH=<sections file to write> -P ManPage.cmake
+#         -DOUTPUT=<zrshared.1> -DSCRATCH=<sections file to write>
+#         [-DSOURCE_DIR=<source tree>] -P ManPage.cmake
 
 function(run_tool out_var)
     execute_process(COMMAND ${TOOL} ${ARGN}
@@ -52,6 +53,21 @@ while(pending)
         endforeach()
     endif()
 endwhile()
+
+# The page is stamped with SOURCE_DATE_EPOCH's month, which help2man takes,
+# so that a build is reproducible; without it, with the month of the source
+# tree's last commit where there is one.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND DEFINED SOURCE_DIR)
+    find_program(GIT git)
+    if(GIT)
+        execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} log -1 --format=%ct
+            OUTPUT_VARIABLE committed OUTPUT_STRIP_TRAILING_WHITESPACE
+            RESULT_VARIABLE git_status ERROR_QUIET)
+        if(git_status EQUAL 0 AND committed MATCHES "^[0-9]+$")
+            set(ENV{SOURCE_DATE_EPOCH} ${committed})
+        endif()
+    endif()
+endif()
 
 file(READ ${SECTIONS} sections)
 set(include ${SCRATCH})

@@ -1,5 +1,6 @@
 #include "UsageErrors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -46,8 +47,13 @@ std::vector<std::string> subcommandNames(const CLI::App& command) {
 
 std::string unknownOption(const std::string& given, const std::vector<const CLI::App*>& chain) {
     const std::string option = given.substr(0, given.find('='));
-    return "unknown option " + quotedText(option) +
-           zrsuggest::didYouMean(option, optionNames(chain));
+    const std::vector<std::string> known = optionNames(chain);
+    if (std::find(known.begin(), known.end(), option) != known.end()) {
+        // A known option left over was given after "--", which ends them.
+        return quotedText(option) + " after \"--\" is an argument, not an option; give " +
+               "options before \"--\"";
+    }
+    return "unknown option " + quotedText(option) + zrsuggest::didYouMean(option, known);
 }
 
 std::string unknownCommand(const std::string& given, const std::vector<const CLI::App*>& chain) {
