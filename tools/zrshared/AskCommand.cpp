@@ -38,6 +38,12 @@ std::string answerWords(const std::vector<std::string>& words) {
         throw ToolError("a question is STEP QUESTION ARG...");
     }
     const zrask::Question* found = zrask::findQuestion(words[1]);
+    const zrask::Question* first = zrask::findQuestion(words[0]);
+    if (found == nullptr && first != nullptr) {
+        // The question came first: the step was left out.
+        throw ToolError("the step comes first: the question is " +
+                        zrask::questionUsage(words[0], *first));
+    }
     if (found == nullptr) {
         throw ToolError("unknown question " + quotedText(words[1]) +
                         zrsuggest::didYouMean(words[1], stepQuestionNames()));
