@@ -31,3 +31,23 @@ zr_fuzz_target(fuzz_ask_lines
 zr_fuzz_target(fuzz_materials_csv
     SOURCES MaterialsCsvFuzzer.cpp ${PROJECT_SOURCE_DIR}/platform/dao/CsvReader.cpp
     LIBRARIES ZRPlatform)
+# Hostile rows through the diagram writer.
+zr_fuzz_target(fuzz_chart_diagram
+    SOURCES ChartDiagramFuzzer.cpp
+    LIBRARIES ZRSharedClasses)
+# Hostile rows through the report page, with a stand-in for Graphviz.
+zr_fuzz_target(fuzz_report_page
+    SOURCES ReportPageFuzzer.cpp
+    LIBRARIES zrshared_commands)
+# Two row sequences through diff's unified diff and the chart's parallel sets.
+zr_fuzz_target(fuzz_row_diff
+    SOURCES RowDiffFuzzer.cpp
+    LIBRARIES zrshared_commands)
+# Hostile rows written as BatchML and imported back.
+zr_fuzz_target(fuzz_batchml_round_trip
+    SOURCES BatchmlRoundTripFuzzer.cpp
+    LIBRARIES ZRSharedClasses)
+# Arbitrary bytes opened as a model store and as a materials database.
+zr_fuzz_target(fuzz_store_open
+    SOURCES StoreOpenFuzzer.cpp
+    LIBRARIES ZRSharedClasses)

@@ -13,6 +13,7 @@
 #include "dataio/SqliteConnection.h"
 #include "dataio/StoreChecks.h"
 #include "files/FileSafety.h"
+#include "foundation/IdRange.h"
 
 namespace zrdataio {
 
@@ -166,6 +167,21 @@ bool stepRowsAre(Connection& connection, long stepID, const std::vector<StoredRo
     return readOK && same && count == expected.size();
 }
 
+// Why the step ID or a row's ID cannot be stored, or empty: every read
+// refuses a store that holds an ID outside 32 bits as damaged.
+std::string idOutOfRange(long stepID, const std::vector<StoredRow>& rows) {
+    if (!zrids::fitsID(stepID)) {
+        return "step ID " + std::to_string(stepID) + " is not " + zrids::idRangeText();
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!zrids::fitsID(rows[i].id)) {
+            return "the ID " + std::to_string(rows[i].id) + " of row " + std::to_string(i + 1) +
+                   " is not " + zrids::idRangeText();
+        }
+    }
+    return {};
+}
+
 // With `descriptions` null the step's details stay as they are; with
 // `expected` given, the rows are written only if the step's rows are still
 // those, checked in the same transaction.
@@ -173,6 +189,11 @@ bool replaceRowsOn(Connection& connection, long stepID, const std::vector<Stored
                    std::string* error,
                    const std::vector<StoredRowDescription>* descriptions = nullptr,
                    const std::vector<StoredRow>* expected = nullptr) {
+    const std::string refused = idOutOfRange(stepID, rows);
+    if (!refused.empty()) {
+        setError(error, refused);
+        return false;
+    }
     if (!connection.exec("BEGIN IMMEDIATE", error)) {
         return false;
     }

@@ -40,6 +40,8 @@ struct StepSummary {
 // Replaces every row of the step in the model store at `path`, in one
 // transaction: on false (with a reason in `error`) the step keeps its old rows.
 // An empty path writes to the model in use, the in-memory model included.
+// A step ID or row ID outside 32 bits is refused, as every read would refuse
+// the store that held it; so it is by the other writers of rows below.
 ZRDATAIO_API bool replaceStepRows(const std::string& path, long stepID,
                                   const std::vector<StoredRow>& rows, std::string* error = nullptr);
 

@@ -1,5 +1,6 @@
 #include "batchml/BatchmlWriter.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -7,7 +8,9 @@
 #include <pugixml.hpp>
 
 #include "batchml/ProcedureChart.h"
+#include "batchml/XmlNames.h"
 #include "chart/RecipeTree.h"
+#include "foundation/IdRange.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
 namespace zrbatchml {
@@ -189,6 +192,13 @@ class ChartBuilder {
             std::to_string(row.id);
         addElement(element, type, row.description);
         placeStep(uniqueStepID(std::to_string(row.id)), element, row.description);
+        if (row.id < 0) {
+            // The import keeps the items' IDs only when each is a whole
+            // number from 0.
+            m_notes.push_back("step " + std::to_string(m_stepID) + ": item " +
+                              std::to_string(row.id) +
+                              " has a negative ID, so an import numbers the items anew");
+        }
     }
 
     std::string uniqueStepID(const std::string& wanted) {
@@ -259,7 +269,11 @@ class ChartBuilder {
             return wanted;
         }
         std::string given = nextLinkID();
-        if (id >= 0) {
+        if (id < -1) {
+            m_notes.push_back("step " + std::to_string(m_stepID) + ": block " + wanted +
+                              " has a negative ID, written as the link \"" + given +
+                              "\"; an import gives it none");
+        } else if (id >= 0) {
             m_notes.push_back("step " + std::to_string(m_stepID) + ": a second block " + wanted +
                               " is written as the link \"" + given + "\"");
         }
@@ -354,10 +368,71 @@ struct StringWriter : pugi::xml_writer {
     }
 };
 
+// Why the IDs of the step, its items or its blocks cannot be written, or
+// empty: an ID outside 32 bits would not read back as a row's ID, nor could
+// a model store keep it.
+std::string idOutOfRange(const StepTree& step) {
+    if (!zrids::fitsID(step.stepID)) {
+        return "step ID " + std::to_string(step.stepID) + " is not " + zrids::idRangeText();
+    }
+    for (int at = 0; at < step.tree.size(); ++at) {
+        const zrchart::ChartNode& node = step.tree.node(at);
+        const bool written = zrchart::isItem(node.kind) || zrchart::isBlock(node.kind);
+        if (written && !zrids::fitsID(node.id)) {
+            return "step " + std::to_string(step.stepID) + ": the ID " + std::to_string(node.id) +
+                   " of row " + std::to_string(node.row) + " is not " + zrids::idRangeText();
+        }
+    }
+    return {};
+}
+
+// Whether a description reads back from the document as it is written: the
+// reader trims XML spaces at both ends, XML reads a carriage return as a
+// line feed, and it carries no other control character.
+bool readsBackAsWritten(const std::string& text) {
+    if (!text.empty() && (isXmlSpace(text.front()) || isXmlSpace(text.back()))) {
+        return false;
+    }
+    return std::none_of(text.begin(), text.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n';
+    });
+}
+
+// Whether the node is a branch of a parallel block, whose "Series" row's
+// description has no place in the chart: only an Or block's branches carry
+// one, as their condition.
+bool isParallelBranch(const zrchart::RecipeTree& tree, const zrchart::ChartNode& node) {
+    return node.kind == zrchart::NodeKind::Branch && node.parent >= 0 &&
+           tree.node(node.parent).kind == zrchart::NodeKind::ParallelBlock;
+}
+
+void noteChangedDescriptions(const StepTree& step, std::vector<std::string>& notes) {
+    for (int at = 0; at < step.tree.size(); ++at) {
+        const zrchart::ChartNode& node = step.tree.node(at);
+        if (isParallelBranch(step.tree, node) && !node.description.empty()) {
+            notes.push_back("step " + std::to_string(step.stepID) + ": the description of row " +
+                            std::to_string(node.row) +
+                            " (a branch of a parallel block) has no place in the chart; left out");
+        } else if (node.kind != zrchart::NodeKind::PlainRow &&
+                   !readsBackAsWritten(node.description)) {
+            notes.push_back("step " + std::to_string(step.stepID) + ": the description of row " +
+                            std::to_string(node.row) +
+                            " holds control characters or spaces at its ends, which do not "
+                            "read back as written");
+        }
+    }
+}
+
 }  // namespace
 
 Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
                     std::vector<std::string>& notes) {
+    for (const StepTree& step : steps) {
+        const std::string refused = idOutOfRange(step);
+        if (!refused.empty()) {
+            return Status::failure(refused);
+        }
+    }
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
@@ -370,6 +445,7 @@ Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
                             std::to_string(departure.row) + ": " + departure.message.str() + " [" +
                             departure.code.str() + "]");
         }
+        noteChangedDescriptions(step, notes);
         ChartBuilder builder(step.stepID, notes);
         builder.build(step.tree);
         pugi::xml_node recipe = root.append_child("MasterRecipe");

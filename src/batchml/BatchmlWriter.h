@@ -23,8 +23,11 @@ struct StepTree {
 // branch's description as its condition, and a SerialConvergent link), and
 // a recipe element for each unit procedure and operation called. Each
 // departure of a tree from its rows, each plain row (left out) and each ID
-// that had to change to stay unique in its chart is named in `notes`. The
-// document is namespaced and indented.
+// that had to change to stay unique in its chart, each negative ID that an
+// import would not keep and each description that would not read back as
+// written (control characters, spaces at its ends) is named in `notes`. The
+// document is namespaced and indented. Refuses, writing nothing, a step
+// whose ID or an item's or block's ID lies outside 32 bits.
 ZRSHARED_API Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
                                  std::vector<std::string>& notes);
 

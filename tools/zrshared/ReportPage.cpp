@@ -1,6 +1,7 @@
 #include "ReportPage.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "ChartAnswers.h"
@@ -225,7 +226,13 @@ std::string inlineSvg(const std::string& svg) {
 
 }  // namespace
 
-ReportPage::ReportPage(const std::string& title) : m_title(title) {}
+ReportPage::ReportPage(const std::string& title)
+    : ReportPage(title, [](const std::string& dot, std::string& svg, std::string& error) {
+          return renderGraph(dot, "svg", svg, error);
+      }) {}
+
+ReportPage::ReportPage(const std::string& title, SvgRenderer render)
+    : m_title(title), m_render(std::move(render)) {}
 
 void ReportPage::addStep(long stepID, const ModelChoice& model) {
     StepView view(stepID, readStepOnce(stepID, model));
@@ -234,7 +241,7 @@ void ReportPage::addStep(long stepID, const ModelChoice& model) {
     options.id = "step_" + std::to_string(stepID) + "_chart";
     std::string svg;
     std::string error;
-    if (!renderGraph(zrchart::diagramDot(view.tree, view.findings, options), "svg", svg, error)) {
+    if (!m_render(zrchart::diagramDot(view.tree, view.findings, options), svg, error)) {
         throw ToolError("cannot draw step " + std::to_string(stepID) + ": " + error);
     }
     const std::string id = std::to_string(stepID);

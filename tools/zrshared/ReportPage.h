@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ToolContext.h"
@@ -14,8 +15,16 @@ namespace zrtool {
 
 class ReportPage {
   public:
-    // A page with this title and no step yet.
+    // Draws a step's DOT graph as an SVG document; false, with the reason
+    // in `error`, when it cannot.
+    using SvgRenderer =
+        std::function<bool(const std::string& dot, std::string& svg, std::string& error)>;
+
+    // A page with this title and no step yet, whose charts Graphviz draws.
     explicit ReportPage(const std::string& title);
+
+    // The same, its charts drawn by `render` (the fuzz target's stand-in).
+    ReportPage(const std::string& title, SvgRenderer render);
 
     // Adds the section of a step of the model in use; throws ToolError when
     // its rows cannot be read or its chart cannot be drawn.
@@ -26,6 +35,7 @@ class ReportPage {
 
   private:
     std::string m_title;
+    SvgRenderer m_render;
     std::string m_sections;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -189,6 +190,53 @@ TEST(ModelStoreTest, RefusedReplaceKeepsTheOldRows) {
                                            rowsFromNotation("Operation 3, Operation 666"), &error));
     EXPECT_NE(error.find("refused"), std::string::npos) << error;
     EXPECT_EQ(readStep(1), "Operation 1, Operation 2");
+}
+
+// Every read refuses a store holding an ID outside 32 bits as damaged, so
+// no writer of rows may put one there.
+TEST(ModelStoreTest, IDsOutsideThirtyTwoBitsAreRefusedByEveryWriter) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.setRows(1, "Operation 1, Operation 2");
+    const long wide = 2147483648L;
+    const std::vector<zrdataio::StoredRow> wideRow = {{"Operation", 3, false},
+                                                      {"Operation", -wide - 1, false}};
+    const std::vector<zrdataio::StoredRow> narrowRows = rowsFromNotation("Operation 3");
+    struct Write {
+        const char* what;
+        std::function<bool(std::string*)> write;
+        const char* reason;
+    };
+    const std::vector<Write> writes = {
+        {"a wide row ID",
+         [&](std::string* error) {
+             return zrdataio::replaceStepRows(model.path(), 1, wideRow, error);
+         },
+         "the ID -2147483649 of row 2 is not a whole number between"},
+        {"a wide step ID",
+         [&](std::string* error) {
+             return zrdataio::replaceStepRows(model.path(), wide, narrowRows, error);
+         },
+         "step ID 2147483648 is not"},
+        {"a wide row ID, with descriptions",
+         [&](std::string* error) {
+             return zrdataio::replaceStepRowsAndDescriptions(model.path(), 1, wideRow, {}, error);
+         },
+         "of row 2 is not"},
+        {"a wide row ID, if unchanged",
+         [&](std::string* error) {
+             return zrdataio::replaceStepRowsIfUnchanged(
+                 model.path(), 1, rowsFromNotation("Operation 1, Operation 2"), wideRow, error);
+         },
+         "of row 2 is not"},
+    };
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.what);
+        std::string error;
+        EXPECT_FALSE(write.write(&error));
+        EXPECT_NE(error.find(write.reason), std::string::npos) << error;
+        EXPECT_EQ(readStep(1), "Operation 1, Operation 2");
+    }
 }
 
 TEST(ModelStoreTest, AConditionalReplaceWritesOnlyOverTheRowsItWasGiven) {

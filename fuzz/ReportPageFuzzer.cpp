@@ -1,0 +1,121 @@
+// Rows with hostile text written to the in-memory model, then the report
+// page of their step under a hostile title, with a stand-in for Graphviz
+// that checks the DOT text it is given (see DotChecks.h) and draws an empty
+// picture. The page must escape every text it shows: each '<' opens one of
+// the page's own tags and each '&' one of its entities, and no text that a
+// row spells stands as markup.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DotChecks.h"
+#include "HostileRows.h"
+#include "ReportPage.h"
+#include "ToolContext.h"
+#include "dataio/ModelStore.h"
+#include "dataio/ReadStatus.h"
+#include "mfc/MessageBox.h"
+
+namespace {
+
+constexpr long kStep = 1;
+constexpr size_t kMaxRows = 48;
+constexpr const char* kPicture = "<svg></svg>";
+
+[[noreturn]] void fail(const std::string& what, const std::string& text) {
+    std::fprintf(stderr, "%s\n%s\n", what.c_str(), text.c_str());
+    std::abort();
+}
+
+bool drawEmptyPicture(const std::string& dot, std::string& svg, std::string&) {
+    std::string bad;
+    if (!zrfuzz::wellFormedDot(dot, bad)) {
+        fail("a line of the report's diagram is not well-formed DOT: " + bad, dot);
+    }
+    svg = kPicture;
+    return true;
+}
+
+bool startsWithAny(const std::string& text, size_t at, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (text.compare(at, word.size(), word) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The name of the tag whose '<' is at `at`: up to a space or its '>'.
+std::string tagName(const std::string& html, size_t at) {
+    const size_t start = html.compare(at, 2, "</") == 0 ? at + 2 : at + 1;
+    const size_t end = html.find_first_of(" >", start);
+    return html.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Each '<' opens or closes one of the page's tags, whose attribute values
+// hold no '<'; each '&' starts one of the entities escaping writes.
+void checkEscaped(const std::string& html) {
+    static const std::set<std::string> kTags = {
+        "!DOCTYPE", "html", "head", "meta",    "title", "style", "body",
+        "h1",       "h2",   "h3",   "section", "div",   "table", "tr",
+        "th",       "td",   "p",    "b",       "span",  "pre",   "svg"};
+    static const std::vector<std::string> kEntities = {"&amp;", "&lt;", "&gt;", "&quot;"};
+    for (size_t at = 0; at < html.size(); ++at) {
+        if (html[at] == '&' && !startsWithAny(html, at, kEntities)) {
+            fail("an '&' that starts no entity", html.substr(at, 40));
+        }
+        if (html[at] != '<') {
+            continue;
+        }
+        const size_t end = html.find('>', at);
+        if (kTags.count(tagName(html, at)) == 0 || end == std::string::npos ||
+            html.find('<', at + 1) < end) {
+            fail("a '<' that opens none of the page's tags", html.substr(at, 40));
+        }
+    }
+}
+
+int showNoBox(const char* text, unsigned int) {
+    fail("message box", text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        AfxSetMessageBoxHandler(showNoBox);
+        std::string error;
+        if (!zrdataio::useInMemoryModel("", &error)) {
+            fail("cannot make the in-memory model", error);
+        }
+        return true;
+    }();
+    static_cast<void>(ready);
+
+    zrfuzz::ByteReader input(data, size);
+    const std::string title = zrfuzz::hostileText(input);
+    const std::vector<zrfuzz::HostileRow> rows = zrfuzz::hostileRows(input, kMaxRows);
+    std::vector<zrdataio::StoredRowDescription> descriptions;
+    for (const zrfuzz::HostileRow& row : rows) {
+        descriptions.push_back({row.row.type, row.row.id, row.description});
+    }
+    // The store refuses what it cannot keep (IDs beyond 32 bits, say).
+    if (!zrdataio::replaceStepRowsAndDescriptions("", kStep, zrfuzz::storedRows(rows),
+                                                  descriptions)) {
+        return 0;
+    }
+    // Rows the store took must read back, whatever they hold.
+    const zrdataio::ReadFailureWatch watch;
+    zrtool::ReportPage page(title, drawEmptyPicture);
+    try {
+        page.addStep(kStep, zrtool::ModelChoice{"", "the fuzzed model"});
+    } catch (const zrtool::ToolError& error) {
+        fail(error.what(), watch.status().message());
+    }
+    checkEscaped(page.html());
+    return 0;
+}
