@@ -200,8 +200,9 @@ TEST_F(AskCommand, ASingleQuestionThatIsWrongIsAUsageError) {
 // materials and the equipment of the model: a tag is the rest of the line,
 // blanks inside and at its end included.
 TEST_F(AskCommand, ABatchAlsoLooksUpCatalogueTagsAndIDs) {
-    m_model.exec("INSERT INTO equipment (equipment_id, tag) VALUES (501, 'R-101'), "
-                 "(502, 'Feed Tank')");
+    m_model.exec(
+        "INSERT INTO equipment (equipment_id, tag) VALUES (501, 'R-101'), "
+        "(502, 'Feed Tank')");
     const Exchange exchanges[] = {
         {"material.tag 101", "true Water"},
         {"material.tag 99999", "false"},
@@ -285,7 +286,8 @@ TEST_F(AskCommand, AConversationSeesAStoreReplacedByRename) {
     EXPECT_EQ(tool.ask("2 blocks-up"), "{[11], [12, 13]}");
 
     zrtest::ModelFixture replacement;
-    replacement.setRows(1, "Start Parallel 5, Series, Operation 8, Series, Operation 9, End Parallel");
+    replacement.setRows(1,
+                        "Start Parallel 5, Series, Operation 8, Series, Operation 9, End Parallel");
     ASSERT_EQ(std::rename(replacement.path().c_str(), m_model.path().c_str()), 0);
 
     EXPECT_EQ(tool.ask("1 blocks"), "{[8], [9]}");

@@ -38,7 +38,8 @@ TEST(HelpCommand, NamesAnUnknownCommandWithTheNearestOnes) {
         std::vector<std::string> args;
         const char* line;
     } cases[] = {
-        {{"help", "blcoks"}, "zrshared: help: unknown command \"blcoks\"; did you mean \"blocks\"?\n"},
+        {{"help", "blcoks"},
+         "zrshared: help: unknown command \"blcoks\"; did you mean \"blocks\"?\n"},
         {{"help", "materials", "imprt"},
          "zrshared: help: unknown command \"imprt\" of materials; did you mean \"import\"?\n"},
         {{"help", "rows", "extra"}, "zrshared: help: unknown command \"extra\" of rows\n"},

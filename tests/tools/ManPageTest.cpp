@@ -13,10 +13,10 @@ TEST(ManPage, ReadsWithoutWarningsAndHoldsEveryCommandsHelp) {
     if (std::string(ZR_MAN_EXECUTABLE).empty()) {
         GTEST_SKIP() << "no man program";
     }
-    const ToolRun page = runTool({"--warnings", "-l", ZR_MAN_PAGE}, "",
-                                 {{"MANWIDTH", "100"}, {"MANPAGER", "cat"}, {"PAGER", "cat"},
-                                  {"LANG", "C"}},
-                                 "", ZR_MAN_EXECUTABLE);
+    const ToolRun page =
+        runTool({"--warnings", "-l", ZR_MAN_PAGE}, "",
+                {{"MANWIDTH", "100"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}, {"LANG", "C"}}, "",
+                ZR_MAN_EXECUTABLE);
     EXPECT_EQ(page.status, 0) << page.err;
     EXPECT_EQ(page.err, "") << "no formatting warning";
     const char* const fragments[] = {

@@ -55,7 +55,9 @@ TEST(ToolFrame, UserTextIsEchoedOnOneLineEscapedAndCut) {
     } cases[] = {
         {{longWord}, 2, "zrshared: unknown command " + cut},
         {{"rows", longWord}, 2, "zrshared: rows: STEP " + cut + " is not a whole number"},
-        {{"steps", "--" + longWord}, 2, "zrshared: steps: unknown option \"--" + std::string(78, 'w')},
+        {{"steps", "--" + longWord},
+         2,
+         "zrshared: steps: unknown option \"--" + std::string(78, 'w')},
         {{"number", "1\n2"}, 2, "zrshared: number: VALUE \"1\\x0a2\": Please enter a number!"},
         {{"material", "--tag", "a\"b\\c\x1b"},
          1,
@@ -232,9 +234,10 @@ TEST(StepsCommand, NamesEachStepThatTheModelNames) {
 TEST(RowsCommand, DescriptionsFollowTheRowsThatHaveOne) {
     zrtest::ModelFixture model;
     model.setRows(1, "Start Parallel 100, Series, Operation 1, Operation 2 (hidden), End Parallel");
-    model.exec("INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
-               "VALUES (1, 'Start Parallel', 100, 'Charge'), (1, 'OPERATION', 2, 'Sample'), "
-               "(1, 'Operation', 1, '')");
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
+        "VALUES (1, 'Start Parallel', 100, 'Charge'), (1, 'OPERATION', 2, 'Sample'), "
+        "(1, 'Operation', 1, '')");
     const ToolRun rows = runTool({"rows", "1", "--descriptions", "--model", model.path()});
     EXPECT_EQ(rows.status, 0) << rows.err;
     EXPECT_EQ(rows.out,
@@ -273,17 +276,15 @@ TEST(RowsCommand, IndentationStopsAtFortyLevelsAndDeeperRowsNameTheirDepth) {
     ASSERT_EQ(rows.status, 0) << rows.err;
 
     const std::string cap(80, ' ');
-    const std::string intoTheCap = std::string(78, ' ') + "Series\n" + cap +
-                                   "Start Parallel 21\n" + cap + "# depth 41\n" + cap +
-                                   "Series\n" + cap + "# depth 42\n" + cap +
-                                   "Start Parallel 22\n";
+    const std::string intoTheCap = std::string(78, ' ') + "Series\n" + cap + "Start Parallel 21\n" +
+                                   cap + "# depth 41\n" + cap + "Series\n" + cap + "# depth 42\n" +
+                                   cap + "Start Parallel 22\n";
     EXPECT_NE(rows.out.find(intoTheCap), std::string::npos) << rows.out;
     const std::string outOfTheCap = cap + "# depth 50\n" + cap + "Operation 1\n" + cap +
                                     "# depth 48\n" + cap + "End Parallel\n";
     EXPECT_NE(rows.out.find(outOfTheCap), std::string::npos) << rows.out;
     const std::string backUnderTheCap = cap + "# depth 42\n" + cap + "End Parallel\n" + cap +
-                                        "End Parallel\n" + std::string(76, ' ') +
-                                        "End Parallel\n";
+                                        "End Parallel\n" + std::string(76, ' ') + "End Parallel\n";
     EXPECT_NE(rows.out.find(backUnderTheCap), std::string::npos) << rows.out;
 
     // What rows shows imports back to the same rows, depth notes and all.
@@ -293,8 +294,8 @@ TEST(RowsCommand, IndentationStopsAtFortyLevelsAndDeeperRowsNameTheirDepth) {
 
     // With positions, a note stands in the column's blank width.
     const ToolRun numbered = runTool({"rows", "1", "--numbers", "--model", model.path()});
-    EXPECT_NE(numbered.out.find("41 " + cap + "Start Parallel 21\n   " + cap +
-                                "# depth 41\n42 " + cap + "Series\n"),
+    EXPECT_NE(numbered.out.find("41 " + cap + "Start Parallel 21\n   " + cap + "# depth 41\n42 " +
+                                cap + "Series\n"),
               std::string::npos)
         << numbered.out;
 }
@@ -321,17 +322,17 @@ TEST(ImportCommand, ABadLineIsReportedWithItsNumberAndTheStepKeepsItsRows) {
         {"  unit procedure 7 x 8\n", ":1: ", "\"unit procedure 7 x 8\" has an extra word"},
         {"Operationx 1\n", ":1: ", "\"Operationx\" is not a row type"},
         {std::string("Operation\0 1\n", 12), ":1: ", "\"Operation\\x00\" is not a row type"},
-        {std::string("Series\0End Parallel\n", 20), ":1: ",
-         "\"Series\\x00End Parallel\" is not a row type"},
+        {std::string("Series\0End Parallel\n", 20),
+         ":1: ", "\"Series\\x00End Parallel\" is not a row type"},
         {"Operation\x01\n", ":1: ", "\"Operation\\x01\" is not a row type"},
-        {std::string("Operation 1\0xyz\n", 16), ":1: ",
-         "the ID \"1\\x00xyz\" is not a whole number"},
-        {std::string("Operation 1\0 (hidden)\n", 22), ":1: ",
-         "the ID \"1\\x00\" is not a whole number"},
-        {"Operation " + std::string(100, '7') + "\n", ":1: ",
-         "the ID \"" + std::string(80, '7') + "...\" (100 bytes) is not a whole number"},
-        {std::string(5000, 'x') + "\n", ":1: ",
-         "\"" + std::string(80, 'x') + "...\" (5000 bytes) is not a row type"},
+        {std::string("Operation 1\0xyz\n", 16),
+         ":1: ", "the ID \"1\\x00xyz\" is not a whole number"},
+        {std::string("Operation 1\0 (hidden)\n", 22),
+         ":1: ", "the ID \"1\\x00\" is not a whole number"},
+        {"Operation " + std::string(100, '7') + "\n",
+         ":1: ", "the ID \"" + std::string(80, '7') + "...\" (100 bytes) is not a whole number"},
+        {std::string(5000, 'x') + "\n",
+         ":1: ", "\"" + std::string(80, 'x') + "...\" (5000 bytes) is not a row type"},
         {"(hidden)\n", ":1: ", "\"\" is not a row type"},
         {"Start  Parallel 1\n", ":1: ", "\"Start  Parallel\" is not a row type"},
         {"Series\nEnd Parallel\nOperation\n7\n", ":4: ", "\"7\" is not a row type"},
@@ -408,8 +409,7 @@ TEST(ImportCommand, ARecipeWithoutRowsIsRefusedUnlessEmptyingIsAllowed) {
         expectUsageError(runTool(args, c.input), c.message);
         EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, oldRows);
     }
-    const ToolRun allowed =
-        runTool({"import", model.path(), "3", "--allow-empty"}, "# nothing\n");
+    const ToolRun allowed = runTool({"import", model.path(), "3", "--allow-empty"}, "# nothing\n");
     EXPECT_EQ(allowed.status, 0) << allowed.err;
     EXPECT_EQ(allowed.out, "step 3: 0 rows written to " + model.path() + "\n");
     EXPECT_EQ(runTool({"steps", "--model", model.path()}).out, "");
@@ -422,10 +422,9 @@ TEST(ImportCommand, AnInputThatCannotBeReadWritesNothing) {
     // A folder as the recipe file, and as standard input.
     expectUsageError(runTool({"import", model.path(), "3", folder.path()}),
                      "cannot read " + folder.path() + ": Is a directory; nothing was written");
-    const ToolRun fromFolder = runTool(
-        {"-c", "exec \"$0\" import \"$1\" 3 < \"$2\"", ZRSHARED_TOOL_PATH, model.path(),
-         folder.path()},
-        "", {}, "", "/bin/sh");
+    const ToolRun fromFolder = runTool({"-c", "exec \"$0\" import \"$1\" 3 < \"$2\"",
+                                        ZRSHARED_TOOL_PATH, model.path(), folder.path()},
+                                       "", {}, "", "/bin/sh");
     expectUsageError(fromFolder,
                      "zrshared: import: cannot read standard input: Is a directory; nothing was "
                      "written");
@@ -473,12 +472,19 @@ TEST(ModelChoice, AStoreThatCannotBeReadExitsWithTwo) {
 TEST(ModelChoice, EveryReadingCommandOnALockedOrDamagedStoreExitsWithTwo) {
     zrtest::ModelFixture model;
     model.setRows(1, "Start Parallel 5, Series, Operation 1, End Parallel");
-    model.exec("INSERT INTO equipment VALUES (501, 'R-101'); INSERT INTO equipment_states "
-               "VALUES (1, 'Clean')");
+    model.exec(
+        "INSERT INTO equipment VALUES (501, 'R-101'); INSERT INTO equipment_states "
+        "VALUES (1, 'Clean')");
     const std::vector<std::vector<std::string>> commands = {
-        {"steps"},           {"rows", "1"},          {"blocks", "1"},
-        {"where", "1", "1"}, {"ask", "1", "blocks"}, {"variables", "1"},
-        {"equipment", "501"}, {"equipment", "--tag", "R-101"}, {"equipment-state", "1"},
+        {"steps"},
+        {"rows", "1"},
+        {"blocks", "1"},
+        {"where", "1", "1"},
+        {"ask", "1", "blocks"},
+        {"variables", "1"},
+        {"equipment", "501"},
+        {"equipment", "--tag", "R-101"},
+        {"equipment-state", "1"},
     };
     const zrtest::ToolEnvironment shortWait = {{"ZRDATAIO_BUSY_TIMEOUT_MS", "100"}};
     {
@@ -520,7 +526,8 @@ TEST(ModelChoice, APathThatStartsWithFileNamesAFileNeverAURI) {
     const std::string dir = folder.path();
     const ToolRun init = runTool({"init", "file:m.db"}, "", {}, dir);
     ASSERT_EQ(init.status, 0) << init.err;
-    const ToolRun import = runTool({"import", "file:m.db", "4"}, "Operation 1\nOperation 2\n", {}, dir);
+    const ToolRun import =
+        runTool({"import", "file:m.db", "4"}, "Operation 1\nOperation 2\n", {}, dir);
     ASSERT_EQ(import.status, 0) << import.err;
     EXPECT_TRUE(std::filesystem::exists(folder.file("file:m.db")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("m.db")));

@@ -2,9 +2,6 @@
 // BatchML file.
 #include "BatchmlCommands.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,6 +10,7 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
+#include "OutputFile.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 
@@ -94,12 +92,7 @@ int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
     if (arguments.output.empty() || arguments.output == "-") {
         std::cout << xml;
     } else {
-        std::ofstream out(arguments.output, std::ios::binary | std::ios::trunc);
-        out << xml;
-        out.close();
-        if (!out) {
-            throw ToolError("cannot write " + arguments.output + ": " + std::strerror(errno));
-        }
+        writeOutputFile(arguments.output, xml);
         notes() << "wrote " << stepIDs.size() << (stepIDs.size() == 1 ? " step" : " steps")
                 << " to " << arguments.output << "\n";
     }

@@ -9,6 +9,7 @@
 
 #include "Commands.h"
 #include "JsonOutput.h"
+#include "StandardOutput.h"
 #include "ToolContext.h"
 #include "UsageErrors.h"
 
@@ -55,11 +56,16 @@ const CLI::App* chosenCommand(CLI::App& app, std::string& name) {
     return chosen;
 }
 
-}  // namespace
+// A write to standard output that failed: its one line comes from
+// finishStandardOutput, so the error it caused says nothing more.
+bool outputFailed() {
+    return zrtool::standardOutputError() != 0;
+}
 
-// The whole of main is in a try block: a failure while the commands are set
-// up, or while an error is reported, still ends in one line and status 2.
-int main(int argc, char** argv) try {
+// The whole of the tool's run is in a try block: a failure while the
+// commands are set up, or while an error is reported, still ends in one line
+// and status 2. `command` receives the chosen command's name.
+int runTool(int argc, char** argv, std::string& command) try {
     CLI::App app(
         "Questions to the shared-classes library about a model's text recipes, "
         "variables, materials and equipment",
@@ -85,7 +91,6 @@ int main(int argc, char** argv) try {
     zrtool::addBatchmlCommands(app, options, action);
     zrtool::addHelpCommand(app, action);
 
-    std::string command;
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
@@ -107,6 +112,11 @@ int main(int argc, char** argv) try {
     }
     try {
         return action();
+    } catch (const std::ios_base::failure&) {
+        if (outputFailed()) {
+            return zrtool::kExitUsage;
+        }
+        throw;
     } catch (const zrtool::ToolError& error) {
         std::cerr << kToolName << ": " << command << ": " << error.what() << "\n";
         return error.status();
@@ -119,9 +129,20 @@ int main(int argc, char** argv) try {
         return zrtool::kExitUsage;
     }
 } catch (const std::exception& error) {
-    std::cerr << kToolName << ": " << error.what() << "\n";
+    if (!outputFailed()) {
+        std::cerr << kToolName << ": " << error.what() << "\n";
+    }
     return zrtool::kExitUsage;
 } catch (...) {
     std::cerr << kToolName << ": unexpected failure\n";
     return zrtool::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zrtool::guardStandardOutput();
+    std::string command;
+    const int status = runTool(argc, argv, command);
+    return zrtool::finishStandardOutput(command, status);
 }
