@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 
 #include "ToolRunner.h"
@@ -518,6 +519,46 @@ TEST(ModelChoice, EveryReadingCommandOnALockedOrDamagedStoreExitsWithTwo) {
             expectUsageError(runTool(command),
                              "cannot read the model store " + model.path() + ": " + damage.reason);
         }
+    }
+}
+
+// A locked store is waited for once, the busy timeout, whatever a command
+// reads: the bound is loose (below twice the timeout), as it tells one wait
+// from two, not how fast the tool is.
+TEST(ModelChoice, ALockedStoreIsWaitedForOnce) {
+    constexpr long kTimeoutMs = 500;
+    constexpr long kBoundMs = kTimeoutMs * 18 / 10;
+    const auto millisecondsSince = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    zrtest::ModelFixture model;
+    model.setRows(1, "Start Parallel 5, Series, Operation 1, End Parallel");
+    const zrtest::ToolEnvironment wait = {{"ZRDATAIO_BUSY_TIMEOUT_MS", std::to_string(kTimeoutMs)}};
+    const std::string locked = "cannot read the model store " + model.path() +
+                               ": the store is locked by another connection (waited " +
+                               std::to_string(kTimeoutMs) + " ms)";
+    zrtest::ToolConversation conversation({"--model", model.path(), "ask", "-"}, wait);
+    ASSERT_EQ(conversation.ask("1 blocks"), "{[1]}");
+
+    const zrtest::StoreLock lock(model.path());
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"rows", "1"}, {"steps"}, {"ask", "1", "blocks"}, {"lint", "1"}}) {
+        SCOPED_TRACE(command.front());
+        std::vector<std::string> args = {"--model", model.path()};
+        args.insert(args.end(), command.begin(), command.end());
+        const auto start = std::chrono::steady_clock::now();
+        const ToolRun run = runTool(args, "", wait);
+        EXPECT_LT(millisecondsSince(start), kBoundMs);
+        expectUsageError(run, locked);
+    }
+    // Each question of a conversation, too, once the store is locked.
+    for (const char* question : {"1 blocks", "1 getSeries 1"}) {
+        SCOPED_TRACE(question);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(conversation.ask(question), "error: " + locked);
+        EXPECT_LT(millisecondsSince(start), kBoundMs);
     }
 }
 
