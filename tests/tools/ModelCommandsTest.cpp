@@ -351,6 +351,30 @@ TEST(ImportCommand, ABadLineIsReportedWithItsNumberAndTheStepKeepsItsRows) {
     }
 }
 
+TEST(ImportCommand, ALineLongerThanOneMebibyteIsRefusedNamingItsLine) {
+    zrtest::ModelFixture model;
+    model.setRows(3, "Operation 1");
+    const std::size_t limit = std::size_t{1} << 20;
+    const struct {
+        std::string recipe;
+        std::string error;
+    } cases[] = {
+        {"Series\nOperation " + std::string(limit, '1') + "\nSeries\n",
+         "standard input:2: the line is longer than 1048576 bytes (1 MiB); nothing was written"},
+        {"Series\n" + std::string(limit + 1, 'x'),
+         "standard input:2: the line is longer than 1048576 bytes (1 MiB); nothing was written"},
+        // A line of the limit is read, and its unknown type gets no suggestion.
+        {std::string(limit, 'x') + "\n", "standard input:1: \"" + std::string(80, 'x') +
+                                             "...\" (1048576 bytes) is not a row "
+                                             "type (one of: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        expectUsageError(runTool({"import", model.path(), "3"}, c.recipe), c.error);
+        EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, "Operation 1\n");
+    }
+}
+
 TEST(ImportCommand, ABigRecipeIsWrittenWhole) {
     zrtest::ModelFixture model;
     std::string recipe;

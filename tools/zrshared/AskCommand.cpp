@@ -9,6 +9,7 @@
 #include "AskBatch.h"
 #include "Commands.h"
 #include "JsonOutput.h"
+#include "LineReader.h"
 #include "QuotedText.h"
 #include "ZRSharedClasses.h"
 #include "ask/AskError.h"
@@ -132,23 +133,36 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
 int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, std::istream& in,
                         std::ostream& out) {
     const bool json = options.json;
+    LineReader lines(*in.rdbuf());
     std::string line;
     bool allAnswered = true;
-    while (std::getline(in, line)) {
-        const std::vector<std::string> words = wordsOf(line);
+    for (LineReader::Got got = lines.next(line); got != LineReader::Got::kEnd;
+         got = lines.next(line)) {
+        std::vector<std::string> words;
         std::string answer;
         bool failed = false;
-        try {
-            answer = answerLine(options, line, words, model);
-        } catch (const ToolError& error) {
-            answer = error.what();
+        const bool tooLong = got == LineReader::Got::kTooLong;
+        if (tooLong) {
+            answer = "line " + std::to_string(lines.lineNumber()) + " is " + tooLongText();
             failed = true;
-            allAnswered = false;
+        } else {
+            words = wordsOf(line);
+            try {
+                answer = answerLine(options, line, words, model);
+            } catch (const ToolError& error) {
+                answer = error.what();
+                failed = true;
+            }
         }
+        allAnswered = allAnswered && !failed;
         if (json) {
             printJson(out, answerDocument(words, answer, failed));
         } else {
             out << (failed ? "error: " : "") << answer << '\n' << std::flush;
+        }
+        if (tooLong) {
+            // Answered at once; the rest of the line is skipped, never kept.
+            lines.skipRest();
         }
     }
     return allAnswered ? kExitSuccess : kExitUsage;
