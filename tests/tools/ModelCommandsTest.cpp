@@ -93,9 +93,10 @@ TEST(ToolFrame, RunningOutOfMemoryEndsInOneLineAndWritesNothing) {
     }
     zrtest::ModelFixture model;
     model.setRows(1, "Operation 1");
-    // A recipe line of 400 MB under an address space of 200 MB.
+    // A recipe of 400 MB under an address space of 200 MB, in rows: no line
+    // is longer than the longest one read.
     const ToolRun run = runTool({"-c",
-                                 "ulimit -v 200000 && head -c 400000000 /dev/zero | "
+                                 "ulimit -v 200000 && yes 'Operation 1' | head -c 400000000 | "
                                  "exec \"$0\" import \"$1\" 1",
                                  ZRSHARED_TOOL_PATH, model.path()},
                                 "", {}, "", "/bin/sh");
@@ -253,6 +254,44 @@ TEST(RowsCommand, DescriptionsFollowTheRowsThatHaveOne) {
         runTool({"rows", "1", "--descriptions", "--json", "--model", model.path()}).out);
     EXPECT_EQ(document["rows"][0]["description"], "Charge");
     EXPECT_EQ(document["rows"][2]["description"], "");
+}
+
+TEST(StoredText, ControlBytesShowEscapedUnlessRawIsGiven) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Operation 1, Series");
+    // ESC [31m, a tab, a newline and DEL in a description; ESC in a name.
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
+        "VALUES (1, 'Operation', 1, char(27) || '[31mred' || char(9) || 'a' || char(10) || 'b' "
+        "|| char(127)); INSERT INTO steps VALUES (1, 'Re' || char(27) || '[1m')");
+    const std::string stored = "\x1b[31mred\ta\nb\x7f";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"rows", "1", "--descriptions"}, "Operation 1: \\x1b[31mred\\x09a\\x0ab\\x7f\nSeries\n"},
+        {{"rows", "1", "--descriptions", "--raw"}, "Operation 1: " + stored + "\nSeries\n"},
+        {{"steps"}, "step 1: 2 rows, named \"Re\\x1b[1m\"\n"},
+        {{"steps", "--raw"}, "step 1: 2 rows, named \"Re\x1b[1m\"\n"},
+        {{"where", "1", "1"},
+         "step 1\noperation 1 \"\\x1b[31mred\\x09a\\x0ab\\x7f\": in no parallel block\n"
+         "unit procedure 1: no unit procedure row of this ID in the step\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--model", model.path()});
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    // JSON escapes them by its own rules, and gives the text as stored.
+    const ToolRun json =
+        runTool({"rows", "1", "--descriptions", "--json", "--model", model.path()});
+    EXPECT_NE(json.out.find("\\u001b[31mred\\ta\\nb"), std::string::npos) << json.out;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["rows"][0]["description"], stored);
+    expectUsageError(runTool({"blocks", "1", "--raw", "--model", model.path()}),
+                     "zrshared: blocks: --raw is not offered by this command");
 }
 
 // Twenty-five blocks, each inside the first series of the one before: block k

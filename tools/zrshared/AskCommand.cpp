@@ -11,6 +11,7 @@
 #include "JsonOutput.h"
 #include "LineReader.h"
 #include "QuotedText.h"
+#include "StoredText.h"
 #include "ZRSharedClasses.h"
 #include "ask/AskError.h"
 #include "ask/AskQuestions.h"
@@ -158,7 +159,7 @@ int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, 
         if (json) {
             printJson(out, answerDocument(words, answer, failed));
         } else {
-            out << (failed ? "error: " : "") << answer << '\n' << std::flush;
+            out << (failed ? "error: " : "") << shown(answer) << '\n' << std::flush;
         }
         if (tooLong) {
             // Answered at once; the rest of the line is skipped, never kept.
@@ -188,7 +189,7 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
     if (options.json) {
         printJson(std::cout, answerDocument(words, answer, false));
     } else {
-        std::cout << answer << "\n";
+        std::cout << shown(answer) << "\n";
     }
     return answer == "false" ? kExitNegative : kExitSuccess;
 }
@@ -224,6 +225,7 @@ void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& a
     ask->add_option("QUESTION", *words, "STEP QUESTION ARG..., or - to read questions")->required();
     ask->footer(questionList());
     offerJson(*ask);
+    offerRaw(*ask);
     ask->callback([&action, &options, words] {
         action = [&options, words] { return runAsk(options, *words); };
     });

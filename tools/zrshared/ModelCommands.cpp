@@ -17,6 +17,7 @@
 #include "LineReader.h"
 #include "Progress.h"
 #include "RecipeNotation.h"
+#include "StoredText.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 
@@ -159,7 +160,7 @@ int runSteps(const GlobalOptions& options) {
     for (const zrdataio::StepSummary& step : steps) {
         std::cout << "step " << step.stepID << ": "
                   << rowCount(static_cast<std::size_t>(step.rowCount))
-                  << (step.name.empty() ? "" : ", named \"" + step.name + "\"") << "\n";
+                  << (step.name.empty() ? "" : ", named \"" + shown(step.name) + "\"") << "\n";
     }
     return kExitSuccess;
 }
@@ -263,9 +264,10 @@ void printRowLines(const Array<CDataExchangeTextRecipe>& rows, const Array<CRowF
         if (!note.empty()) {
             std::cout << std::string(column.size(), ' ') << note << "\n";
         }
-        std::cout << column << RowIndentation::spaces(depth)
-                  << formatRow(row.getType().str(), row.getID(), row.isHidden())
-                  << (arguments.descriptions ? describedAs(row) : "") << marks.after(i) << "\n";
+        const std::string shownRow = formatRow(row.getType().str(), row.getID(), row.isHidden()) +
+                                     (arguments.descriptions ? describedAs(row) : "");
+        std::cout << column << RowIndentation::spaces(depth) << shown(shownRow) << marks.after(i)
+                  << "\n";
     }
 }
 
@@ -324,11 +326,13 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
                               "is read; default: the master recipe's procedure");
     importCommand->add_flag("--drop-loops", import->dropLoops,
                             "With --batchml: leave out links back to earlier nodes, naming each");
+    offerRaw(*importCommand);
     importCommand->callback(
         [&action, import] { action = [import] { return runImport(*import); }; });
 
     CLI::App* steps = app.add_subcommand("steps", "List the steps of the model and their rows");
     offerJson(*steps);
+    offerRaw(*steps);
     steps->callback([&action, &options] { action = [&options] { return runSteps(options); }; });
 
     auto step = std::make_shared<RowsArguments>();
@@ -342,6 +346,7 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
                    "Numbers, and a mark (E error, W warning, N note) and the codes of the lint\n"
                    "findings on each row that one names");
     offerJson(*rows);
+    offerRaw(*rows);
     rows->callback([&action, &options, step] {
         action = [&options, step] { return runRows(options, *step); };
     });

@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "StandardOutput.h"
+#include "StoredText.h"
 #include "ToolContext.h"
 #include "UsageErrors.h"
 
@@ -38,6 +39,9 @@ void addGlobalOptions(CLI::App& app, zrtool::GlobalOptions& options) {
                    "materials")
         ->check(nonEmptyPath());
     app.add_flag("--json", options.json, "JSON output, for the commands that offer it");
+    app.add_flag("--raw", options.raw,
+                 "Stored text as stored, control bytes and all, for the commands that print it;\n"
+                 "by default a control byte shows as its escape (\\x1b)");
     app.add_flag("-q,--quiet", options.quiet,
                  "No progress and no notes of what was written, for the commands that show them");
     app.set_version_flag("-V,--version", std::string(kToolName) + " " + ZRSHARED_VERSION);
@@ -104,10 +108,15 @@ int runTool(int argc, char** argv, std::string& command) try {
         return zrtool::kExitUsage;
     }
     zrtool::setQuiet(options.quiet);
+    zrtool::setRawText(options.raw);
 
     const CLI::App* chosen = chosenCommand(app, command);
     if (options.json && !zrtool::offersJson(*chosen)) {
         std::cerr << kToolName << ": " << command << ": --json is not offered by this command\n";
+        return zrtool::kExitUsage;
+    }
+    if (options.raw && !zrtool::offersRaw(*chosen)) {
+        std::cerr << kToolName << ": " << command << ": --raw is not offered by this command\n";
         return zrtool::kExitUsage;
     }
     try {
