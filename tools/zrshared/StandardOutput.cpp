@@ -41,8 +41,8 @@ class CheckedOutputBuffer : public std::streambuf {
 
     std::streamsize xsputn(const char* text, std::streamsize count) override {
         const std::streamsize written = std::streambuf::xsputn(text, count);
-        if (m_lineBuffered && written > 0 && std::memchr(text, '\n', written) != nullptr &&
-            !drain()) {
+        if (m_lineBuffered && written > 0 &&
+            std::memchr(text, '\n', static_cast<std::size_t>(written)) != nullptr && !drain()) {
             return 0;
         }
         return written;
