@@ -8,9 +8,11 @@
 namespace zrtool {
 
 // Sends std::cout to file descriptor 1 through a buffer whose writes are
-// checked: a failed write makes std::cout throw at once. Ignores SIGPIPE, so
-// that a closed pipe shows as a failed write. Buffered by lines on a
-// terminal, by blocks otherwise; called once, first thing in main.
+// checked: the first failed write makes std::cout throw std::ios_base::failure
+// at once (a write to std::cerr too, which flushes std::cout first), so the
+// command stops there. Ignores SIGPIPE, so that a closed pipe shows as a
+// failed write. Buffered by lines on a terminal, by blocks otherwise; called
+// once, first thing in main.
 void guardStandardOutput();
 
 // Whether a write to standard output has failed, and the system's error
