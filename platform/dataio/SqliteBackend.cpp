@@ -503,8 +503,13 @@ class ModelStoreBackend final : public Backend {
         std::lock_guard<std::mutex> lock(m_mutex);
         look.token = 0;
         look.queried = false;
+        look.lockedOut = {};
+        const ReadFailureWatch watch;
         OpenModel* model = checkedModel();
         if (model == nullptr) {
+            if (watch.status().kind() == ReadStatus::Kind::kLocked) {
+                look.lockedOut = watch.status();
+            }
             return false;
         }
         look.modelKey = m_currentKey;
@@ -525,6 +530,10 @@ class ModelStoreBackend final : public Backend {
     // while that look is of this model and nothing kept for it was dropped
     // since; else checked afresh. Null when no model can be read.
     OpenModel* lookedAtModel() {
+        if (innermost != nullptr && !innermost->lockedOut.ok()) {
+            noteFailure(innermost->lockedOut);
+            return nullptr;
+        }
         OpenModel* trusted = innermost != nullptr ? modelOfLook(*innermost) : nullptr;
         if (trusted != nullptr) {
             return trusted;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dataio/Backend.h"
+#include "dataio/ReadStatus.h"
 #include "dataio/SqliteConnection.h"
 
 namespace zrdataio::detail {
@@ -41,6 +42,10 @@ struct LookState {
     std::string modelKey;
     std::uint64_t token = 0;
     bool queried = false;
+    // Set when the look found the store locked past the busy timeout: the
+    // reads under the look fail at once for the same reason instead of each
+    // waiting the timeout again.
+    ReadStatus lockedOut;
 };
 
 // The innermost live look of the calling thread; null when there is none.

@@ -150,11 +150,14 @@ std::unique_ptr<Connection> Connection::open(const std::string& name, int flags,
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, busyTimeoutMs());
     sqlite3_extended_result_codes(db, 1);
     // The backend keeps the rows it reads itself, so the pages behind them
-    // need not stay cached as well.
+    // need not stay cached as well. The setting reads the schema, so it is
+    // made before the busy timeout is set: on a store locked by a writer it
+    // fails at once (the connection keeps SQLite's default cache) instead of
+    // waiting the whole timeout before the read that waits it again.
     sqlite3_exec(db, "PRAGMA cache_size = -512", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, busyTimeoutMs());
     return std::unique_ptr<Connection>(new Connection(db));
 }
 

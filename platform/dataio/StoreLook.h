@@ -19,7 +19,9 @@ struct LookState;
 // look as their check. What they take from the rows that the data library
 // kept is then the store as it was at that look; what they have to query is
 // the store as it is when queried, and queried() tells whether any read did.
-// When a look fails, the reads check for themselves. Looks may nest: the
+// When a look fails, the reads check for themselves, except when it found
+// the store locked past the busy timeout: then they fail at once for that
+// reason, so that one piece of work waits the timeout once. Looks may nest: the
 // innermost one serves. Not copyable; used on the thread that made it.
 class ZRDATAIO_API StoreLook {
   public:

@@ -18,10 +18,36 @@ namespace zrfiles {
 // is at `path` already (a dangling symbolic link included, which is never
 // followed) and when the temporary file cannot be made; a failed build leaves
 // nothing behind.
+//
+// Before that it removes the temporary files that killed writers left beside
+// `path` (removeLeftoversOf).
 bool createWhole(
     const std::string& path, unsigned mode,
     const std::function<bool(const std::string& temporaryPath, std::string* error)>& build,
     std::string* error);
+
+// What fills a file: receives the path to write, returns false with a reason
+// in `error` when it cannot.
+using Build = std::function<bool(const std::string& pathToWrite, std::string* error)>;
+
+// Writes the file `path`, new or replacing one, so that it is never seen
+// cut short: `build` fills a temporary file beside it (with the permission
+// bits of the file it replaces, else `mode` under the umask), which takes the
+// name `path` in one step when complete. A process killed meanwhile leaves
+// the old file whole. A symbolic link is followed and its target replaced;
+// a path that names no regular file (a device, a pipe, a dangling link) is
+// written in place. False with the system's reason ("Permission denied") in
+// `error`, or build's, when the file cannot be written; a file that the
+// caller may not write is refused, and a failed build leaves the old file
+// and nothing else.
+bool replaceWhole(const std::string& path, unsigned mode, const Build& build, std::string* error);
+
+// Removes what writers killed before they finished left beside `path`: the
+// files named "NAME.new-PID-N" (NAME the file name of `path`, PID and N
+// numbers), and SQLite's journals of them ("-journal", "-wal", "-shm"),
+// whose process PID no longer runs. Nothing else is touched: not another
+// name's files, not a link or a folder, not a running writer's file.
+void removeLeftoversOf(const std::string& path);
 
 // Whether the existing file `path` may be written: true when its mode holds
 // any write permission bit; false with a reason naming the file otherwise

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace zrsuggest {
 
@@ -18,10 +19,15 @@ int tolerance(const std::string& word) {
     return std::max(2, static_cast<int>(word.size()) / 3);
 }
 
-}  // namespace
-
-int editDistance(const std::string& a, const std::string& b) {
-    // Three rows of the table of distances between prefixes of a and b.
+// The edit distance between a and b when it is at most `bound`; bound + 1
+// when it is more. Three rows of the table of distances between prefixes of
+// a and b; it stops at the first row whose every distance is past the bound,
+// as the distances down a column never shrink.
+int boundedDistance(const std::string& a, const std::string& b, int bound) {
+    const int lengthGap = static_cast<int>(a.size()) - static_cast<int>(b.size());
+    if (std::abs(lengthGap) > bound) {
+        return bound + 1;
+    }
     const size_t width = b.size() + 1;
     std::vector<int> beforeLast(width);
     std::vector<int> last(width);
@@ -31,6 +37,7 @@ int editDistance(const std::string& a, const std::string& b) {
     }
     for (size_t i = 1; i <= a.size(); ++i) {
         current[0] = static_cast<int>(i);
+        int rowLeast = current[0];
         for (size_t j = 1; j < width; ++j) {
             const int substitution = folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1;
             current[j] = std::min({last[j] + 1, current[j - 1] + 1, last[j - 1] + substitution});
@@ -39,25 +46,37 @@ int editDistance(const std::string& a, const std::string& b) {
             if (swapped) {
                 current[j] = std::min(current[j], beforeLast[j - 2] + 1);
             }
+            rowLeast = std::min(rowLeast, current[j]);
+        }
+        // A swap reaches back two rows, so both must be past the bound.
+        if (rowLeast > bound && *std::min_element(last.begin(), last.end()) > bound) {
+            return bound + 1;
         }
         std::swap(beforeLast, last);
         std::swap(last, current);
     }
-    return last[b.size()];
+    return std::min(last[b.size()], bound + 1);
+}
+
+}  // namespace
+
+int editDistance(const std::string& a, const std::string& b) {
+    return boundedDistance(a, b, static_cast<int>(std::max(a.size(), b.size())));
 }
 
 std::vector<std::string> nearestNames(const std::string& word,
                                       const std::vector<std::string>& known) {
-    if (word.empty()) {
+    if (word.empty() || word.size() > kLongestSuggestedWord) {
         return {};
     }
+    const int bound = tolerance(word);
     std::vector<int> distances;
-    int nearest = tolerance(word) + 1;
+    int nearest = bound + 1;
     for (const std::string& name : known) {
-        distances.push_back(editDistance(word, name));
+        distances.push_back(boundedDistance(word, name, bound));
         nearest = std::min(nearest, distances.back());
     }
-    if (nearest > tolerance(word)) {
+    if (nearest > bound) {
         return {};
     }
     std::vector<std::string> names;

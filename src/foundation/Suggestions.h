@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,15 @@ namespace zrsuggest {
 /// neighbouring letters that turn one into the other.
 ZRSHARED_API int editDistance(const std::string& a, const std::string& b);
 
+/// The longest word that gets suggestions, in bytes: no name is that long,
+/// and a longer word is no typo of one.
+constexpr std::size_t kLongestSuggestedWord = 64;
+
 /// The known names nearest to `word`, at most three, in the order of `known`;
 /// empty when none is close enough to be meant (an edit distance of up to a
-/// third of the word's length, at least 2), or when `word` is empty.
+/// third of the word's length, at least 2), or when `word` is empty or longer
+/// than kLongestSuggestedWord. A name's distance is computed only as far as
+/// that bound, so the cost stays small whatever the lengths.
 ZRSHARED_API std::vector<std::string> nearestNames(const std::string& word,
                                                    const std::vector<std::string>& known);
 

@@ -1,8 +1,10 @@
 #include "support/KilledWriter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +31,37 @@ constexpr const char* kSpillingWrite =
     ::_exit(1);
 }
 
+[[noreturn]] void runWithFileSizeLimit(const std::vector<std::string>& argv, long bytes) {
+    const rlimit fileSize{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    ::signal(SIGXFSZ, SIG_DFL);
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    ::dup2(nowhere, STDOUT_FILENO);
+    std::vector<char*> pointers;
+    for (const std::string& word : argv) {
+        pointers.push_back(const_cast<char*>(word.c_str()));
+    }
+    pointers.push_back(nullptr);
+    ::execv(pointers[0], pointers.data());
+    ::_exit(127);
+}
+
 }  // namespace
+
+void killProgramMidWrite(const std::vector<std::string>& argv, long bytes) {
+    ASSERT_FALSE(argv.empty());
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        runWithFileSizeLimit(argv, bytes);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
+        << "the writer was not killed in its write (status " << status << ")";
+}
 
 void killWriterMidTransaction(const std::string& path) {
     const pid_t child = ::fork();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zrtest {
 
@@ -9,5 +10,11 @@ namespace zrtest {
 // killed before it commits: the file is left with a hot journal beside it,
 // as after a crash. Fails the test when no journal is left.
 void killWriterMidTransaction(const std::string& path);
+
+// Runs `argv` (the program first) in a child process that the system kills
+// (SIGXFSZ) as soon as it writes a file past `bytes`, as a writer killed in
+// the middle of its write; its standard output goes nowhere. Fails the test
+// unless the child was killed so.
+void killProgramMidWrite(const std::vector<std::string>& argv, long bytes);
 
 }  // namespace zrtest

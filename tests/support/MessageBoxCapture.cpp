@@ -11,7 +11,9 @@ MessageBoxCapture::MessageBoxCapture() {
     });
 }
 
-MessageBoxCapture::~MessageBoxCapture() { AfxSetMessageBoxHandler(std::move(m_previous)); }
+MessageBoxCapture::~MessageBoxCapture() {
+    AfxSetMessageBoxHandler(std::move(m_previous));
+}
 
 std::vector<std::string> MessageBoxCapture::texts() const {
     std::vector<std::string> result;

@@ -10,7 +10,7 @@ namespace zrtest {
 // Captures every message box shown while it lives, in order, and puts the
 // previous handler back when it goes.
 class MessageBoxCapture {
-public:
+  public:
     struct Box {
         std::string text;
         UINT type;
@@ -26,7 +26,7 @@ public:
     std::vector<std::string> texts() const;
     void clear() { m_boxes.clear(); }
 
-private:
+  private:
     std::vector<Box> m_boxes;
     AfxMessageBoxHandler m_previous;
 };

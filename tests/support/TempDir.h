@@ -7,7 +7,7 @@ namespace zrtest {
 // A fresh folder of its own under the system's temporary folder, removed
 // with everything in it when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -17,7 +17,7 @@ public:
     // The path of a file of that name inside the folder.
     std::string file(const std::string& name) const;
 
-private:
+  private:
     std::string m_path;
 };
 

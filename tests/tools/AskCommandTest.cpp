@@ -183,6 +183,22 @@ TEST_F(AskCommand, ANulInsideANumberMakesItNoNumber) {
     EXPECT_EQ(run.status, 2);
 }
 
+TEST_F(AskCommand, ALineLongerThanOneMebibyteIsRefusedAndTheBatchGoesOn) {
+    const std::size_t limit = std::size_t{1} << 20;
+    // A question word of exactly the limit is read, and gets no suggestion.
+    const std::string atLimit = "1 " + std::string(limit - 2, 'x');
+    const std::string overLimit = "1 getSeries " + std::string(limit, '3');
+    const ToolRun run = ask({"-"}, "1 getSeries 3\n" + overLimit + "\n" + atLimit + "\n1 blocks\n");
+    EXPECT_EQ(run.out,
+              "true [3] 0\n"
+              "error: line 2 is longer than 1048576 bytes (1 MiB)\n"
+              "error: unknown question \"" +
+                  std::string(80, 'x') + "...\" (" + std::to_string(limit - 2) +
+                  " bytes)\n"
+                  "{[1, 2], [3]}\n");
+    EXPECT_EQ(run.status, 2);
+}
+
 TEST_F(AskCommand, WindowsLineEndsAndAMissingLastNewlineAreAccepted) {
     const ToolRun run = ask({"-"}, "1 getSeries 3\r\n1 getPrevOpIDInSeries 2");
     EXPECT_EQ(run.out, "true [3] 0\n1\n");

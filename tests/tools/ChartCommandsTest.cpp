@@ -203,9 +203,9 @@ TEST_F(ChartDiagram, BadFormatsAndFilesAreErrorsThatWriteNothing) {
     zrtest::expectUsageError(tool({"diagram", "4", "--format", "bmp"}), "--format");
     zrtest::expectUsageError(tool({"diagram", "3"}), "diagram: the model store ");
     zrtest::expectUsageError(tool({"diagram", "3"}), " holds no step 3");
-    zrtest::expectUsageError(tool({"diagram", "4", "--output", m_folder.file("no/such.svg")}),
-                             "diagram: cannot write " + m_folder.file("no/such.svg") +
-                                 ": No such file or directory");
+    zrtest::expectUsageError(
+        tool({"diagram", "4", "--output", m_folder.file("no/such.svg")}),
+        "diagram: cannot write " + m_folder.file("no/such.svg") + ": No such file or directory");
     if (std::string(ZR_SCRIPT_EXECUTABLE).empty()) {
         GTEST_SKIP() << "no script program to give the tool a terminal";
     }

@@ -81,7 +81,8 @@ TEST_F(CompletionCommand, BashCompletesCommandsOptionsQuestionsAndStepIDs) {
         {{"--model", model, "rows", ""}, "3 17"},
         {{"rows", "--model", model, "1"}, "17"},
         {{"import", model, ""}, "3 17"},  // the steps of the model being written
-        {{"--model", model, "ask", ""}, "- material.tag material.id equipment.tag equipment.id 3 17"},
+        {{"--model", model, "ask", ""},
+         "- material.tag material.id equipment.tag equipment.id 3 17"},
         {{"--model", model, "ask", "3", "getS"}, "getSeries"},
         {{"--model", model, "ask", "3", "getSeries", ""}, ""},
         {{"ask", "material.tag", ""}, ""},
@@ -140,8 +141,8 @@ TEST_F(CompletionCommand, ZshOffersTheSameWords) {
         "compadd() { [[ $1 == -- ]] && shift; print -r -- \"$*\" }\n"
         "_files() { print -r -- '<files>' }\n";
     for (const CompletionCase& c : cases) {
-        program += "words=(" + wordList(c.words) + "); CURRENT=${#words}; source " +
-                   quoted(script) + "\n";
+        program +=
+            "words=(" + wordList(c.words) + "); CURRENT=${#words}; source " + quoted(script) + "\n";
     }
     const ToolRun run = runTool({"-f", "-c", program}, "", {}, "", ZR_ZSH_EXECUTABLE);
     EXPECT_EQ(run.status, 0) << run.err;

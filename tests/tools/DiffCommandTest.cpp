@@ -18,15 +18,18 @@ using zrtest::ToolRun;
 class DiffCommand : public testing::Test {
   protected:
     DiffCommand() {
-        m_before.setRows(1, "Start Parallel 100, Series, Operation 1, Operation 2, Series, "
-                            "Operation 3, End Parallel, Operation 4");
-        m_after.setRows(1, "Start Parallel 100, Series, Operation 1, Series, Operation 2, "
-                           "Series, Operation 3, End Parallel, Operation 4");
+        m_before.setRows(1,
+                         "Start Parallel 100, Series, Operation 1, Operation 2, Series, "
+                         "Operation 3, End Parallel, Operation 4");
+        m_after.setRows(1,
+                        "Start Parallel 100, Series, Operation 1, Series, Operation 2, "
+                        "Series, Operation 3, End Parallel, Operation 4");
         m_before.setRows(2, "Operation 7");
         m_after.setRows(2, "Operation 7");
         m_before.setRows(3, "Operation 8");
-        m_before.setRows(4, "Start Parallel 200, Series, Operation 9, Series, Operation 10, "
-                            "End Parallel");
+        m_before.setRows(4,
+                         "Start Parallel 200, Series, Operation 9, Series, Operation 10, "
+                         "End Parallel");
         m_after.setRows(4, "Start Parallel 200, Series, Operation 9, Series, Operation 10");
     }
 
@@ -42,22 +45,26 @@ TEST_F(DiffCommand, ShowsRowsBlocksPairsAndFindingsThatChanged) {
     const std::string to = m_after.path();
     EXPECT_EQ(run.out,
               "step 1\n"
-              "--- " + from + "\n"
-              "+++ " + to + "\n"
-              "@@ -1,6 +1,7 @@\n"
-              " 1 Start Parallel 100\n"
-              " 2   Series\n"
-              " 3     Operation 1\n"
-              "+4   Series\n"
-              " 5     Operation 2\n"
-              " 6   Series\n"
-              " 7     Operation 3\n"
-              "operation-level blocks:\n"
-              "- {[1, 2], [3]}\n"
-              "+ {[1], [2], [3]}\n"
-              "parallel pairs of the chart:\n"
-              "+ operation 1 | operation 2\n"
-              "steps that differ: 1 of 1\n");
+              "--- " +
+                  from +
+                  "\n"
+                  "+++ " +
+                  to +
+                  "\n"
+                  "@@ -1,6 +1,7 @@\n"
+                  " 1 Start Parallel 100\n"
+                  " 2   Series\n"
+                  " 3     Operation 1\n"
+                  "+4   Series\n"
+                  " 5     Operation 2\n"
+                  " 6   Series\n"
+                  " 7     Operation 3\n"
+                  "operation-level blocks:\n"
+                  "- {[1, 2], [3]}\n"
+                  "+ {[1], [2], [3]}\n"
+                  "parallel pairs of the chart:\n"
+                  "+ operation 1 | operation 2\n"
+                  "steps that differ: 1 of 1\n");
 }
 
 TEST_F(DiffCommand, ALostEndParallelShowsItsBlockAndTheNewFinding) {

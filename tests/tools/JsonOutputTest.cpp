@@ -21,8 +21,9 @@ using zrtest::ToolRun;
 class JsonOutput : public testing::Test {
   protected:
     JsonOutput() : m_materials(m_folder.file("materials.db")) {
-        m_model.setRows(1, "Start Parallel 100, Series, Operation 1, Operation 2, Series, "
-                           "Operation 3, End Parallel");
+        m_model.setRows(1,
+                        "Start Parallel 100, Series, Operation 1, Operation 2, Series, "
+                        "Operation 3, End Parallel");
         m_model.exec(
             "INSERT INTO equipment (equipment_id, tag) VALUES (3, 'R-101');"
             "INSERT INTO equipment_states (state_id, name) VALUES (4, 'Idle');"
@@ -124,10 +125,10 @@ TEST_F(JsonOutput, CommandsWithoutJsonRefuseItAndDoNothing) {
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
-        const std::string command =
-            args[0] == "materials" ? "materials " + args[1] : args[0];
-        zrtest::expectUsageError(run(args, "Operation 9\n"),
-                                 "zrshared: " + command + ": --json is not offered by this command");
+        const std::string command = args[0] == "materials" ? "materials " + args[1] : args[0];
+        zrtest::expectUsageError(
+            run(args, "Operation 9\n"),
+            "zrshared: " + command + ": --json is not offered by this command");
     }
     EXPECT_FALSE(std::filesystem::exists(newModel));
     EXPECT_FALSE(std::filesystem::exists(newMaterials));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 
 #include "ToolRunner.h"
@@ -55,7 +56,9 @@ TEST(ToolFrame, UserTextIsEchoedOnOneLineEscapedAndCut) {
     } cases[] = {
         {{longWord}, 2, "zrshared: unknown command " + cut},
         {{"rows", longWord}, 2, "zrshared: rows: STEP " + cut + " is not a whole number"},
-        {{"steps", "--" + longWord}, 2, "zrshared: steps: unknown option \"--" + std::string(78, 'w')},
+        {{"steps", "--" + longWord},
+         2,
+         "zrshared: steps: unknown option \"--" + std::string(78, 'w')},
         {{"number", "1\n2"}, 2, "zrshared: number: VALUE \"1\\x0a2\": Please enter a number!"},
         {{"material", "--tag", "a\"b\\c\x1b"},
          1,
@@ -90,9 +93,10 @@ TEST(ToolFrame, RunningOutOfMemoryEndsInOneLineAndWritesNothing) {
     }
     zrtest::ModelFixture model;
     model.setRows(1, "Operation 1");
-    // A recipe line of 400 MB under an address space of 200 MB.
+    // A recipe of 400 MB under an address space of 200 MB, in rows: no line
+    // is longer than the longest one read.
     const ToolRun run = runTool({"-c",
-                                 "ulimit -v 200000 && head -c 400000000 /dev/zero | "
+                                 "ulimit -v 200000 && yes 'Operation 1' | head -c 400000000 | "
                                  "exec \"$0\" import \"$1\" 1",
                                  ZRSHARED_TOOL_PATH, model.path()},
                                 "", {}, "", "/bin/sh");
@@ -232,9 +236,10 @@ TEST(StepsCommand, NamesEachStepThatTheModelNames) {
 TEST(RowsCommand, DescriptionsFollowTheRowsThatHaveOne) {
     zrtest::ModelFixture model;
     model.setRows(1, "Start Parallel 100, Series, Operation 1, Operation 2 (hidden), End Parallel");
-    model.exec("INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
-               "VALUES (1, 'Start Parallel', 100, 'Charge'), (1, 'OPERATION', 2, 'Sample'), "
-               "(1, 'Operation', 1, '')");
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
+        "VALUES (1, 'Start Parallel', 100, 'Charge'), (1, 'OPERATION', 2, 'Sample'), "
+        "(1, 'Operation', 1, '')");
     const ToolRun rows = runTool({"rows", "1", "--descriptions", "--model", model.path()});
     EXPECT_EQ(rows.status, 0) << rows.err;
     EXPECT_EQ(rows.out,
@@ -249,6 +254,44 @@ TEST(RowsCommand, DescriptionsFollowTheRowsThatHaveOne) {
         runTool({"rows", "1", "--descriptions", "--json", "--model", model.path()}).out);
     EXPECT_EQ(document["rows"][0]["description"], "Charge");
     EXPECT_EQ(document["rows"][2]["description"], "");
+}
+
+TEST(StoredText, ControlBytesShowEscapedUnlessRawIsGiven) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Operation 1, Series");
+    // ESC [31m, a tab, a newline and DEL in a description; ESC in a name.
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
+        "VALUES (1, 'Operation', 1, char(27) || '[31mred' || char(9) || 'a' || char(10) || 'b' "
+        "|| char(127)); INSERT INTO steps VALUES (1, 'Re' || char(27) || '[1m')");
+    const std::string stored = "\x1b[31mred\ta\nb\x7f";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"rows", "1", "--descriptions"}, "Operation 1: \\x1b[31mred\\x09a\\x0ab\\x7f\nSeries\n"},
+        {{"rows", "1", "--descriptions", "--raw"}, "Operation 1: " + stored + "\nSeries\n"},
+        {{"steps"}, "step 1: 2 rows, named \"Re\\x1b[1m\"\n"},
+        {{"steps", "--raw"}, "step 1: 2 rows, named \"Re\x1b[1m\"\n"},
+        {{"where", "1", "1"},
+         "step 1\noperation 1 \"\\x1b[31mred\\x09a\\x0ab\\x7f\": in no parallel block\n"
+         "unit procedure 1: no unit procedure row of this ID in the step\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--model", model.path()});
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    // JSON escapes them by its own rules, and gives the text as stored.
+    const ToolRun json =
+        runTool({"rows", "1", "--descriptions", "--json", "--model", model.path()});
+    EXPECT_NE(json.out.find("\\u001b[31mred\\ta\\nb"), std::string::npos) << json.out;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["rows"][0]["description"], stored);
+    expectUsageError(runTool({"blocks", "1", "--raw", "--model", model.path()}),
+                     "zrshared: blocks: --raw is not offered by this command");
 }
 
 // Twenty-five blocks, each inside the first series of the one before: block k
@@ -273,17 +316,15 @@ TEST(RowsCommand, IndentationStopsAtFortyLevelsAndDeeperRowsNameTheirDepth) {
     ASSERT_EQ(rows.status, 0) << rows.err;
 
     const std::string cap(80, ' ');
-    const std::string intoTheCap = std::string(78, ' ') + "Series\n" + cap +
-                                   "Start Parallel 21\n" + cap + "# depth 41\n" + cap +
-                                   "Series\n" + cap + "# depth 42\n" + cap +
-                                   "Start Parallel 22\n";
+    const std::string intoTheCap = std::string(78, ' ') + "Series\n" + cap + "Start Parallel 21\n" +
+                                   cap + "# depth 41\n" + cap + "Series\n" + cap + "# depth 42\n" +
+                                   cap + "Start Parallel 22\n";
     EXPECT_NE(rows.out.find(intoTheCap), std::string::npos) << rows.out;
     const std::string outOfTheCap = cap + "# depth 50\n" + cap + "Operation 1\n" + cap +
                                     "# depth 48\n" + cap + "End Parallel\n";
     EXPECT_NE(rows.out.find(outOfTheCap), std::string::npos) << rows.out;
     const std::string backUnderTheCap = cap + "# depth 42\n" + cap + "End Parallel\n" + cap +
-                                        "End Parallel\n" + std::string(76, ' ') +
-                                        "End Parallel\n";
+                                        "End Parallel\n" + std::string(76, ' ') + "End Parallel\n";
     EXPECT_NE(rows.out.find(backUnderTheCap), std::string::npos) << rows.out;
 
     // What rows shows imports back to the same rows, depth notes and all.
@@ -293,8 +334,8 @@ TEST(RowsCommand, IndentationStopsAtFortyLevelsAndDeeperRowsNameTheirDepth) {
 
     // With positions, a note stands in the column's blank width.
     const ToolRun numbered = runTool({"rows", "1", "--numbers", "--model", model.path()});
-    EXPECT_NE(numbered.out.find("41 " + cap + "Start Parallel 21\n   " + cap +
-                                "# depth 41\n42 " + cap + "Series\n"),
+    EXPECT_NE(numbered.out.find("41 " + cap + "Start Parallel 21\n   " + cap + "# depth 41\n42 " +
+                                cap + "Series\n"),
               std::string::npos)
         << numbered.out;
 }
@@ -321,17 +362,17 @@ TEST(ImportCommand, ABadLineIsReportedWithItsNumberAndTheStepKeepsItsRows) {
         {"  unit procedure 7 x 8\n", ":1: ", "\"unit procedure 7 x 8\" has an extra word"},
         {"Operationx 1\n", ":1: ", "\"Operationx\" is not a row type"},
         {std::string("Operation\0 1\n", 12), ":1: ", "\"Operation\\x00\" is not a row type"},
-        {std::string("Series\0End Parallel\n", 20), ":1: ",
-         "\"Series\\x00End Parallel\" is not a row type"},
+        {std::string("Series\0End Parallel\n", 20),
+         ":1: ", "\"Series\\x00End Parallel\" is not a row type"},
         {"Operation\x01\n", ":1: ", "\"Operation\\x01\" is not a row type"},
-        {std::string("Operation 1\0xyz\n", 16), ":1: ",
-         "the ID \"1\\x00xyz\" is not a whole number"},
-        {std::string("Operation 1\0 (hidden)\n", 22), ":1: ",
-         "the ID \"1\\x00\" is not a whole number"},
-        {"Operation " + std::string(100, '7') + "\n", ":1: ",
-         "the ID \"" + std::string(80, '7') + "...\" (100 bytes) is not a whole number"},
-        {std::string(5000, 'x') + "\n", ":1: ",
-         "\"" + std::string(80, 'x') + "...\" (5000 bytes) is not a row type"},
+        {std::string("Operation 1\0xyz\n", 16),
+         ":1: ", "the ID \"1\\x00xyz\" is not a whole number"},
+        {std::string("Operation 1\0 (hidden)\n", 22),
+         ":1: ", "the ID \"1\\x00\" is not a whole number"},
+        {"Operation " + std::string(100, '7') + "\n",
+         ":1: ", "the ID \"" + std::string(80, '7') + "...\" (100 bytes) is not a whole number"},
+        {std::string(5000, 'x') + "\n",
+         ":1: ", "\"" + std::string(80, 'x') + "...\" (5000 bytes) is not a row type"},
         {"(hidden)\n", ":1: ", "\"\" is not a row type"},
         {"Start  Parallel 1\n", ":1: ", "\"Start  Parallel\" is not a row type"},
         {"Series\nEnd Parallel\nOperation\n7\n", ":4: ", "\"7\" is not a row type"},
@@ -346,6 +387,30 @@ TEST(ImportCommand, ABadLineIsReportedWithItsNumberAndTheStepKeepsItsRows) {
         expectUsageError(fromInput, std::string("standard input") + c.where + c.reason);
         EXPECT_NE(fromInput.err.find("nothing was written"), std::string::npos);
         EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, oldRows);
+    }
+}
+
+TEST(ImportCommand, ALineLongerThanOneMebibyteIsRefusedNamingItsLine) {
+    zrtest::ModelFixture model;
+    model.setRows(3, "Operation 1");
+    const std::size_t limit = std::size_t{1} << 20;
+    const struct {
+        std::string recipe;
+        std::string error;
+    } cases[] = {
+        {"Series\nOperation " + std::string(limit, '1') + "\nSeries\n",
+         "standard input:2: the line is longer than 1048576 bytes (1 MiB); nothing was written"},
+        {"Series\n" + std::string(limit + 1, 'x'),
+         "standard input:2: the line is longer than 1048576 bytes (1 MiB); nothing was written"},
+        // A line of the limit is read, and its unknown type gets no suggestion.
+        {std::string(limit, 'x') + "\n", "standard input:1: \"" + std::string(80, 'x') +
+                                             "...\" (1048576 bytes) is not a row "
+                                             "type (one of: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        expectUsageError(runTool({"import", model.path(), "3"}, c.recipe), c.error);
+        EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, "Operation 1\n");
     }
 }
 
@@ -408,8 +473,7 @@ TEST(ImportCommand, ARecipeWithoutRowsIsRefusedUnlessEmptyingIsAllowed) {
         expectUsageError(runTool(args, c.input), c.message);
         EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out, oldRows);
     }
-    const ToolRun allowed =
-        runTool({"import", model.path(), "3", "--allow-empty"}, "# nothing\n");
+    const ToolRun allowed = runTool({"import", model.path(), "3", "--allow-empty"}, "# nothing\n");
     EXPECT_EQ(allowed.status, 0) << allowed.err;
     EXPECT_EQ(allowed.out, "step 3: 0 rows written to " + model.path() + "\n");
     EXPECT_EQ(runTool({"steps", "--model", model.path()}).out, "");
@@ -422,10 +486,9 @@ TEST(ImportCommand, AnInputThatCannotBeReadWritesNothing) {
     // A folder as the recipe file, and as standard input.
     expectUsageError(runTool({"import", model.path(), "3", folder.path()}),
                      "cannot read " + folder.path() + ": Is a directory; nothing was written");
-    const ToolRun fromFolder = runTool(
-        {"-c", "exec \"$0\" import \"$1\" 3 < \"$2\"", ZRSHARED_TOOL_PATH, model.path(),
-         folder.path()},
-        "", {}, "", "/bin/sh");
+    const ToolRun fromFolder = runTool({"-c", "exec \"$0\" import \"$1\" 3 < \"$2\"",
+                                        ZRSHARED_TOOL_PATH, model.path(), folder.path()},
+                                       "", {}, "", "/bin/sh");
     expectUsageError(fromFolder,
                      "zrshared: import: cannot read standard input: Is a directory; nothing was "
                      "written");
@@ -473,12 +536,19 @@ TEST(ModelChoice, AStoreThatCannotBeReadExitsWithTwo) {
 TEST(ModelChoice, EveryReadingCommandOnALockedOrDamagedStoreExitsWithTwo) {
     zrtest::ModelFixture model;
     model.setRows(1, "Start Parallel 5, Series, Operation 1, End Parallel");
-    model.exec("INSERT INTO equipment VALUES (501, 'R-101'); INSERT INTO equipment_states "
-               "VALUES (1, 'Clean')");
+    model.exec(
+        "INSERT INTO equipment VALUES (501, 'R-101'); INSERT INTO equipment_states "
+        "VALUES (1, 'Clean')");
     const std::vector<std::vector<std::string>> commands = {
-        {"steps"},           {"rows", "1"},          {"blocks", "1"},
-        {"where", "1", "1"}, {"ask", "1", "blocks"}, {"variables", "1"},
-        {"equipment", "501"}, {"equipment", "--tag", "R-101"}, {"equipment-state", "1"},
+        {"steps"},
+        {"rows", "1"},
+        {"blocks", "1"},
+        {"where", "1", "1"},
+        {"ask", "1", "blocks"},
+        {"variables", "1"},
+        {"equipment", "501"},
+        {"equipment", "--tag", "R-101"},
+        {"equipment-state", "1"},
     };
     const zrtest::ToolEnvironment shortWait = {{"ZRDATAIO_BUSY_TIMEOUT_MS", "100"}};
     {
@@ -515,12 +585,53 @@ TEST(ModelChoice, EveryReadingCommandOnALockedOrDamagedStoreExitsWithTwo) {
     }
 }
 
+// A locked store is waited for once, the busy timeout, whatever a command
+// reads: the bound is loose (below twice the timeout), as it tells one wait
+// from two, not how fast the tool is.
+TEST(ModelChoice, ALockedStoreIsWaitedForOnce) {
+    constexpr long kTimeoutMs = 500;
+    constexpr long kBoundMs = kTimeoutMs * 18 / 10;
+    const auto millisecondsSince = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    zrtest::ModelFixture model;
+    model.setRows(1, "Start Parallel 5, Series, Operation 1, End Parallel");
+    const zrtest::ToolEnvironment wait = {{"ZRDATAIO_BUSY_TIMEOUT_MS", std::to_string(kTimeoutMs)}};
+    const std::string locked = "cannot read the model store " + model.path() +
+                               ": the store is locked by another connection (waited " +
+                               std::to_string(kTimeoutMs) + " ms)";
+    zrtest::ToolConversation conversation({"--model", model.path(), "ask", "-"}, wait);
+    ASSERT_EQ(conversation.ask("1 blocks"), "{[1]}");
+
+    const zrtest::StoreLock lock(model.path());
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"rows", "1"}, {"steps"}, {"ask", "1", "blocks"}, {"lint", "1"}}) {
+        SCOPED_TRACE(command.front());
+        std::vector<std::string> args = {"--model", model.path()};
+        args.insert(args.end(), command.begin(), command.end());
+        const auto start = std::chrono::steady_clock::now();
+        const ToolRun run = runTool(args, "", wait);
+        EXPECT_LT(millisecondsSince(start), kBoundMs);
+        expectUsageError(run, locked);
+    }
+    // Each question of a conversation, too, once the store is locked.
+    for (const char* question : {"1 blocks", "1 getSeries 1"}) {
+        SCOPED_TRACE(question);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(conversation.ask(question), "error: " + locked);
+        EXPECT_LT(millisecondsSince(start), kBoundMs);
+    }
+}
+
 TEST(ModelChoice, APathThatStartsWithFileNamesAFileNeverAURI) {
     zrtest::TempDir folder;
     const std::string dir = folder.path();
     const ToolRun init = runTool({"init", "file:m.db"}, "", {}, dir);
     ASSERT_EQ(init.status, 0) << init.err;
-    const ToolRun import = runTool({"import", "file:m.db", "4"}, "Operation 1\nOperation 2\n", {}, dir);
+    const ToolRun import =
+        runTool({"import", "file:m.db", "4"}, "Operation 1\nOperation 2\n", {}, dir);
     ASSERT_EQ(import.status, 0) << import.err;
     EXPECT_TRUE(std::filesystem::exists(folder.file("file:m.db")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("m.db")));

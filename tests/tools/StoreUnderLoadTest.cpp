@@ -74,8 +74,7 @@ void tallyBatch(const std::string& output, ReaderTally& tally) {
 
 TEST(StoreUnderLoad, FourWritersAndFourReadersGetNoWrongAnswerAndNoRefusedImport) {
     zrtest::ModelFixture model;
-    const std::string recipeFiles[2] = {model.folder().file("a.txt"),
-                                        model.folder().file("b.txt")};
+    const std::string recipeFiles[2] = {model.folder().file("a.txt"), model.folder().file("b.txt")};
     for (int i = 0; i < 2; ++i) {
         zrtest::writeFile(recipeFiles[i], kRecipes[i]);
     }

@@ -78,9 +78,10 @@ const char* const kStepTwo =
 
 TEST(BlocksCommand, OriginsNameEachBlockByItsIDAndRows) {
     zrtest::ModelFixture model;
-    model.setRows(1, "Operation 9 (hidden), Start Parallel 100, Series, Operation 1, Series, "
-                     "Operation 2, Start Parallel 200, Series, Operation 3, Series, Operation 4, "
-                     "End Parallel, End Parallel");
+    model.setRows(1,
+                  "Operation 9 (hidden), Start Parallel 100, Series, Operation 1, Series, "
+                  "Operation 2, Start Parallel 200, Series, Operation 3, Series, Operation 4, "
+                  "End Parallel, End Parallel");
     model.setRows(2, "Operation 5");
     const ToolRun run = runTool({"blocks", "1", "--origins", "--model", model.path()});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -145,13 +146,15 @@ TEST(WhereCommand, JsonHoldsTheSameAnswers) {
 
 TEST(WhereCommand, ShowsTheDescriptionsOfTheItemAndOfItsBlock) {
     zrtest::ModelFixture model;
-    model.setRows(1, "Unit Procedure 2, Start Parallel 100, Series, Operation 1, Operation 2, "
-                     "Series, Operation 3, End Parallel");
+    model.setRows(1,
+                  "Unit Procedure 2, Start Parallel 100, Series, Operation 1, Operation 2, "
+                  "Series, Operation 3, End Parallel");
     // Operation 2 and unit procedure 2 share an ID; each row has its own text.
-    model.exec("INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
-               "VALUES (1, 'operation', 2, 'Heat to reflux'), (1, 'Unit Procedure', 2, 'React'), "
-               "(1, 'Start Parallel', 100, 'Charge while agitating'), "
-               "(1, 'Operation', 3, '')");
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
+        "VALUES (1, 'operation', 2, 'Heat to reflux'), (1, 'Unit Procedure', 2, 'React'), "
+        "(1, 'Start Parallel', 100, 'Charge while agitating'), "
+        "(1, 'Operation', 3, '')");
     const ToolRun operation = runTool({"where", "1", "2", "--model", model.path()});
     EXPECT_EQ(operation.status, 0) << operation.err;
     EXPECT_EQ(operation.out,
@@ -178,8 +181,8 @@ TEST(StepCommands, AStepThatIsNotThereIsNamedAndExitsWithTwo) {
     model.setRows(1, kStepOne);
     const std::string absent = "the model store " + model.path() + " holds no step 8";
     const std::vector<std::vector<std::string>> commands = {
-        {"rows", "8"}, {"blocks", "8"}, {"blocks", "8", "--up"}, {"where", "8", "1"},
-        {"rows", "8", "--json"}, {"where", "8", "1", "--json"},
+        {"rows", "8"},       {"blocks", "8"},         {"blocks", "8", "--up"},
+        {"where", "8", "1"}, {"rows", "8", "--json"}, {"where", "8", "1", "--json"},
     };
     for (std::vector<std::string> command : commands) {
         SCOPED_TRACE(testing::PrintToString(command));

@@ -74,6 +74,26 @@ TEST(DidYouMean, NamesTheNearestKnownNamesOnly) {
     EXPECT_EQ(didYouMean("abc", {}), "");
 }
 
+TEST(DidYouMean, AWordLongerThanAnyNameGetsNoSuggestion) {
+    const std::size_t longest = zrsuggest::kLongestSuggestedWord;
+    // A word one letter away from a name as long as itself.
+    const auto oneAway = [](std::size_t length) {
+        return std::make_pair(std::string(length - 1, 'a') + "b", std::string(length, 'a'));
+    };
+    const auto [atLimit, nameAtLimit] = oneAway(longest);
+    EXPECT_EQ(zrsuggest::nearestNames(atLimit, {nameAtLimit}),
+              std::vector<std::string>{nameAtLimit});
+    const auto [overLimit, nameOverLimit] = oneAway(longest + 1);
+    EXPECT_TRUE(zrsuggest::nearestNames(overLimit, {nameOverLimit}).empty());
+    EXPECT_EQ(didYouMean(std::string(1 << 20, 's'), {"steps"}), "");
+}
+
+TEST(EditDistance, FarPastTheSuggestionBoundTheDistanceIsStillExact) {
+    // Far past any bound, the distance is still the exact one.
+    EXPECT_EQ(editDistance(std::string(300, 'x'), "steps"), 300);
+    EXPECT_EQ(editDistance("steps", std::string(7, 'x') + "steps"), 7);
+}
+
 // The row type that lint's fix retypes the row at `index` to, "" for none.
 std::string lintRetype(const std::vector<zrdataio::StoredRow>& rows, int index) {
     const std::string prefix = "retype row " + std::to_string(index + 1) + " from \"" +

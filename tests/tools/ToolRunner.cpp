@@ -50,10 +50,15 @@ std::vector<std::string> commandLine(const std::vector<std::string>& args,
     return line;
 }
 
-int exitStatusOf(pid_t pid) {
+int waitFor(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    return status;
+}
+
+int exitStatusOf(pid_t pid) {
+    const int status = waitFor(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -66,38 +71,84 @@ std::string contentsOf(const std::string& path) {
 
 }  // namespace
 
-ToolRun runTool(const std::vector<std::string>& args, const std::string& input,
-                const ToolEnvironment& environment, const std::string& workDir,
-                const std::string& program) {
+namespace {
+
+// Spawns the tool with standard input from a file holding `input`, standard
+// error into a file, and standard output as `addOutput` sets it up; waits
+// for it to end.
+template <typename AddOutput>
+ToolRun spawnTool(const std::vector<std::string>& argv, const std::string& input,
+                  const ToolEnvironment& environment, const std::string& workDir,
+                  const AddOutput& addOutput) {
     TempDir streams;
     const std::string inPath = streams.file("stdin");
-    const std::string outPath = streams.file("stdout");
     const std::string errPath = streams.file("stderr");
     std::ofstream(inPath, std::ios::binary) << input;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    addOutput(actions, streams);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
     if (!workDir.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     }
-    std::vector<std::string> argv =
-        program.empty() ? commandLine(args) : commandLine(args, program);
+    std::vector<std::string> arguments = argv;
     std::vector<std::string> envp = environmentOf(environment);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr,
-                                    pointersTo(argv).data(), pointersTo(envp).data());
+    const int spawned = posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr,
+                                    pointersTo(arguments).data(), pointersTo(envp).data());
     posix_spawn_file_actions_destroy(&actions);
     ToolRun run;
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+        ADD_FAILURE() << "cannot start " << arguments[0] << ": " << std::strerror(spawned);
         return run;
     }
-    run.status = exitStatusOf(pid);
-    run.out = contentsOf(outPath);
+    const int status = waitFor(pid);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.err = contentsOf(errPath);
+    const std::string outPath = streams.file("stdout");
+    run.out = contentsOf(outPath);
+    return run;
+}
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& args, const std::string& input,
+                const ToolEnvironment& environment, const std::string& workDir,
+                const std::string& program) {
+    const std::vector<std::string> argv =
+        program.empty() ? commandLine(args) : commandLine(args, program);
+    return spawnTool(argv, input, environment, workDir,
+                     [](posix_spawn_file_actions_t& actions, const TempDir& streams) {
+                         posix_spawn_file_actions_addopen(
+                             &actions, 1, streams.file("stdout").c_str(), O_WRONLY | O_CREAT, 0600);
+                     });
+}
+
+ToolRun runToolInto(const OutputTarget& target, const std::vector<std::string>& args,
+                    const std::string& input, const ToolEnvironment& environment) {
+    int pipeEnds[2] = {-1, -1};
+    if (target.closedPipe) {
+        if (pipe(pipeEnds) != 0) {
+            ADD_FAILURE() << "cannot make a pipe";
+            return {};
+        }
+        close(pipeEnds[0]);  // nobody will ever read
+    }
+    const ToolRun run = spawnTool(
+        commandLine(args), input, environment, "",
+        [&](posix_spawn_file_actions_t& actions, const TempDir&) {
+            if (target.closedPipe) {
+                posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+            } else {
+                posix_spawn_file_actions_addopen(&actions, 1, target.path.c_str(), O_WRONLY, 0);
+            }
+        });
+    if (target.closedPipe) {
+        close(pipeEnds[1]);
+    }
     return run;
 }
 

@@ -13,6 +13,7 @@ namespace zrtest {
 
 struct ToolRun {
     int status = -1;  // exit status; -1 when the process did not exit normally
+    int signal = 0;   // the signal that ended the process; 0 when it exited
     std::string out;  // standard output
     std::string err;  // standard error
 };
@@ -27,6 +28,17 @@ using ToolEnvironment = std::map<std::string, std::string>;
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "",
                 const ToolEnvironment& environment = {}, const std::string& workDir = "",
                 const std::string& program = "");
+
+// Where the standard output of runToolInto goes.
+struct OutputTarget {
+    std::string path;         // a file or device opened for writing ("/dev/full")
+    bool closedPipe = false;  // or a pipe whose reading end is closed before the tool starts
+};
+
+// Runs the tool like runTool, its standard output going to `target` instead
+// (run.out stays empty).
+ToolRun runToolInto(const OutputTarget& target, const std::vector<std::string>& args,
+                    const std::string& input = "", const ToolEnvironment& environment = {});
 
 // A running tool whose standard input and output are pipes, for a
 // conversation line by line.

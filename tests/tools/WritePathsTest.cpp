@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
+#include "support/KilledWriter.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
 
@@ -107,6 +109,114 @@ TEST(NewStores, AKilledInitLeavesNoFileOrAWholeStore) {
     EXPECT_GT(whole, 0) << "no init ran to its end";
 }
 
+// The ID of a process that has ended.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(NewStores, RemoveOnlyTheTemporaryFilesOfEndedWritersOfTheSameName) {
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getpid());
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"init"}, std::vector<std::string>{"materials", "init"}}) {
+        SCOPED_TRACE(command.front());
+        zrtest::TempDir folder;
+        const std::vector<std::string> removed = {"s.db.new-" + ended + "-0",
+                                                  "s.db.new-" + ended + "-12-journal"};
+        const std::vector<std::string> kept = {
+            "other.db.new-" + ended + "-0",  // another name's
+            "s.db.new-" + running + "-0",    // a writer that still runs
+            "s.db.new-" + ended + "-0.bak",  // not the pattern
+            "s.db.new-" + ended + "-",       // not the pattern
+            "s.db.new-x" + ended + "-0",     // not the pattern
+            "s.db.old-" + ended + "-0",      // not the pattern
+            "xs.db.new-" + ended + "-0",     // another name's
+        };
+        for (const std::string& name : removed) {
+            zrtest::writeFile(folder.file(name), "left by a killed writer");
+        }
+        for (const std::string& name : kept) {
+            zrtest::writeFile(folder.file(name), "kept");
+        }
+        const std::string folderLike = "s.db.new-" + ended + "-1";
+        const std::string linkLike = "s.db.new-" + ended + "-2";
+        fs::create_directory(folder.file(folderLike));
+        ASSERT_EQ(::symlink(folder.file("kept-target").c_str(), folder.file(linkLike).c_str()), 0);
+
+        std::vector<std::string> args = command;
+        args.push_back(folder.file("s.db"));
+        ASSERT_EQ(runTool(args).status, 0);
+
+        std::vector<std::string> expected = kept;
+        expected.insert(expected.end(), {"s.db", folderLike, linkLike});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(folder.path()), expected);
+    }
+}
+
+// The commands that write an --output file, and the size they write here.
+const std::vector<std::vector<std::string>> kOutputWriters = {
+    {"diagram", "1", "--format", "svg", "--output"},
+    {"report", "1", "2", "--output"},
+    {"export", "1", "2", "--batchml", "--output"},
+};
+
+TEST(OutputFiles, AWriterKilledMidWriteLeavesTheOldFileWhole) {
+    for (const std::vector<std::string>& writer : kOutputWriters) {
+        SCOPED_TRACE(writer.front());
+        zrtest::TempDir folder;
+        const std::string output = folder.file("out");
+        const std::string old(10000, 'o');
+        zrtest::writeFile(output, old);
+        ASSERT_EQ(::chmod(output.c_str(), 0640), 0);
+        std::vector<std::string> args = {ZRSHARED_TOOL_PATH};
+        args.insert(args.end(), writer.begin(), writer.end());
+        args.push_back(output);
+
+        zrtest::killProgramMidWrite(args, 2048);
+        EXPECT_EQ(readFile(output), old);
+
+        // The next writer replaces it whole, with its permission bits, and
+        // removes what the killed one left beside it.
+        const ToolRun run = runTool(std::vector<std::string>(args.begin() + 1, args.end()));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_GT(readFile(output).size(), 2048u);
+        EXPECT_NE(readFile(output), old);
+        struct stat info {};
+        ASSERT_EQ(::stat(output.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"out"});
+    }
+}
+
+TEST(OutputFiles, AFileThatMayNotBeWrittenIsRefusedAndKept) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    zrtest::TempDir folder;
+    const std::string output = folder.file("out.svg");
+    zrtest::writeFile(output, "old");
+    ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
+    expectUsageError(runTool({"diagram", "1", "--output", output}),
+                     "zrshared: diagram: cannot write " + output + ": Permission denied");
+    EXPECT_EQ(readFile(output), "old");
+}
+
 // A model store and a materials database, both without any write bit.
 class ReadOnlyFiles : public testing::Test {
   protected:
@@ -140,7 +250,8 @@ TEST_F(ReadOnlyFiles, AreNeverWrittenWhoeverRuns) {
         {{"materials", "import", m_materials, m_csv},
          "",
          "zrshared: materials import: cannot import " + m_csv + " into " + m_materials + ": " +
-             m_materials + " is read-only (its mode has no write permission bit); nothing was "
+             m_materials +
+             " is read-only (its mode has no write permission bit); nothing was "
              "written"},
         {{"materials", "set-password", m_materials},
          "secret\n",

@@ -9,7 +9,9 @@
 #include "AskBatch.h"
 #include "Commands.h"
 #include "JsonOutput.h"
+#include "LineReader.h"
 #include "QuotedText.h"
+#include "StoredText.h"
 #include "ZRSharedClasses.h"
 #include "ask/AskError.h"
 #include "ask/AskQuestions.h"
@@ -138,23 +140,36 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
 int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, std::istream& in,
                         std::ostream& out) {
     const bool json = options.json;
+    LineReader lines(*in.rdbuf());
     std::string line;
     bool allAnswered = true;
-    while (std::getline(in, line)) {
-        const std::vector<std::string> words = wordsOf(line);
+    for (LineReader::Got got = lines.next(line); got != LineReader::Got::kEnd;
+         got = lines.next(line)) {
+        std::vector<std::string> words;
         std::string answer;
         bool failed = false;
-        try {
-            answer = answerLine(options, line, words, model);
-        } catch (const ToolError& error) {
-            answer = error.what();
+        const bool tooLong = got == LineReader::Got::kTooLong;
+        if (tooLong) {
+            answer = "line " + std::to_string(lines.lineNumber()) + " is " + tooLongText();
             failed = true;
-            allAnswered = false;
+        } else {
+            words = wordsOf(line);
+            try {
+                answer = answerLine(options, line, words, model);
+            } catch (const ToolError& error) {
+                answer = error.what();
+                failed = true;
+            }
         }
+        allAnswered = allAnswered && !failed;
         if (json) {
             printJson(out, answerDocument(words, answer, failed));
         } else {
-            out << (failed ? "error: " : "") << answer << '\n' << std::flush;
+            out << (failed ? "error: " : "") << shown(answer) << '\n' << std::flush;
+        }
+        if (tooLong) {
+            // Answered at once; the rest of the line is skipped, never kept.
+            lines.skipRest();
         }
     }
     return allAnswered ? kExitSuccess : kExitUsage;
@@ -180,7 +195,7 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
     if (options.json) {
         printJson(std::cout, answerDocument(words, answer, false));
     } else {
-        std::cout << answer << "\n";
+        std::cout << shown(answer) << "\n";
     }
     return answer == "false" ? kExitNegative : kExitSuccess;
 }
@@ -216,6 +231,7 @@ void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& a
     ask->add_option("QUESTION", *words, "STEP QUESTION ARG..., or - to read questions")->required();
     ask->footer(questionList());
     offerJson(*ask);
+    offerRaw(*ask);
     ask->callback([&action, &options, words] {
         action = [&options, words] { return runAsk(options, *words); };
     });

@@ -1,10 +1,8 @@
 // BatchML in and out: batchml list, export --batchml, and the import of a
 // BatchML file.
 #include "BatchmlCommands.h"
+#include "StoredText.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,6 +11,7 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
+#include "OutputFile.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 
@@ -46,8 +45,8 @@ int runList(const GlobalOptions& options, const std::string& path) {
         return kExitSuccess;
     }
     for (const zrbatchml::ProcedureChart& chart : file.charts()) {
-        std::cout << "\"" << chart.id << "\" " << chart.level << " (" << chart.owner
-                  << "): " << chart.steps.size()
+        std::cout << "\"" << shown(std::string(chart.id)) << "\" " << chart.level << " ("
+                  << shown(std::string(chart.owner)) << "): " << chart.steps.size()
                   << (chart.steps.size() == 1 ? " step, " : " steps, ") << chart.transitions.size()
                   << (chart.transitions.size() == 1 ? " transition, " : " transitions, ")
                   << chart.links.size() << (chart.links.size() == 1 ? " link" : " links") << "\n";
@@ -94,12 +93,7 @@ int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
     if (arguments.output.empty() || arguments.output == "-") {
         std::cout << xml;
     } else {
-        std::ofstream out(arguments.output, std::ios::binary | std::ios::trunc);
-        out << xml;
-        out.close();
-        if (!out) {
-            throw ToolError("cannot write " + arguments.output + ": " + std::strerror(errno));
-        }
+        writeOutputFile(arguments.output, xml);
         notes() << "wrote " << stepIDs.size() << (stepIDs.size() == 1 ? " step" : " steps")
                 << " to " << arguments.output << "\n";
     }
@@ -161,13 +155,13 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
                         " of the model store " + arguments.model + ": " + error);
     }
     for (const std::string& note : recipe.notes) {
-        std::cout << "note: " << note << "\n";
+        std::cout << "note: " << shown(note) << "\n";
     }
     if (recipe.renumbered) {
         std::cout << "the file's IDs are not unique numbers; rows are numbered:\n";
         for (const zrbatchml::RenumberedElement& entry : recipe.idMap) {
-            std::cout << "  " << entry.rowType << " " << entry.rowID << ": " << entry.element
-                      << " of chart \"" << entry.chartID << "\"\n";
+            std::cout << "  " << entry.rowType << " " << entry.rowID << ": " << shown(entry.element)
+                      << " of chart \"" << shown(entry.chartID) << "\"\n";
         }
     }
     notes() << "step " << arguments.stepID << ": " << rows.size()
@@ -185,6 +179,7 @@ void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandActi
         "list", "List the procedure charts of a BatchML file: ID, level, owner and size");
     list->add_option("FILE", *file, "BatchML file")->required();
     offerJson(*list);
+    offerRaw(*list);
     list->callback([&action, &options, file] {
         action = [&options, file] { return runList(options, *file); };
     });

@@ -13,6 +13,7 @@
 #include "MaterialsReadCheck.h"
 #include "Progress.h"
 #include "QuotedText.h"
+#include "StoredText.h"
 #include "ZRSharedClasses.h"
 #include "dao/MaterialsStore.h"
 
@@ -40,7 +41,7 @@ int printFound(const GlobalOptions& options, long id, const std::string& textNam
         document[textName] = text;
         printJson(std::cout, document);
     } else {
-        std::cout << shown << "\n";
+        std::cout << zrtool::shown(shown) << "\n";
     }
     return kExitSuccess;
 }
@@ -264,6 +265,7 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     materialCommand->add_option("ID", material->id, "Material ID");
     materialCommand->add_option("--tag", material->tag, "Material tag (its name)");
     offerJson(*materialCommand);
+    offerRaw(*materialCommand);
     materialCommand->callback([&action, &options, material] {
         action = [&options, material] { return runMaterial(options, *material); };
     });
@@ -274,6 +276,7 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     equipmentCommand->add_option("ID", equipment->id, "Equipment ID");
     equipmentCommand->add_option("--tag", equipment->tag, "Equipment tag");
     offerJson(*equipmentCommand);
+    offerRaw(*equipmentCommand);
     equipmentCommand->callback([&action, &options, equipment] {
         action = [&options, equipment] { return runEquipment(options, *equipment); };
     });
@@ -283,6 +286,7 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
         app.add_subcommand("equipment-state", "The name of an equipment state");
     stateCommand->add_option("ID", *state, "Equipment state ID")->required();
     offerJson(*stateCommand);
+    offerRaw(*stateCommand);
     stateCommand->callback([&action, &options, state] {
         action = [&options, state] { return runEquipmentState(options, *state); };
     });

@@ -1,9 +1,6 @@
 // diagram: the step drawn as a chart, as DOT text or rendered in this process.
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,6 +8,7 @@
 #include "ChartAnswers.h"
 #include "Commands.h"
 #include "GraphvizRender.h"
+#include "OutputFile.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ReadStatus.h"
 
@@ -42,18 +40,6 @@ std::string formatOf(const DiagramArguments& arguments) {
     return "dot";
 }
 
-void writeOutput(const std::string& path, const std::string& content) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        throw ToolError("cannot write " + path + ": " + std::strerror(errno));
-    }
-    file << content;
-    file.close();
-    if (!file) {
-        throw ToolError("cannot write " + path + ": " + std::strerror(errno));
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -80,7 +66,7 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     if (arguments.output.empty()) {
         std::cout << content << std::flush;
     } else {
-        writeOutput(arguments.output, content);
+        writeOutputFile(arguments.output, content);
     }
     return kExitSuccess;
 }

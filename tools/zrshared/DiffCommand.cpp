@@ -15,6 +15,7 @@
 #include "FindingFormat.h"
 #include "JsonOutput.h"
 #include "RecipeNotation.h"
+#include "StoredText.h"
 #include "UnifiedDiff.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -204,7 +205,8 @@ void printRowHunks(const StepChanges& changes, const StepView& from, const StepV
             const std::vector<std::string>& side = line.op == '-' ? from.rows : to.rows;
             std::string number = std::to_string(line.index + 1);
             number.insert(0, width - number.size(), ' ');
-            std::cout << line.op << number << " " << side[static_cast<size_t>(line.index)] << "\n";
+            std::cout << line.op << number << " " << shown(side[static_cast<size_t>(line.index)])
+                      << "\n";
         }
     }
 }
@@ -216,10 +218,10 @@ void printEntries(const char* title, const std::vector<std::string>& gone,
     }
     std::cout << title << ":\n";
     for (const std::string& entry : gone) {
-        std::cout << "- " << entry << "\n";
+        std::cout << "- " << shown(entry) << "\n";
     }
     for (const std::string& entry : added) {
-        std::cout << "+ " << entry << "\n";
+        std::cout << "+ " << shown(entry) << "\n";
     }
 }
 
@@ -380,6 +382,7 @@ void addDiffCommand(CLI::App& app, const GlobalOptions& options, CommandAction& 
                      "Compare the model read (--model, $ZRDATAIO_MODEL or the sample) against "
                      "this one; the words are then steps only");
     offerJson(*diff);
+    offerRaw(*diff);
     diff->callback([&action, &options, arguments] {
         action = [&options, arguments] { return runDiff(options, *arguments); };
     });

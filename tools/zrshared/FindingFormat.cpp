@@ -1,4 +1,5 @@
 #include "FindingFormat.h"
+#include "StoredText.h"
 
 namespace zrtool {
 
@@ -12,8 +13,8 @@ std::string counted(int count, const char* what) {
 
 std::string findingLine(const std::string& where, const CRowFinding& finding) {
     std::string line = where + ":" + std::to_string(finding.row) + ": " +
-                       CRowFinding::severityName(finding.severity) + ": " + finding.message.str() +
-                       " [" + finding.code.str() + "]";
+                       CRowFinding::severityName(finding.severity) + ": " +
+                       shown(finding.message.str()) + " [" + finding.code.str() + "]";
     if (finding.level != CRowFinding::Level::Both) {
         line += std::string(" (") + CRowFinding::levelName(finding.level) + " level)";
     }
@@ -23,8 +24,8 @@ std::string findingLine(const std::string& where, const CRowFinding& finding) {
 std::string fixLines(const CRowFinding& finding, bool withDiffs) {
     std::string lines;
     for (const CRowFix& fix : finding.fixes) {
-        lines += "    fix: " + fix.summary.str() + " (" + CRowFix::kindName(fix.kind) +
-                 "): " + fix.consequence.str() + "\n";
+        lines += "    fix: " + shown(fix.summary.str()) + " (" + CRowFix::kindName(fix.kind) +
+                 "): " + shown(fix.consequence.str()) + "\n";
         if (!withDiffs) {
             continue;
         }
@@ -32,7 +33,7 @@ std::string fixLines(const CRowFinding& finding, bool withDiffs) {
         for (size_t start = 0; start < diff.size();) {
             const size_t end = diff.find('\n', start);
             const size_t stop = end == std::string::npos ? diff.size() : end;
-            lines += "        " + diff.substr(start, stop - start) + "\n";
+            lines += "        " + shown(diff.substr(start, stop - start)) + "\n";
             start = stop + 1;
         }
     }

@@ -12,6 +12,7 @@
 #include "JsonOutput.h"
 #include "QuotedText.h"
 #include "RecipeNotation.h"
+#include "StoredText.h"
 #include "UnifiedDiff.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -72,7 +73,8 @@ void printRowsDiff(long stepID, const std::vector<zrdataio::StoredRow>& before,
             const std::vector<std::string>& side = line.op == '-' ? from : to;
             std::string number = std::to_string(line.index + 1);
             number.insert(0, width - number.size(), ' ');
-            std::cout << line.op << number << " " << side[static_cast<size_t>(line.index)] << "\n";
+            std::cout << line.op << number << " " << shown(side[static_cast<size_t>(line.index)])
+                      << "\n";
         }
     }
 }
@@ -80,12 +82,12 @@ void printRowsDiff(long stepID, const std::vector<zrdataio::StoredRow>& before,
 void printApplied(long stepID, const zradvice::FixRun& run, bool listChanges) {
     for (const zradvice::AppliedFix& applied : run.applied) {
         std::cout << "fixed " << stepID << ":" << applied.finding.row << " ["
-                  << applied.finding.code.str() << "]: " << applied.fix.summary.str() << " ("
-                  << CRowFix::kindName(applied.fix.kind) << "): " << applied.fix.consequence.str()
-                  << "\n";
+                  << applied.finding.code.str() << "]: " << shown(applied.fix.summary.str()) << " ("
+                  << CRowFix::kindName(applied.fix.kind)
+                  << "): " << shown(applied.fix.consequence.str()) << "\n";
         // Every change, where the fix may change the chart.
         for (int i = 0; listChanges && i < applied.fix.chartChanges.getSize(); ++i) {
-            std::cout << "    changes: " << applied.fix.chartChanges[i].str() << "\n";
+            std::cout << "    changes: " << shown(applied.fix.chartChanges[i].str()) << "\n";
         }
         const int unnamed = applied.fix.chartChangeCount - applied.fix.chartChanges.getSize();
         if (listChanges && unnamed > 0) {
@@ -243,6 +245,7 @@ void addFixCommand(CLI::App& app, const GlobalOptions& options, CommandAction& a
     fix->add_flag("--allow-chart-changes", arguments->allowChartChanges,
                   "Also apply fixes that change the chart, listing every change");
     offerJson(*fix);
+    offerRaw(*fix);
     fix->callback([&action, &options, arguments] {
         action = [&options, arguments] { return runFix(options, *arguments); };
     });

@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
+#include "StoredText.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
@@ -120,6 +121,7 @@ void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& 
         ->default_str("both");
     lint->add_flag("--fixes", arguments->diffs, "Each fix's edit as a unified diff of the rows");
     offerJson(*lint);
+    offerRaw(*lint);
     lint->callback([&action, &options, arguments] {
         action = [&options, arguments] { return runLint(options, *arguments); };
     });

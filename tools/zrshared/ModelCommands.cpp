@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,10 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
+#include "LineReader.h"
 #include "Progress.h"
 #include "RecipeNotation.h"
+#include "StoredText.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 
@@ -39,29 +40,39 @@ std::string rowCount(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " row" : " rows");
 }
 
-// The whole input behind `fd`, read with the system's calls so that a read
-// that fails (a folder given as the input) is told apart from its end.
-std::string readWhole(int fd, const std::string& source) {
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            return text;
-        } else if (errno != EINTR) {
-            throw ToolError("cannot read " + source + ": " + std::strerror(errno) +
-                            "; nothing was written");
+// Reads every row of a recipe written one row a line; throws on the first
+// line that is not a row, or is longer than kLongestLine, before anything is
+// written.
+std::vector<zrdataio::StoredRow> readRecipe(std::streambuf& input, const std::string& source) {
+    std::vector<zrdataio::StoredRow> rows;
+    Progress progress("import");
+    LineReader lines(input);
+    std::string line;
+    for (LineReader::Got got = lines.next(line); got != LineReader::Got::kEnd;
+         got = lines.next(line)) {
+        const std::string where = source + ":" + std::to_string(lines.lineNumber()) + ": ";
+        if (got == LineReader::Got::kTooLong) {
+            throw ToolError(where + "the line is " + tooLongText() + "; nothing was written");
+        }
+        progress.lines(lines.lineNumber());
+        const RecipeLine parsed = parseRecipeLine(line);
+        if (parsed.kind == RecipeLine::kBad) {
+            throw ToolError(where + parsed.reason + "; nothing was written");
+        }
+        if (parsed.kind == RecipeLine::kRow) {
+            rows.push_back(parsed.row);
         }
     }
+    return rows;
 }
 
-// The recipe text of the import: the file named, else standard input.
-std::string recipeText(const ImportArguments& arguments, std::string& source) {
+// The rows of the recipe of the import: the file named, else standard input.
+std::vector<zrdataio::StoredRow> readRecipeRows(const ImportArguments& arguments,
+                                                std::string& source) {
     if (arguments.file.empty() || arguments.file == "-") {
         source = "standard input";
-        return readWhole(STDIN_FILENO, source);
+        DescriptorInput input(STDIN_FILENO, source);
+        return readRecipe(input, source);
     }
     source = arguments.file;
     const int fd = ::open(arguments.file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -69,35 +80,14 @@ std::string recipeText(const ImportArguments& arguments, std::string& source) {
         throw ToolError("cannot open " + arguments.file + ": " + std::strerror(errno));
     }
     try {
-        std::string text = readWhole(fd, source);
+        DescriptorInput input(fd, source);
+        std::vector<zrdataio::StoredRow> rows = readRecipe(input, source);
         ::close(fd);
-        return text;
+        return rows;
     } catch (...) {
         ::close(fd);
         throw;
     }
-}
-
-// Reads every row of a recipe written one row a line; throws on the first
-// line that is not a row, before anything is written.
-std::vector<zrdataio::StoredRow> readRecipe(std::istream& input, const std::string& source) {
-    std::vector<zrdataio::StoredRow> rows;
-    Progress progress("import");
-    std::string line;
-    long lineNumber = 0;
-    while (std::getline(input, line)) {
-        ++lineNumber;
-        progress.lines(lineNumber);
-        const RecipeLine parsed = parseRecipeLine(line);
-        if (parsed.kind == RecipeLine::kBad) {
-            throw ToolError(source + ":" + std::to_string(lineNumber) + ": " + parsed.reason +
-                            "; nothing was written");
-        }
-        if (parsed.kind == RecipeLine::kRow) {
-            rows.push_back(parsed.row);
-        }
-    }
-    return rows;
 }
 
 struct RowsArguments {
@@ -133,8 +123,7 @@ int runImport(const ImportArguments& arguments) {
         throw ToolError("--chart and --drop-loops go with --batchml FILE");
     }
     std::string source;
-    std::istringstream text(recipeText(arguments, source));
-    const std::vector<zrdataio::StoredRow> rows = readRecipe(text, source);
+    const std::vector<zrdataio::StoredRow> rows = readRecipeRows(arguments, source);
     if (rows.empty() && !arguments.allowEmpty) {
         throw ToolError(source +
                         " holds no row; nothing was written (--allow-empty empties the step)");
@@ -171,7 +160,7 @@ int runSteps(const GlobalOptions& options) {
     for (const zrdataio::StepSummary& step : steps) {
         std::cout << "step " << step.stepID << ": "
                   << rowCount(static_cast<std::size_t>(step.rowCount))
-                  << (step.name.empty() ? "" : ", named \"" + step.name + "\"") << "\n";
+                  << (step.name.empty() ? "" : ", named \"" + shown(step.name) + "\"") << "\n";
     }
     return kExitSuccess;
 }
@@ -275,9 +264,10 @@ void printRowLines(const Array<CDataExchangeTextRecipe>& rows, const Array<CRowF
         if (!note.empty()) {
             std::cout << std::string(column.size(), ' ') << note << "\n";
         }
-        std::cout << column << RowIndentation::spaces(depth)
-                  << formatRow(row.getType().str(), row.getID(), row.isHidden())
-                  << (arguments.descriptions ? describedAs(row) : "") << marks.after(i) << "\n";
+        const std::string shownRow = formatRow(row.getType().str(), row.getID(), row.isHidden()) +
+                                     (arguments.descriptions ? describedAs(row) : "");
+        std::cout << column << RowIndentation::spaces(depth) << shown(shownRow) << marks.after(i)
+                  << "\n";
     }
 }
 
@@ -336,11 +326,13 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
                               "is read; default: the master recipe's procedure");
     importCommand->add_flag("--drop-loops", import->dropLoops,
                             "With --batchml: leave out links back to earlier nodes, naming each");
+    offerRaw(*importCommand);
     importCommand->callback(
         [&action, import] { action = [import] { return runImport(*import); }; });
 
     CLI::App* steps = app.add_subcommand("steps", "List the steps of the model and their rows");
     offerJson(*steps);
+    offerRaw(*steps);
     steps->callback([&action, &options] { action = [&options] { return runSteps(options); }; });
 
     auto step = std::make_shared<RowsArguments>();
@@ -354,6 +346,7 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
                    "Numbers, and a mark (E error, W warning, N note) and the codes of the lint\n"
                    "findings on each row that one names");
     offerJson(*rows);
+    offerRaw(*rows);
     rows->callback([&action, &options, step] {
         action = [&options, step] { return runRows(options, *step); };
     });

@@ -16,7 +16,14 @@ class Progress {
   public:
     explicit Progress(std::string what)
         : m_what(std::move(what)), m_shown(!isQuiet() && isatty(STDERR_FILENO) != 0) {}
-    ~Progress() { clear(); }
+    // Standard error is tied to standard output, whose failed flush throws:
+    // here it must not, and the failure is reported at the tool's end.
+    ~Progress() {
+        try {
+            clear();
+        } catch (const std::ios_base::failure&) {
+        }
+    }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 

@@ -1,12 +1,10 @@
 // report: the steps of a model on one self-contained HTML page.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Commands.h"
+#include "OutputFile.h"
 #include "ReportPage.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -48,12 +46,7 @@ int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
         page.addStep(step, model);
     }
     requireSoundReads(watch, model);
-    std::ofstream file(arguments.output, std::ios::binary | std::ios::trunc);
-    file << page.html();
-    file.close();
-    if (!file) {
-        throw ToolError("cannot write " + arguments.output + ": " + std::strerror(errno));
-    }
+    writeOutputFile(arguments.output, page.html());
     notes() << "wrote the report of " << steps.size() << (steps.size() == 1 ? " step" : " steps")
             << " to " << arguments.output << "\n";
     return kExitSuccess;

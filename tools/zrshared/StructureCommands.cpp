@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "RecipeNotation.h"
+#include "StoredText.h"
 #include "ZRSharedClasses.h"
 #include "ask/ItemPlaces.h"
 
@@ -101,7 +102,7 @@ std::string blockText(const nlohmann::json& block) {
 
 // " \"Charge water\"" for the description under `key`; empty for none.
 std::string quotedDescription(const nlohmann::json& place, const char* key) {
-    return place.contains(key) ? " \"" + place[key].get<std::string>() + "\"" : "";
+    return place.contains(key) ? " \"" + shown(place[key].get<std::string>()) + "\"" : "";
 }
 
 void printPlace(const std::string& what, long id, const nlohmann::json& place,
@@ -190,6 +191,7 @@ void addStructureCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     whereCommand->add_option("STEP", where->step, "Step ID")->required();
     whereCommand->add_option("ID", where->id, "Operation or unit procedure ID")->required();
     offerJson(*whereCommand);
+    offerRaw(*whereCommand);
     whereCommand->callback([&action, &options, where] {
         action = [&options, where] { return runWhere(options, *where); };
     });

@@ -26,6 +26,7 @@ struct GlobalOptions {
     std::string modelPath;      // --model; empty when not given
     std::string materialsPath;  // --materials; empty when not given
     bool json = false;          // --json, for the commands that offer it
+    bool raw = false;           // --raw: stored text as stored, for the commands that offer it
     bool quiet = false;         // --quiet: no progress, no notes of what was written
 };
 

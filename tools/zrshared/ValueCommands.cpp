@@ -10,6 +10,7 @@
 #include "JsonOutput.h"
 #include "MaterialsReadCheck.h"
 #include "QuotedText.h"
+#include "StoredText.h"
 #include "ZRSharedClasses.h"
 
 namespace zrtool {
@@ -51,7 +52,7 @@ int runCheck(const GlobalOptions& options, const CheckArguments& arguments) {
     return kExitNegative;
 }
 
-std::string shown(const CString& text) {
+std::string numberText(const CString& text) {
     return text.IsEmpty() ? "(empty)" : text.str();
 }
 
@@ -78,9 +79,10 @@ int runNumber(const GlobalOptions& options, const NumberArguments& arguments) {
         printJson(std::cout, document);
         return kExitSuccess;
     }
-    std::cout << "ConvertToString: " << shown(asString) << "\n";
-    std::cout << "BuildStringNumber (width " << width << "): " << shown(built) << "\n";
-    std::cout << "convertToGString (precision " << precision << "): " << shown(general) << "\n";
+    std::cout << "ConvertToString: " << numberText(asString) << "\n";
+    std::cout << "BuildStringNumber (width " << width << "): " << numberText(built) << "\n";
+    std::cout << "convertToGString (precision " << precision << "): " << numberText(general)
+              << "\n";
     return kExitSuccess;
 }
 
@@ -150,22 +152,24 @@ int runVariables(const GlobalOptions& options, const std::string& stateText) {
     }
     for (const nlohmann::json& variable : variables) {
         std::cout << "variable " << variable["id"].get<long>() << " \""
-                  << variable["name"].get<std::string>() << "\": rule "
+                  << shown(variable["name"].get<std::string>()) << "\": rule "
                   << variable["rule"].get<long>() << " (" << variable["typeName"].get<std::string>()
                   << ")";
         if (!variable["uomBasis"].get<std::string>().empty()) {
-            std::cout << ", unit basis \"" << variable["uomBasis"].get<std::string>() << "\"";
+            std::cout << ", unit basis \"" << shown(variable["uomBasis"].get<std::string>())
+                      << "\"";
         }
         if (!variable["dropDownList"].get<std::string>().empty()) {
-            std::cout << ", choices \"" << variable["dropDownList"].get<std::string>() << "\"";
+            std::cout << ", choices \"" << shown(variable["dropDownList"].get<std::string>())
+                      << "\"";
         }
         std::cout << ": ";
         if (!variable["hasValue"].get<bool>()) {
             std::cout << "(no value)";
         } else {
-            std::cout << variable["value"].get<std::string>();
+            std::cout << shown(variable["value"].get<std::string>());
             if (!variable["unit"].get<std::string>().empty()) {
-                std::cout << " " << variable["unit"].get<std::string>();
+                std::cout << " " << shown(variable["unit"].get<std::string>());
             }
         }
         std::cout << "\n";
@@ -207,6 +211,7 @@ void addValueCommands(CLI::App& app, const GlobalOptions& options, CommandAction
         "variables", "The variables of a state: definition and initial value as displayed");
     variablesCommand->add_option("STATE", *state, "State ID")->required();
     offerJson(*variablesCommand);
+    offerRaw(*variablesCommand);
     variablesCommand->callback([&action, &options, state] {
         action = [&options, state] { return runVariables(options, *state); };
     });

@@ -9,6 +9,8 @@
 
 #include "Commands.h"
 #include "JsonOutput.h"
+#include "StandardOutput.h"
+#include "StoredText.h"
 #include "ToolContext.h"
 #include "UsageErrors.h"
 
@@ -37,6 +39,9 @@ void addGlobalOptions(CLI::App& app, zrtool::GlobalOptions& options) {
                    "materials")
         ->check(nonEmptyPath());
     app.add_flag("--json", options.json, "JSON output, for the commands that offer it");
+    app.add_flag("--raw", options.raw,
+                 "Stored text as stored, control bytes and all, for the commands that print it;\n"
+                 "by default a control byte shows as its escape (\\x1b)");
     app.add_flag("-q,--quiet", options.quiet,
                  "No progress and no notes of what was written, for the commands that show them");
     app.set_version_flag("-V,--version", std::string(kToolName) + " " + ZRSHARED_VERSION);
@@ -55,11 +60,16 @@ const CLI::App* chosenCommand(CLI::App& app, std::string& name) {
     return chosen;
 }
 
-}  // namespace
+// A write to standard output that failed: its one line comes from
+// finishStandardOutput, so the error it caused says nothing more.
+bool outputFailed() {
+    return zrtool::standardOutputError() != 0;
+}
 
-// The whole of main is in a try block: a failure while the commands are set
-// up, or while an error is reported, still ends in one line and status 2.
-int main(int argc, char** argv) try {
+// The whole of the tool's run is in a try block: a failure while the
+// commands are set up, or while an error is reported, still ends in one line
+// and status 2. `command` receives the chosen command's name.
+int runTool(int argc, char** argv, std::string& command) try {
     CLI::App app(
         "Questions to the shared-classes library about a model's text recipes, "
         "variables, materials and equipment",
@@ -85,7 +95,6 @@ int main(int argc, char** argv) try {
     zrtool::addBatchmlCommands(app, options, action);
     zrtool::addHelpCommand(app, action);
 
-    std::string command;
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
@@ -99,14 +108,24 @@ int main(int argc, char** argv) try {
         return zrtool::kExitUsage;
     }
     zrtool::setQuiet(options.quiet);
+    zrtool::setRawText(options.raw);
 
     const CLI::App* chosen = chosenCommand(app, command);
     if (options.json && !zrtool::offersJson(*chosen)) {
         std::cerr << kToolName << ": " << command << ": --json is not offered by this command\n";
         return zrtool::kExitUsage;
     }
+    if (options.raw && !zrtool::offersRaw(*chosen)) {
+        std::cerr << kToolName << ": " << command << ": --raw is not offered by this command\n";
+        return zrtool::kExitUsage;
+    }
     try {
         return action();
+    } catch (const std::ios_base::failure&) {
+        if (outputFailed()) {
+            return zrtool::kExitUsage;
+        }
+        throw;
     } catch (const zrtool::ToolError& error) {
         std::cerr << kToolName << ": " << command << ": " << error.what() << "\n";
         return error.status();
@@ -119,9 +138,20 @@ int main(int argc, char** argv) try {
         return zrtool::kExitUsage;
     }
 } catch (const std::exception& error) {
-    std::cerr << kToolName << ": " << error.what() << "\n";
+    if (!outputFailed()) {
+        std::cerr << kToolName << ": " << error.what() << "\n";
+    }
     return zrtool::kExitUsage;
 } catch (...) {
     std::cerr << kToolName << ": unexpected failure\n";
     return zrtool::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zrtool::guardStandardOutput();
+    std::string command;
+    const int status = runTool(argc, argv, command);
+    return zrtool::finishStandardOutput(command, status);
 }

@@ -1,0 +1,60 @@
+#include "LineReader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ToolContext.h"
+
+namespace zrtool {
+
+std::string tooLongText() {
+    return "longer than " + std::to_string(kLongestLine) + " bytes (1 MiB)";
+}
+
+LineReader::Got LineReader::next(std::string& line) {
+    using Traits = std::streambuf::traits_type;
+    line.clear();
+    int c = m_in.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) {
+        return Got::kEnd;
+    }
+    ++m_lineNumber;
+    for (; !Traits::eq_int_type(c, Traits::eof()) && c != '\n'; c = m_in.sbumpc()) {
+        if (line.size() == kLongestLine) {
+            return Got::kTooLong;
+        }
+        line += Traits::to_char_type(c);
+    }
+    return Got::kLine;
+}
+
+void LineReader::skipRest() {
+    using Traits = std::streambuf::traits_type;
+    for (int c = m_in.sbumpc(); !Traits::eq_int_type(c, Traits::eof()) && c != '\n';
+         c = m_in.sbumpc()) {
+    }
+}
+
+DescriptorInput::DescriptorInput(int fd, std::string source)
+    : m_fd(fd), m_source(std::move(source)), m_buffer(1 << 16) {}
+
+DescriptorInput::int_type DescriptorInput::underflow() {
+    for (;;) {
+        const ssize_t got = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        if (got > 0) {
+            setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + got);
+            return traits_type::to_int_type(m_buffer[0]);
+        }
+        if (got == 0) {
+            return traits_type::eof();
+        }
+        if (errno != EINTR) {
+            throw ToolError("cannot read " + m_source + ": " + std::strerror(errno) +
+                            "; nothing was written");
+        }
+    }
+}
+
+}  // namespace zrtool
