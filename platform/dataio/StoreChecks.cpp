@@ -92,6 +92,76 @@ ReadStatus checkSchemaVersion(sqlite::Connection& connection) {
     return {};
 }
 
+namespace {
+
+// The key of each keyed table of docs/model-store.md, its columns in key
+// order as the schema declares them.
+struct TableKey {
+    const char* table;
+    const char* columns;
+};
+
+constexpr TableKey kTableKeys[] = {
+    {"text_recipe_rows", "step_id, position"},
+    {"text_recipe_row_details", "step_id, row_type, row_id"},
+    {"steps", "step_id"},
+    {"variable_signatures", "state_id, position"},
+    {"variable_initial_values", "state_id, position"},
+    {"equipment", "equipment_id"},
+    {"equipment_states", "state_id"},
+    {"scale_invariant_sets", "set_kind, set_id"},
+    {"scale_invariant_members", "set_kind, set_id, position"},
+};
+
+// Every column of the table (or of a view of that name), those of its key
+// last in key order; no row when the store holds no such table.
+constexpr const char* kTableColumnsSql = "SELECT name, pk FROM pragma_table_info(?1) ORDER BY pk";
+
+// The table's key columns joined as kTableKeys writes them, through
+// `present` whether the store holds the table at all.
+ReadStatus readTableKey(sqlite::Connection& connection, const char* table, std::string& key,
+                        bool& present) {
+    sqlite::Statement query = connection.cached(kTableColumnsSql);
+    query.bind(1, std::string(table));
+    present = false;
+    key.clear();
+    int code = query.step();
+    for (; code == SQLITE_ROW; code = query.step()) {
+        present = true;
+        if (query.integer(1) > 0) {
+            key += (key.empty() ? "" : ", ") + query.text(0);
+        }
+    }
+    return code == SQLITE_DONE ? ReadStatus() : connection.readFailure(code);
+}
+
+// A table whose key went (rebuilt without it, or a view in its place) may
+// hold two rows for one key, which every read would then take twice.
+ReadStatus checkTableKeys(sqlite::Connection& connection) {
+    for (const TableKey& expected : kTableKeys) {
+        std::string key;
+        bool present = false;
+        ReadStatus read = readTableKey(connection, expected.table, key, present);
+        if (!read.ok()) {
+            return read;
+        }
+        if (present && key != expected.columns) {
+            return {Kind::kDamaged,
+                    std::string("the store is not a model store this version of the data "
+                                "library reads: table ") +
+                        expected.table + " is not keyed by (" + expected.columns + ")"};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ReadStatus checkStoreLayout(sqlite::Connection& connection) {
+    const ReadStatus version = checkSchemaVersion(connection);
+    return version.ok() ? checkTableKeys(connection) : version;
+}
+
 std::string idFault(const sqlite::Statement& query, int column, const char* name) {
     if (query.type(column) != SQLITE_INTEGER) {
         return std::string(name) + " is not an integer";
