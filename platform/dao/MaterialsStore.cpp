@@ -29,9 +29,9 @@ namespace {
 
 using detail::ColumnKind;
 using detail::equalNoCase;
-using detail::trimmed;
 using detail::kMaterialsColumns;
 using detail::MaterialsColumn;
+using detail::trimmed;
 
 bool fail(std::string* error, const std::string& reason) {
     if (error != nullptr) {
@@ -237,6 +237,54 @@ bool insertRecords(Connection& db, const std::vector<detail::CsvRecord>& records
     return reason.empty() || fail(error, "line " + std::to_string(line) + ": " + reason);
 }
 
+// The verifier the database carries, empty when it carries none.
+bool readVerifier(Connection& db, std::string& verifier, std::string* error) {
+    bool present = false;
+    verifier.clear();
+    if (!db.hasTable(detail::kVerifierTable, present, error)) {
+        return false;
+    }
+    if (!present) {
+        return true;
+    }
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db.get(),
+        (std::string("SELECT Verifier FROM ") + detail::kVerifierTable + " LIMIT 1").c_str(), -1,
+        &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    if (rc == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr) {
+        verifier = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE || fail(error, sqlite3_errmsg(db.get()));
+}
+
+// Whether a writer may change the database at `path`: it carries no
+// verifier, or `password` is the password its verifier was made of. Checked
+// inside the write's transaction, so that the verifier checked is the one in
+// force when the write lands.
+bool admitWriter(Connection& db, const std::string& path, const std::string& password,
+                 std::string* error) {
+    std::string verifier;
+    if (!readVerifier(db, verifier, error)) {
+        return false;
+    }
+    if (verifier.empty()) {
+        return true;
+    }
+    if (!detail::verifierWithinLimits(verifier)) {
+        return fail(error, detail::verifierBeyondLimits(path));
+    }
+    if (password.empty()) {
+        return fail(error, "the database has a password, and its current password was not given");
+    }
+    return detail::verifyPassword(verifier, password) ||
+           fail(error, "the current password given is not the database's password");
+}
+
 bool requireMaterialsTable(Connection& db, std::string* error) {
     bool present = false;
     if (!db.hasTable("Materials", present, error)) {
@@ -257,15 +305,16 @@ bool createEmptyMaterialsDatabase(const std::string& path, std::string* error) {
         path, 0600,
         [](const std::string& temporaryPath, std::string* buildError) {
             Connection db;
-            return db.openAs(temporaryPath.rfind("file:", 0) == 0 ? "./" + temporaryPath
-                                                                  : temporaryPath,
-                             SQLITE_OPEN_READWRITE, buildError) &&
+            return db.openAs(
+                       temporaryPath.rfind("file:", 0) == 0 ? "./" + temporaryPath : temporaryPath,
+                       SQLITE_OPEN_READWRITE, buildError) &&
                    db.execInTransaction(detail::materialsSchemaSql(), buildError);
         },
         error);
 }
 
-bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath, std::string* error) {
+bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath,
+                        const std::string& currentPassword, std::string* error) {
     std::string text;
     std::vector<detail::CsvRecord> records;
     std::vector<const MaterialsColumn*> columns;
@@ -283,7 +332,8 @@ bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath, s
         !db.exec("BEGIN IMMEDIATE", error)) {
         return false;
     }
-    if (!insertRecords(db, records, columns, error) || !db.exec(detail::kNameIndexSql, error)) {
+    if (!admitWriter(db, dbPath, currentPassword, error) ||
+        !insertRecords(db, records, columns, error) || !db.exec(detail::kNameIndexSql, error)) {
         db.rollback();
         return false;
     }
@@ -291,7 +341,7 @@ bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath, s
 }
 
 bool setMaterialsPassword(const std::string& dbPath, const std::string& password,
-                          std::string* error) {
+                          const std::string& currentPassword, std::string* error) {
     if (password.empty()) {
         return fail(error, "the password is empty");
     }
@@ -310,6 +360,7 @@ bool setMaterialsPassword(const std::string& dbPath, const std::string& password
     std::string reason;
     sqlite3_stmt* statement = nullptr;
     bool written =
+        admitWriter(db, dbPath, currentPassword, &reason) &&
         db.exec("CREATE TABLE IF NOT EXISTS " + table +
                     " (Id INTEGER PRIMARY KEY CHECK (Id = 1), Verifier TEXT NOT NULL)",
                 &reason) &&

@@ -164,6 +164,72 @@ TEST(MaterialsStore, StoresAVerifierAndNeverThePassword) {
     EXPECT_EQ(MaterialsFixture::contents(materials.path()).find("Tulip"), std::string::npos);
 }
 
+// Once a database has a password, neither an import nor a new password
+// lands without the current one, checked in the write's own transaction;
+// no refusal shows a password.
+TEST(MaterialsStore, APasswordedDatabaseIsChangedOnlyWithItsCurrentPassword) {
+    MaterialsFixture materials;
+    const std::string csv = materials.writeFile("more.csv", "MaterialName,MaterialID\nSteam,7\n");
+    std::string error;
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "Quay-Lantern-3", "ignored", &error))
+        << "the first password needs no other: " << error;
+    const std::vector<std::string> verifier =
+        query(materials.path(), "SELECT Verifier FROM PasswordVerifier");
+    const struct {
+        const char* current;
+        const char* reason;
+    } refusals[] = {
+        {"", "the database has a password, and its current password was not given"},
+        {"Quay-Lantern-4", "the current password given is not the database's password"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.current);
+        error.clear();
+        EXPECT_FALSE(
+            zrdao::setMaterialsPassword(materials.path(), "Taken-Over-1", refusal.current, &error));
+        EXPECT_EQ(error, refusal.reason);
+        error.clear();
+        EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, refusal.current, &error));
+        EXPECT_EQ(error, refusal.reason);
+        EXPECT_EQ(query(materials.path(), "SELECT Verifier FROM PasswordVerifier"), verifier);
+        EXPECT_EQ(query(materials.path(), "SELECT count(*) FROM Materials"),
+                  (std::vector<std::string>{"0"}));
+    }
+    EXPECT_FALSE(zrdao::setMaterialsPassword(materials.path(), "Taken-Over-1", &error));
+    EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, &error));
+
+    ASSERT_TRUE(zrdao::importMaterialsCsv(materials.path(), csv, "Quay-Lantern-3", &error))
+        << error;
+    EXPECT_EQ(query(materials.path(), "SELECT MaterialName FROM Materials"),
+              (std::vector<std::string>{"Steam"}));
+    ASSERT_TRUE(
+        zrdao::setMaterialsPassword(materials.path(), "Quay-Lantern-5", "Quay-Lantern-3", &error))
+        << error;
+    EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, "Quay-Lantern-3", &error))
+        << "the old password stopped working";
+    const std::string other = materials.writeFile("other.csv", "MaterialName,MaterialID\nIce,8\n");
+    EXPECT_TRUE(zrdao::importMaterialsCsv(materials.path(), other, "Quay-Lantern-5", &error))
+        << error;
+}
+
+// A verifier beyond the limits is refused before any hashing, as an open
+// refuses it.
+TEST(MaterialsStore, AChangeRefusesAVerifierBeyondTheLimits) {
+    MaterialsFixture materials;
+    std::string error;
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "pw", &error)) << error;
+    materials.exec(
+        "UPDATE PasswordVerifier SET Verifier = '$argon2id$v=19$m=4194304,t=2,p=1$c2FsdA$aGFzaA'");
+    const std::string refusal = "The password verifier of '" + materials.path() +
+                                "' is damaged or asks for more work than allowed (at most 256 MiB "
+                                "and 4 passes).";
+    EXPECT_FALSE(zrdao::setMaterialsPassword(materials.path(), "new", "pw", &error));
+    EXPECT_EQ(error, refusal);
+    const std::string csv = materials.writeFile("one.csv", "MaterialName\nSteam\n");
+    EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, "pw", &error));
+    EXPECT_EQ(error, refusal);
+}
+
 std::string sampleScript() {
     std::ifstream in(ZR_SAMPLE_MATERIALS);
     std::stringstream text;
