@@ -13,6 +13,7 @@
 #include "dao/KeptConnections.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/PasswordVerifier.h"
+#include "dao/ValueLimit.h"
 #include "files/FileSafety.h"
 
 namespace {
@@ -189,6 +190,7 @@ std::unique_ptr<zrdao::detail::KeptConnection> connectionTo(const std::string& p
         }
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    zrdao::detail::limitValueLength(db);
     if (exclusive) {
         sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
     }

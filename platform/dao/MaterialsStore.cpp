@@ -21,6 +21,7 @@
 #include "dao/MaterialsSchema.h"
 #include "dao/PasswordVerifier.h"
 #include "dao/TextMatching.h"
+#include "dao/ValueLimit.h"
 #include "files/FileSafety.h"
 
 namespace zrdao {
@@ -73,6 +74,8 @@ class Connection {
             return fail(error, m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         }
         sqlite3_busy_timeout(m_db, 2000);
+        // What is written must stay within what the lookups read back.
+        detail::limitValueLength(m_db);
         return true;
     }
 
@@ -179,9 +182,13 @@ bool bindField(sqlite3_stmt* statement, int index, const MaterialsColumn& column
         return true;
     }
     if (column.kind == ColumnKind::Text) {
-        sqlite3_bind_text(statement, index, field.text.data(), static_cast<int>(field.text.size()),
-                          SQLITE_TRANSIENT);
-        return true;
+        const int rc = sqlite3_bind_text(statement, index, field.text.data(),
+                                         static_cast<int>(field.text.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) {
+            reason = std::string(column.name) + ": " +
+                     (rc == SQLITE_TOOBIG ? detail::valueTooLong() : sqlite3_errstr(rc));
+        }
+        return rc == SQLITE_OK;
     }
     const std::string number = trimmed(field.text);
     const char* first = number.data();
@@ -227,7 +234,10 @@ bool insertRecords(Connection& db, const std::vector<detail::CsvRecord>& records
         for (std::size_t i = 0; i < columns.size() && reason.empty(); ++i) {
             bindField(statement, static_cast<int>(i + 1), *columns[i], record.fields[i], reason);
         }
-        if (reason.empty() && sqlite3_step(statement) != SQLITE_DONE) {
+        const int rc = reason.empty() ? sqlite3_step(statement) : SQLITE_DONE;
+        if (rc == SQLITE_TOOBIG) {
+            reason = detail::valueTooLong();
+        } else if (rc != SQLITE_DONE) {
             reason = sqlite3_errmsg(db.get());
         }
         sqlite3_reset(statement);

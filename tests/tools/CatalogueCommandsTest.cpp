@@ -8,6 +8,7 @@
 
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
+#include "platform/dao/MaterialsFixture.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
 
@@ -222,6 +223,33 @@ TEST_F(MaterialsCommands, APasswordedDatabaseIsChangedOnlyWithItsCurrentPassword
                   {{"ZR_MATERIALS_DB_PASSWORD", second}});
     expectUsageError(runTool({"materials", "import", m_database, csv}, "", withFirst),
                      "the current password given is not the database's password");
+}
+
+// A stored query made to answer one value of gigabytes fails its lookups
+// with the bound on a value's length named, at once.
+TEST_F(MaterialsCommands, AStoredQueryMakingAHugeValueFailsNamingTheBound) {
+    for (const char* column : {"randomblob(999999999)", "printf(''%.*c'', 99999999, ''x'')"}) {
+        SCOPED_TRACE(column);
+        zrtest::MaterialsFixture::execOn(
+            m_database, std::string("UPDATE StoredQueries SET QueryText = replace(QueryText, "
+                                    "'SELECT Alias,', 'SELECT ") +
+                            column + " AS Alias,') WHERE Name = 'QryMaterialCommonSet'");
+        for (const std::vector<std::string>& lookup : std::vector<std::vector<std::string>>{
+                 {"material", "1"}, {"material", "--tag", "Water"}}) {
+            std::vector<std::string> args = lookup;
+            args.insert(args.end(), {"--materials", m_database});
+            expectUsageError(runTool(args),
+                             "zrshared: material: cannot read the materials table of " +
+                                 m_database +
+                                 ": The stored query 'QryMaterialCommonSet' was stopped: a value "
+                                 "would be longer than 1048576 bytes, the most a materials "
+                                 "database holds.\n");
+        }
+        zrtest::MaterialsFixture::execOn(
+            m_database, std::string("UPDATE StoredQueries SET QueryText = replace(QueryText, "
+                                    "'SELECT ") +
+                            column + " AS Alias,', 'SELECT Alias,')");
+    }
 }
 
 TEST(BuiltInMaterials, AnswerWithoutAnyFile) {

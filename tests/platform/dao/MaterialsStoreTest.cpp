@@ -230,6 +230,36 @@ TEST(MaterialsStore, AChangeRefusesAVerifierBeyondTheLimits) {
     EXPECT_EQ(error, refusal);
 }
 
+// What an import writes stays within what the lookups read back: a value
+// past the limit is refused, naming the limit, and nothing is written.
+TEST(MaterialsStore, AnImportRefusesAValueLongerThanTheLimit) {
+    MaterialsFixture materials;
+    const struct {
+        std::string comments;
+        std::string error;
+    } cases[] = {
+        {std::string(1048577, 'c'),
+         "line 3: Comments: a value would be longer than 1048576 bytes, the most a materials "
+         "database holds"},
+        {std::string(1048576, 'c'),
+         "line 3: a value would be longer than 1048576 bytes, the most a materials database "
+         "holds"},  // the value fits, the row with it does not
+        {std::string(1000000, 'c'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comments.size());
+        materials.exec("DELETE FROM Materials");
+        const std::string csv = materials.writeFile(
+            "long.csv",
+            "MaterialName,MaterialID,Comments\nSteam,7,short\nIce,8," + c.comments + "\n");
+        std::string error;
+        EXPECT_EQ(zrdao::importMaterialsCsv(materials.path(), csv, &error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(query(materials.path(), "SELECT count(*) FROM Materials"),
+                  (std::vector<std::string>{c.error.empty() ? "2" : "0"}));
+    }
+}
+
 std::string sampleScript() {
     std::ifstream in(ZR_SAMPLE_MATERIALS);
     std::stringstream text;

@@ -448,6 +448,43 @@ TEST(ModelStoreTest, TheKeyCheckPassesOverATableTheStoreLacks) {
     EXPECT_EQ(readStep(1), "Operation 7");
 }
 
+// A value past the bound on a model store's values is refused, naming the
+// bound, whether a write brings it or a crafted store makes it; a long
+// description within it is written and read as any other.
+TEST(ModelStoreTest, AValuePastTheBoundIsRefusedNamingIt) {
+    ModelChoiceGuard guard;
+    const std::string tooLong =
+        "a value would be longer than 1048576 bytes, the most a model store holds";
+    ModelFixture model;
+    model.setRows(1, "Operation 1");
+    std::string error;
+    EXPECT_FALSE(zrdataio::replaceStepRowsAndDescriptions(
+        model.path(), 1, rowsFromNotation("Operation 7"),
+        {{"Operation", 7, std::string(1048577, 'd')}}, &error));
+    EXPECT_EQ(error, tooLong);
+    EXPECT_EQ(storedRows(model.path(), 1), "1 Operation");
+    ASSERT_TRUE(zrdataio::replaceStepRowsAndDescriptions(
+        model.path(), 1, rowsFromNotation("Operation 7"),
+        {{"Operation", 7, std::string(100000, 'd')}}, &error))
+        << error;
+    EXPECT_EQ(descriptionsOf(1), "Operation 7=" + std::string(100000, 'd'));
+
+    model.exec(
+        "DROP TABLE text_recipe_row_details;"
+        "CREATE TABLE text_recipe_row_details (step_id INTEGER NOT NULL, row_type TEXT NOT NULL "
+        "COLLATE NOCASE, row_id INTEGER NOT NULL, description TEXT GENERATED ALWAYS AS "
+        "(zeroblob(999999999)) VIRTUAL, second_text TEXT NOT NULL DEFAULT '', first_number "
+        "INTEGER NOT NULL DEFAULT -1, second_number INTEGER NOT NULL DEFAULT -1, sequence_number "
+        "INTEGER DEFAULT NULL, breakpoint INTEGER DEFAULT NULL, PRIMARY KEY (step_id, row_type, "
+        "row_id)) WITHOUT ROWID;"
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id) VALUES (1, "
+        "'Operation', 7)");
+    const zrdataio::ReadFailureWatch watch;
+    Array<CDataExchangeTextRecipe> rows;
+    EXPECT_FALSE(CInterfaceTextRecipe().getAllRecipeData(1, -1, "all", rows));
+    EXPECT_EQ(watch.status().message(), tooLong);
+}
+
 TEST(ModelStoreTest, StoreFunctionsNeverCreateAMissingFile) {
     TempDir folder;
     const std::string missing = folder.file("missing.zrmodel");
