@@ -350,6 +350,15 @@ bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath,
     return db.exec("COMMIT", error);
 }
 
+bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath, std::string* error) {
+    return importMaterialsCsv(dbPath, csvPath, std::string(), error);
+}
+
+bool setMaterialsPassword(const std::string& dbPath, const std::string& password,
+                          std::string* error) {
+    return setMaterialsPassword(dbPath, password, std::string(), error);
+}
+
 bool setMaterialsPassword(const std::string& dbPath, const std::string& password,
                           const std::string& currentPassword, std::string* error) {
     if (password.empty()) {

@@ -25,10 +25,8 @@ ZRDAO_API bool createEmptyMaterialsDatabase(const std::string& path, std::string
 ZRDAO_API bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath,
                                   const std::string& currentPassword, std::string* error = nullptr);
 // The same for a database without a password: no password given.
-inline bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath,
-                               std::string* error = nullptr) {
-    return importMaterialsCsv(dbPath, csvPath, std::string(), error);
-}
+ZRDAO_API bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath,
+                                  std::string* error = nullptr);
 
 // Sets or replaces the password verifier of the database at `dbPath`, a
 // salted slow hash of `password`; the password itself is never stored. From
@@ -40,10 +38,8 @@ ZRDAO_API bool setMaterialsPassword(const std::string& dbPath, const std::string
                                     const std::string& currentPassword,
                                     std::string* error = nullptr);
 // The same without a current password: sets the first password only.
-inline bool setMaterialsPassword(const std::string& dbPath, const std::string& password,
-                                 std::string* error = nullptr) {
-    return setMaterialsPassword(dbPath, password, std::string(), error);
-}
+ZRDAO_API bool setMaterialsPassword(const std::string& dbPath, const std::string& password,
+                                    std::string* error = nullptr);
 
 // Builds a private materials database in memory: the empty layout of
 // createEmptyMaterialsDatabase, then `sqlScript` run on it (rows to insert,
