@@ -123,7 +123,8 @@ void boundedPrintf(sqlite3_context* context, int argc, sqlite3_value** argv) {
 void limitValueLength(sqlite3* db) {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMostValueBytes);
     for (const char* name : {"printf", "format"}) {
-        sqlite3_create_function_v2(db, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        sqlite3_create_function_v2(db, name, -1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    &boundedPrintf, nullptr, nullptr, nullptr);
     }
 }

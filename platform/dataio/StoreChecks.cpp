@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "dataio/ModelSchema.h"
 #include "foundation/IdRange.h"
@@ -113,23 +114,42 @@ constexpr TableKey kTableKeys[] = {
     {"scale_invariant_members", "set_kind, set_id, position"},
 };
 
-// Every column of the table (or of a view of that name), those of its key
-// last in key order; no row when the store holds no such table.
-constexpr const char* kTableColumnsSql = "SELECT name, pk FROM pragma_table_info(?1) ORDER BY pk";
+// The tables and views of kTableKeys that the store holds, each with the
+// columns of its key in key order: a row a key column, or one row with NULL
+// for one without a key. One statement for them all costs less than one for
+// each. Made once: its text's address keys the connections' statement caches.
+const char* tableKeysSql() {
+    static const std::string sql = [] {
+        std::string names;
+        for (const TableKey& key : kTableKeys) {
+            names += (names.empty() ? "'" : ", '") + std::string(key.table) + "'";
+        }
+        return "SELECT m.name, p.name FROM sqlite_master AS m "
+               "LEFT JOIN pragma_table_info(m.name) AS p ON p.pk > 0 "
+               "WHERE m.type IN ('table', 'view') AND m.name COLLATE NOCASE IN (" +
+               names + ") ORDER BY m.name, p.pk";
+    }();
+    return sql.c_str();
+}
 
-// The table's key columns joined as kTableKeys writes them, through
-// `present` whether the store holds the table at all.
-ReadStatus readTableKey(sqlite::Connection& connection, const char* table, std::string& key,
-                        bool& present) {
-    sqlite::Statement query = connection.cached(kTableColumnsSql);
-    query.bind(1, std::string(table));
-    present = false;
-    key.clear();
+// A table name as SQL compares it: ASCII letters folded.
+std::string foldedName(std::string name) {
+    for (char& ch : name) {
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return name;
+}
+
+// The key columns of each table and view of kTableKeys that the store holds,
+// joined as kTableKeys writes them, by folded name; empty for one without a
+// key.
+ReadStatus readTableKeys(sqlite::Connection& connection, std::map<std::string, std::string>& keys) {
+    sqlite::Statement query = connection.cached(tableKeysSql());
     int code = query.step();
     for (; code == SQLITE_ROW; code = query.step()) {
-        present = true;
-        if (query.integer(1) > 0) {
-            key += (key.empty() ? "" : ", ") + query.text(0);
+        std::string& key = keys[foldedName(query.text(0))];
+        if (!query.isNull(1)) {
+            key += (key.empty() ? "" : ", ") + query.text(1);
         }
     }
     return code == SQLITE_DONE ? ReadStatus() : connection.readFailure(code);
@@ -138,14 +158,14 @@ ReadStatus readTableKey(sqlite::Connection& connection, const char* table, std::
 // A table whose key went (rebuilt without it, or a view in its place) may
 // hold two rows for one key, which every read would then take twice.
 ReadStatus checkTableKeys(sqlite::Connection& connection) {
+    std::map<std::string, std::string> keys;
+    ReadStatus read = readTableKeys(connection, keys);
+    if (!read.ok()) {
+        return read;
+    }
     for (const TableKey& expected : kTableKeys) {
-        std::string key;
-        bool present = false;
-        ReadStatus read = readTableKey(connection, expected.table, key, present);
-        if (!read.ok()) {
-            return read;
-        }
-        if (present && key != expected.columns) {
+        const auto found = keys.find(expected.table);
+        if (found != keys.end() && found->second != expected.columns) {
             return {Kind::kDamaged,
                     std::string("the store is not a model store this version of the data "
                                 "library reads: table ") +
