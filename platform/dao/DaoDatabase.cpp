@@ -13,6 +13,7 @@
 #include "dao/KeptConnections.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/PasswordVerifier.h"
+#include "dao/ValueLimit.h"
 #include "files/FileSafety.h"
 
 namespace {
@@ -148,8 +149,8 @@ void addNameIndex(sqlite3* db) {
 // The connection to `path`: the one kept for the same file when there is
 // one, else a new one. Throws CDaoException when the file is missing or
 // cannot be opened.
-std::unique_ptr<zrdao::detail::KeptConnection> connectionTo(const std::string& path,
-                                                            bool exclusive, bool readOnly) {
+std::unique_ptr<zrdao::detail::KeptConnection> connectionTo(const std::string& path, bool exclusive,
+                                                            bool readOnly) {
     // A connection is used from one thread at a time, so SQLite need not lock
     // around each call.
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -189,6 +190,7 @@ std::unique_ptr<zrdao::detail::KeptConnection> connectionTo(const std::string& p
         }
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    zrdao::detail::limitValueLength(db);
     if (exclusive) {
         sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
     }
@@ -203,8 +205,8 @@ std::unique_ptr<zrdao::detail::KeptConnection> connectionTo(const std::string& p
 // transaction of that check. Throws CDaoException when the verifier is
 // damaged or the password is not valid: the caller then drops the
 // connection, which ends the transaction.
-void admit(zrdao::detail::KeptConnection& connection, const std::string& path,
-           const char* connect, bool readOnly, bool shareRead) {
+void admit(zrdao::detail::KeptConnection& connection, const std::string& path, const char* connect,
+           bool readOnly, bool shareRead) {
     if (shareRead) {
         connection.beginSharedRead();
     }
@@ -215,12 +217,8 @@ void admit(zrdao::detail::KeptConnection& connection, const std::string& path,
     }
     const std::string& verifier = connection.verifier();
     if (!verifier.empty() && !zrdao::detail::verifierWithinLimits(verifier)) {
-        AfxThrowDaoException(
-            ZRDAO_ERR_UNRECOGNIZED_FORMAT,
-            CString("The password verifier of '" + path +
-                    "' is damaged or asks for more work than allowed (at most " +
-                    std::to_string(zrdao::detail::kMostVerifierMemoryKiB / 1024) + " MiB and " +
-                    std::to_string(zrdao::detail::kMostVerifierPasses) + " passes)."));
+        AfxThrowDaoException(ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+                             CString(zrdao::detail::verifierBeyondLimits(path)));
     }
     if (!verifier.empty()) {
         SecretText password;

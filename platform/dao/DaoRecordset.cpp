@@ -10,6 +10,7 @@
 #include "dao/KeptConnections.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/TextMatching.h"
+#include "dao/ValueLimit.h"
 
 namespace {
 
@@ -62,12 +63,18 @@ class QueryWorkLimit {
     QueryWorkLimit& operator=(const QueryWorkLimit&) = delete;
 
     // Throws the error of a step that failed with `rc`: the stopped query by
-    // name when the limit stopped it, the engine's message otherwise.
+    // name when the limit stopped it or a value it made was longer than a
+    // materials value may be, the engine's message otherwise.
     [[noreturn]] void throwStepError(int rc, const std::string& queryName) const {
         if (rc == SQLITE_INTERRUPT && m_steps > kMostQuerySteps) {
             AfxThrowDaoException(ZRDAO_ERR_ENGINE,
                                  CString("The stored query '" + queryName + "' was stopped after " +
                                          std::to_string(kMostQuerySteps) + " steps of work."));
+        }
+        if (rc == SQLITE_TOOBIG) {
+            AfxThrowDaoException(ZRDAO_ERR_ENGINE,
+                                 CString("The stored query '" + queryName +
+                                         "' was stopped: " + zrdao::detail::valueTooLong() + "."));
         }
         throwEngineError(m_db);
     }
@@ -328,8 +335,8 @@ void CDaoFieldExchange::exchange(const char* name, ValueKind kind, void* value) 
         return;
     }
     std::vector<Binding>* bindings = m_nFieldType == outputColumn ? &m_prs->m_rows->columns
-                                     : m_nFieldType == param       ? &m_prs->m_rows->params
-                                                                   : nullptr;
+                                     : m_nFieldType == param      ? &m_prs->m_rows->params
+                                                                  : nullptr;
     if (bindings != nullptr) {
         bindings->push_back(Binding{withoutBrackets(name), kind, value});
     }
@@ -493,10 +500,10 @@ void CDaoRecordset::fetchFirstMatch(const Match& match) {
 // first row of that name, or on none, and answers true.
 bool CDaoRecordset::findThroughIndex(const Match& match) {
     Rows& rows = *m_rows;
-    const bool everyMaterial =
-        rows.params.size() == 1 && rows.params[0].kind == CDaoFieldExchange::longValue &&
-        equalNoCase(rows.params[0].name, "pMaterialID") &&
-        *static_cast<const long*>(rows.params[0].value) == -1;
+    const bool everyMaterial = rows.params.size() == 1 &&
+                               rows.params[0].kind == CDaoFieldExchange::longValue &&
+                               equalNoCase(rows.params[0].name, "pMaterialID") &&
+                               *static_cast<const long*>(rows.params[0].value) == -1;
     const Binding* column = nullptr;
     for (const Binding& binding : rows.columns) {
         column = binding.value == match.field ? &binding : column;

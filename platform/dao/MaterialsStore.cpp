@@ -21,6 +21,7 @@
 #include "dao/MaterialsSchema.h"
 #include "dao/PasswordVerifier.h"
 #include "dao/TextMatching.h"
+#include "dao/ValueLimit.h"
 #include "files/FileSafety.h"
 
 namespace zrdao {
@@ -29,9 +30,9 @@ namespace {
 
 using detail::ColumnKind;
 using detail::equalNoCase;
-using detail::trimmed;
 using detail::kMaterialsColumns;
 using detail::MaterialsColumn;
+using detail::trimmed;
 
 bool fail(std::string* error, const std::string& reason) {
     if (error != nullptr) {
@@ -73,6 +74,8 @@ class Connection {
             return fail(error, m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         }
         sqlite3_busy_timeout(m_db, 2000);
+        // What is written must stay within what the lookups read back.
+        detail::limitValueLength(m_db);
         return true;
     }
 
@@ -179,9 +182,13 @@ bool bindField(sqlite3_stmt* statement, int index, const MaterialsColumn& column
         return true;
     }
     if (column.kind == ColumnKind::Text) {
-        sqlite3_bind_text(statement, index, field.text.data(), static_cast<int>(field.text.size()),
-                          SQLITE_TRANSIENT);
-        return true;
+        const int rc = sqlite3_bind_text(statement, index, field.text.data(),
+                                         static_cast<int>(field.text.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) {
+            reason = std::string(column.name) + ": " +
+                     (rc == SQLITE_TOOBIG ? detail::valueTooLong() : sqlite3_errstr(rc));
+        }
+        return rc == SQLITE_OK;
     }
     const std::string number = trimmed(field.text);
     const char* first = number.data();
@@ -227,7 +234,10 @@ bool insertRecords(Connection& db, const std::vector<detail::CsvRecord>& records
         for (std::size_t i = 0; i < columns.size() && reason.empty(); ++i) {
             bindField(statement, static_cast<int>(i + 1), *columns[i], record.fields[i], reason);
         }
-        if (reason.empty() && sqlite3_step(statement) != SQLITE_DONE) {
+        const int rc = reason.empty() ? sqlite3_step(statement) : SQLITE_DONE;
+        if (rc == SQLITE_TOOBIG) {
+            reason = detail::valueTooLong();
+        } else if (rc != SQLITE_DONE) {
             reason = sqlite3_errmsg(db.get());
         }
         sqlite3_reset(statement);
@@ -235,6 +245,54 @@ bool insertRecords(Connection& db, const std::vector<detail::CsvRecord>& records
     }
     sqlite3_finalize(statement);
     return reason.empty() || fail(error, "line " + std::to_string(line) + ": " + reason);
+}
+
+// The verifier the database carries, empty when it carries none.
+bool readVerifier(Connection& db, std::string& verifier, std::string* error) {
+    bool present = false;
+    verifier.clear();
+    if (!db.hasTable(detail::kVerifierTable, present, error)) {
+        return false;
+    }
+    if (!present) {
+        return true;
+    }
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db.get(),
+        (std::string("SELECT Verifier FROM ") + detail::kVerifierTable + " LIMIT 1").c_str(), -1,
+        &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    if (rc == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr) {
+        verifier = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE || fail(error, sqlite3_errmsg(db.get()));
+}
+
+// Whether a writer may change the database at `path`: it carries no
+// verifier, or `password` is the password its verifier was made of. Checked
+// inside the write's transaction, so that the verifier checked is the one in
+// force when the write lands.
+bool admitWriter(Connection& db, const std::string& path, const std::string& password,
+                 std::string* error) {
+    std::string verifier;
+    if (!readVerifier(db, verifier, error)) {
+        return false;
+    }
+    if (verifier.empty()) {
+        return true;
+    }
+    if (!detail::verifierWithinLimits(verifier)) {
+        return fail(error, detail::verifierBeyondLimits(path));
+    }
+    if (password.empty()) {
+        return fail(error, "the database has a password, and its current password was not given");
+    }
+    return detail::verifyPassword(verifier, password) ||
+           fail(error, "the current password given is not the database's password");
 }
 
 bool requireMaterialsTable(Connection& db, std::string* error) {
@@ -257,15 +315,16 @@ bool createEmptyMaterialsDatabase(const std::string& path, std::string* error) {
         path, 0600,
         [](const std::string& temporaryPath, std::string* buildError) {
             Connection db;
-            return db.openAs(temporaryPath.rfind("file:", 0) == 0 ? "./" + temporaryPath
-                                                                  : temporaryPath,
-                             SQLITE_OPEN_READWRITE, buildError) &&
+            return db.openAs(
+                       temporaryPath.rfind("file:", 0) == 0 ? "./" + temporaryPath : temporaryPath,
+                       SQLITE_OPEN_READWRITE, buildError) &&
                    db.execInTransaction(detail::materialsSchemaSql(), buildError);
         },
         error);
 }
 
-bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath, std::string* error) {
+bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath,
+                        const std::string& currentPassword, std::string* error) {
     std::string text;
     std::vector<detail::CsvRecord> records;
     std::vector<const MaterialsColumn*> columns;
@@ -283,15 +342,25 @@ bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath, s
         !db.exec("BEGIN IMMEDIATE", error)) {
         return false;
     }
-    if (!insertRecords(db, records, columns, error) || !db.exec(detail::kNameIndexSql, error)) {
+    if (!admitWriter(db, dbPath, currentPassword, error) ||
+        !insertRecords(db, records, columns, error) || !db.exec(detail::kNameIndexSql, error)) {
         db.rollback();
         return false;
     }
     return db.exec("COMMIT", error);
 }
 
+bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath, std::string* error) {
+    return importMaterialsCsv(dbPath, csvPath, std::string(), error);
+}
+
 bool setMaterialsPassword(const std::string& dbPath, const std::string& password,
                           std::string* error) {
+    return setMaterialsPassword(dbPath, password, std::string(), error);
+}
+
+bool setMaterialsPassword(const std::string& dbPath, const std::string& password,
+                          const std::string& currentPassword, std::string* error) {
     if (password.empty()) {
         return fail(error, "the password is empty");
     }
@@ -310,6 +379,7 @@ bool setMaterialsPassword(const std::string& dbPath, const std::string& password
     std::string reason;
     sqlite3_stmt* statement = nullptr;
     bool written =
+        admitWriter(db, dbPath, currentPassword, &reason) &&
         db.exec("CREATE TABLE IF NOT EXISTS " + table +
                     " (Id INTEGER PRIMARY KEY CHECK (Id = 1), Verifier TEXT NOT NULL)",
                 &reason) &&

@@ -19,14 +19,25 @@ ZRDAO_API bool createEmptyMaterialsDatabase(const std::string& path, std::string
 // columns (any subset of the 21, in any order, with or without brackets,
 // without regard to case); every later line is one material. An empty field
 // is NULL; a quoted empty field ("") is an empty text. Numbers are written
-// with a point for decimals.
+// with a point for decimals. A database with a password takes the import
+// only with `currentPassword` its password, checked in the same
+// transaction; one without takes it with any.
+ZRDAO_API bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath,
+                                  const std::string& currentPassword, std::string* error = nullptr);
+// The same for a database without a password: no password given.
 ZRDAO_API bool importMaterialsCsv(const std::string& dbPath, const std::string& csvPath,
                                   std::string* error = nullptr);
 
 // Sets or replaces the password verifier of the database at `dbPath`, a
 // salted slow hash of `password`; the password itself is never stored. From
 // then on the database opens only with that password. The password must not
-// be empty.
+// be empty. The first password is set without any other; a database that has
+// one already is given a new one only with `currentPassword` its password,
+// checked in the same transaction. Neither password appears in `error`.
+ZRDAO_API bool setMaterialsPassword(const std::string& dbPath, const std::string& password,
+                                    const std::string& currentPassword,
+                                    std::string* error = nullptr);
+// The same without a current password: sets the first password only.
 ZRDAO_API bool setMaterialsPassword(const std::string& dbPath, const std::string& password,
                                     std::string* error = nullptr);
 

@@ -134,4 +134,11 @@ bool verifyPassword(const std::string& verifier, const std::string& password) {
     return true;
 }
 
+std::string verifierBeyondLimits(const std::string& path) {
+    return "The password verifier of '" + path +
+           "' is damaged or asks for more work than allowed (at most " +
+           std::to_string(kMostVerifierMemoryKiB / 1024) + " MiB and " +
+           std::to_string(kMostVerifierPasses) + " passes).";
+}
+
 }  // namespace zrdao::detail

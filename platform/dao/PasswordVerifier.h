@@ -16,6 +16,10 @@ bool makeVerifier(const std::string& password, std::string& verifier, std::strin
 constexpr unsigned long long kMostVerifierMemoryKiB = 256ULL * 1024;  // 256 MiB
 constexpr unsigned long long kMostVerifierPasses = 4;
 
+// The refusal of a verifier beyond those limits, naming the database at
+// `path` and the limits.
+std::string verifierBeyondLimits(const std::string& path);
+
 // Whether `verifier` is an Argon2 verifier ("$argon2id$v=19$m=...,t=...,p=1$...")
 // whose memory and passes stay within the ceilings above, with one lane.
 bool verifierWithinLimits(const std::string& verifier);

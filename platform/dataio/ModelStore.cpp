@@ -47,6 +47,17 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// Whether the store at the other end of a connection opened for one call is
+// one this library reads and writes; the reads and the writes of the store
+// functions refuse it with the same reason.
+bool checkLayoutOf(Connection& connection, std::string* error) {
+    const ReadStatus layout = detail::checkStoreLayout(connection);
+    if (!layout.ok()) {
+        setError(error, layout.message());
+    }
+    return layout.ok();
+}
+
 // Opens an existing store for a write of the store functions.
 std::unique_ptr<Connection> openForWrite(const std::string& path, std::string* error) {
     if (path.empty()) {
@@ -66,7 +77,11 @@ std::unique_ptr<Connection> openForWrite(const std::string& path, std::string* e
     if (!zrfiles::requireWriteBit(path, error)) {
         return nullptr;
     }
-    return Connection::openFile(path, false, error);
+    std::unique_ptr<Connection> connection = Connection::openFile(path, false, error);
+    if (connection && !checkLayoutOf(*connection, error)) {
+        return nullptr;
+    }
+    return connection;
 }
 
 }  // namespace
@@ -308,11 +323,6 @@ bool hasStepNames(Connection& connection) {
 }
 
 bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::string* error) {
-    const ReadStatus version = detail::checkSchemaVersion(connection);
-    if (!version.ok()) {
-        setError(error, version.message());
-        return false;
-    }
     const bool named = hasStepNames(connection);
     Statement query = connection.cached(named ? kStepsWithNames : kSteps);
     std::vector<StepSummary> found;
@@ -340,7 +350,8 @@ bool listStepsOf(Connection& connection, std::vector<StepSummary>& steps, std::s
 namespace {
 
 // Runs `read` on a connection to the model store at `path`, or to the model
-// in use when `path` is empty, after the checks every read of a store makes.
+// in use when `path` is empty, after the checks every read of a store makes
+// (the model in use has them made once per connection by the backend).
 template <class Read>
 bool readStore(const std::string& path, std::string* error, const Read& read) {
     if (path.empty()) {
@@ -372,15 +383,7 @@ bool readStore(const std::string& path, std::string* error, const Read& read) {
     // read; nothing else is written.
     std::unique_ptr<Connection> connection =
         Connection::openFile(path, !detail::hasWriteBit(info), error);
-    return connection && read(*connection);
-}
-
-bool checkVersionOf(Connection& connection, std::string* error) {
-    const ReadStatus version = detail::checkSchemaVersion(connection);
-    if (!version.ok()) {
-        setError(error, version.message());
-    }
-    return version.ok();
+    return connection && checkLayoutOf(*connection, error) && read(*connection);
 }
 
 // One step's count of rows and its name: a look-up by the table's key, which
@@ -390,9 +393,6 @@ constexpr const char* kStepName = "SELECT name FROM steps WHERE step_id = ?1";
 
 bool findStepOn(Connection& connection, long stepID, StepSummary& step, bool& found,
                 std::string* error) {
-    if (!checkVersionOf(connection, error)) {
-        return false;
-    }
     Statement count = connection.cached(kOneStep);
     count.bind(1, static_cast<std::int64_t>(stepID));
     const int code = count.step();
@@ -459,9 +459,8 @@ bool checkKeyEndsOf(Connection& connection, std::string* error) {
 }  // namespace
 
 bool checkModelStore(const std::string& path, std::string* error) {
-    return readStore(path, error, [&](Connection& connection) {
-        return checkVersionOf(connection, error) && checkKeyEndsOf(connection, error);
-    });
+    return readStore(path, error,
+                     [&](Connection& connection) { return checkKeyEndsOf(connection, error); });
 }
 
 bool findStep(const std::string& path, long stepID, StepSummary& step, bool& found,

@@ -82,8 +82,8 @@ ZRDATAIO_API bool listSteps(const std::string& path, std::vector<StepSummary>& s
 
 // Whether the model store at `path` (an empty path: the model in use) can be
 // read: it exists, is a model store, its schema version is one this library
-// reads, and the first and last step IDs in key order are whole numbers of
-// 32 bits. Costs two look-ups, whatever the store holds. On false, the
+// reads, its tables have their keys, and the first and last step IDs in key
+// order are whole numbers of 32 bits. Costs two look-ups, whatever the store holds. On false, the
 // reason is in `error`.
 ZRDATAIO_API bool checkModelStore(const std::string& path, std::string* error = nullptr);
 

@@ -161,7 +161,7 @@ struct OpenModel {
     // What the last inspection of its file found.
     struct stat file {};
     bool readOnly = false;
-    bool versionChecked = false;
+    bool layoutChecked = false;
     std::int64_t dataVersion = -1;
     std::uint64_t lastUse = 0;
     std::unordered_map<long, std::shared_ptr<const StepRows>> steps;
@@ -573,7 +573,7 @@ class ModelStoreBackend final : public Backend {
         }
         model->lastUse = ++m_useCounter;
         trimOpenModels();
-        return refreshDataVersion(*model) && checkVersionOnce(*model) ? model : nullptr;
+        return refreshDataVersion(*model) && checkLayoutOnce(*model) ? model : nullptr;
     }
 
     OpenModel* memoryModel(const ModelRef& ref) {
@@ -668,15 +668,16 @@ class ModelStoreBackend final : public Backend {
         return true;
     }
 
-    // A store newer than this library is refused before anything is read
-    // from it; the check holds for the life of the connection.
-    static bool checkVersionOnce(OpenModel& model) {
-        if (!model.versionChecked) {
-            const ReadStatus version = checkSchemaVersion(*model.connection);
-            if (!version.ok()) {
-                return noteFailure(version);
+    // A store newer than this library, or one whose tables lost their keys,
+    // is refused before anything is read from it or written to it; the check
+    // holds for the life of the connection.
+    static bool checkLayoutOnce(OpenModel& model) {
+        if (!model.layoutChecked) {
+            const ReadStatus layout = checkStoreLayout(*model.connection);
+            if (!layout.ok()) {
+                return noteFailure(layout);
             }
-            model.versionChecked = true;
+            model.layoutChecked = true;
         }
         return true;
     }

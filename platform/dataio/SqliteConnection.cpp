@@ -42,35 +42,40 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_statement(std::exchange(other.m_statement, nullptr)), m_bindFailed(other.m_bindFailed) {}
+    : m_statement(std::exchange(other.m_statement, nullptr)), m_bindCode(other.m_bindCode) {}
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    if (m_statement == nullptr ||
-        sqlite3_bind_int64(m_statement, index, static_cast<sqlite3_int64>(value)) != SQLITE_OK) {
-        m_bindFailed = true;
-    }
+    noteBind(m_statement == nullptr
+                 ? SQLITE_MISUSE
+                 : sqlite3_bind_int64(m_statement, index, static_cast<sqlite3_int64>(value)));
     return *this;
 }
 
 Statement& Statement::bind(int index, const std::string& text) {
-    if (m_statement == nullptr ||
-        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK) {
-        m_bindFailed = true;
-    }
+    noteBind(m_statement == nullptr
+                 ? SQLITE_MISUSE
+                 : sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
+                                     SQLITE_TRANSIENT));
     return *this;
 }
 
 Statement& Statement::bindNull(int index) {
-    if (m_statement == nullptr || sqlite3_bind_null(m_statement, index) != SQLITE_OK) {
-        m_bindFailed = true;
-    }
+    noteBind(m_statement == nullptr ? SQLITE_MISUSE : sqlite3_bind_null(m_statement, index));
     return *this;
 }
 
+void Statement::noteBind(int code) {
+    if (m_bindCode == SQLITE_OK && code != SQLITE_OK) {
+        m_bindCode = code == SQLITE_TOOBIG ? code : SQLITE_MISUSE;
+    }
+}
+
 int Statement::step() {
-    if (m_statement == nullptr || m_bindFailed) {
+    if (m_statement == nullptr) {
         return SQLITE_MISUSE;
+    }
+    if (m_bindCode != SQLITE_OK) {
+        return m_bindCode;
     }
     return sqlite3_step(m_statement);
 }
@@ -150,6 +155,7 @@ std::unique_ptr<Connection> Connection::open(const std::string& name, int flags,
         sqlite3_close(db);
         return nullptr;
     }
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMostValueBytes);
     sqlite3_extended_result_codes(db, 1);
     // The backend keeps the rows it reads itself, so the pages behind them
     // need not stay cached as well. The setting reads the schema, so it is
@@ -215,6 +221,10 @@ bool Connection::execInTransaction(const std::string& sql, std::string* error) {
 }
 
 std::string Connection::lastError() const {
+    if ((sqlite3_errcode(m_db) & 0xff) == SQLITE_TOOBIG) {
+        return "a value would be longer than " + std::to_string(kMostValueBytes) +
+               " bytes, the most a model store holds";
+    }
     return sqlite3_errmsg(m_db);
 }
 
@@ -231,6 +241,8 @@ ReadStatus Connection::readFailure(int code) const {
         case SQLITE_NOTADB:
             return {Kind::kDamaged,
                     "the file is damaged or not a model store (" + lastError() + ")"};
+        case SQLITE_TOOBIG:
+            return {Kind::kDamaged, lastError()};
         case SQLITE_MISUSE:
         case SQLITE_ERROR:
             return {Kind::kDamaged, "the file is not a model store (" + lastError() + ")"};

@@ -22,10 +22,18 @@ inline constexpr int kMaxBusyTimeoutMs = 600000;
 // The busy timeout that new connections get, in milliseconds.
 int busyTimeoutMs();
 
+// The longest value, text or blob, that a connection to a model store reads
+// or writes, in bytes (SQLite's SQLITE_LIMIT_LENGTH, which also bounds a
+// whole row). A store's values are names, row types and descriptions of a
+// line or two; without the bound a crafted store (a generated column, a
+// trigger) could make one value of gigabytes.
+inline constexpr int kMostValueBytes = 1024 * 1024;
+
 // A prepared statement borrowed from a connection's cache for one use. It is
 // reset and its bindings cleared when the borrow ends, so the next borrower
 // finds it fresh and no read transaction stays open. A failed bind makes
-// every later step fail.
+// every later step fail with its code (SQLITE_TOOBIG for a value past
+// kMostValueBytes).
 class Statement {
   public:
     explicit Statement(sqlite3_stmt* statement) : m_statement(statement) {}
@@ -63,8 +71,12 @@ class Statement {
     std::string quoted(int column) const;
 
   private:
+    // Keeps the first failed bind's code for every later step to return:
+    // SQLITE_TOOBIG as it is, any other as SQLITE_MISUSE.
+    void noteBind(int code);
+
     sqlite3_stmt* m_statement;
-    bool m_bindFailed = false;
+    int m_bindCode = SQLITE_OK;
 };
 
 // One open SQLite connection with its prepared statements, kept for reuse
@@ -97,7 +109,8 @@ class Connection {
     // Runs the SQL text in one transaction: all of it or none of it.
     bool execInTransaction(const std::string& sql, std::string* error = nullptr);
 
-    // The engine's message for the last failure.
+    // The engine's message for the last failure; for a value past
+    // kMostValueBytes, one that names the bound.
     std::string lastError() const;
 
     // Why a statement of this connection failed with `code` (an error code

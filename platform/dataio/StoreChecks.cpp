@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "dataio/ModelSchema.h"
 #include "foundation/IdRange.h"
@@ -90,6 +91,95 @@ ReadStatus checkSchemaVersion(sqlite::Connection& connection) {
                                     std::to_string(kModelSchemaVersion)};
     }
     return {};
+}
+
+namespace {
+
+// The key of each keyed table of docs/model-store.md, its columns in key
+// order as the schema declares them.
+struct TableKey {
+    const char* table;
+    const char* columns;
+};
+
+constexpr TableKey kTableKeys[] = {
+    {"text_recipe_rows", "step_id, position"},
+    {"text_recipe_row_details", "step_id, row_type, row_id"},
+    {"steps", "step_id"},
+    {"variable_signatures", "state_id, position"},
+    {"variable_initial_values", "state_id, position"},
+    {"equipment", "equipment_id"},
+    {"equipment_states", "state_id"},
+    {"scale_invariant_sets", "set_kind, set_id"},
+    {"scale_invariant_members", "set_kind, set_id, position"},
+};
+
+// The tables and views of kTableKeys that the store holds, each with the
+// columns of its key in key order: a row a key column, or one row with NULL
+// for one without a key. One statement for them all costs less than one for
+// each. Made once: its text's address keys the connections' statement caches.
+const char* tableKeysSql() {
+    static const std::string sql = [] {
+        std::string names;
+        for (const TableKey& key : kTableKeys) {
+            names += (names.empty() ? "'" : ", '") + std::string(key.table) + "'";
+        }
+        return "SELECT m.name, p.name FROM sqlite_master AS m "
+               "LEFT JOIN pragma_table_info(m.name) AS p ON p.pk > 0 "
+               "WHERE m.type IN ('table', 'view') AND m.name COLLATE NOCASE IN (" +
+               names + ") ORDER BY m.name, p.pk";
+    }();
+    return sql.c_str();
+}
+
+// A table name as SQL compares it: ASCII letters folded.
+std::string foldedName(std::string name) {
+    for (char& ch : name) {
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return name;
+}
+
+// The key columns of each table and view of kTableKeys that the store holds,
+// joined as kTableKeys writes them, by folded name; empty for one without a
+// key.
+ReadStatus readTableKeys(sqlite::Connection& connection, std::map<std::string, std::string>& keys) {
+    sqlite::Statement query = connection.cached(tableKeysSql());
+    int code = query.step();
+    for (; code == SQLITE_ROW; code = query.step()) {
+        std::string& key = keys[foldedName(query.text(0))];
+        if (!query.isNull(1)) {
+            key += (key.empty() ? "" : ", ") + query.text(1);
+        }
+    }
+    return code == SQLITE_DONE ? ReadStatus() : connection.readFailure(code);
+}
+
+// A table whose key went (rebuilt without it, or a view in its place) may
+// hold two rows for one key, which every read would then take twice.
+ReadStatus checkTableKeys(sqlite::Connection& connection) {
+    std::map<std::string, std::string> keys;
+    ReadStatus read = readTableKeys(connection, keys);
+    if (!read.ok()) {
+        return read;
+    }
+    for (const TableKey& expected : kTableKeys) {
+        const auto found = keys.find(expected.table);
+        if (found != keys.end() && found->second != expected.columns) {
+            return {Kind::kDamaged,
+                    std::string("the store is not a model store this version of the data "
+                                "library reads: table ") +
+                        expected.table + " is not keyed by (" + expected.columns + ")"};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ReadStatus checkStoreLayout(sqlite::Connection& connection) {
+    const ReadStatus version = checkSchemaVersion(connection);
+    return version.ok() ? checkTableKeys(connection) : version;
 }
 
 std::string idFault(const sqlite::Statement& query, int column, const char* name) {

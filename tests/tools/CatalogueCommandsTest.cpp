@@ -8,6 +8,7 @@
 
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
+#include "platform/dao/MaterialsFixture.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
 
@@ -173,6 +174,82 @@ TEST_F(MaterialsCommands, SetPasswordReadsItFromStandardInput) {
     EXPECT_EQ(without.err.find(password), std::string::npos);
     expectLookups({{{"material", "1"}, 0, "Water\n", ""}}, {"--materials", m_database},
                   {{"ZR_MATERIALS_DB_PASSWORD", password}});
+}
+
+// Once the database has a password, set-password and import need the
+// current one from ZR_MATERIALS_DB_PASSWORD; no refusal shows a password.
+TEST_F(MaterialsCommands, APasswordedDatabaseIsChangedOnlyWithItsCurrentPassword) {
+    const std::string first = "Quay-Lantern-3";
+    const std::string second = "Quay-Lantern-5";
+    const std::string wrong = "Quay-Lantern-4";
+    const std::string csv = m_folder.file("steam.csv");
+    zrtest::writeFile(csv, "MaterialID,MaterialName\n7,Steam\n");
+    ASSERT_EQ(runTool({"materials", "set-password", m_database}, first + "\n").status, 0);
+
+    const struct {
+        const char* name;
+        zrtest::ToolEnvironment environment;
+        std::string reason;
+    } refusals[] = {
+        {"no password", {}, "the database has a password, and its current password was not given"},
+        {"wrong password",
+         {{"ZR_MATERIALS_DB_PASSWORD", wrong}},
+         "the current password given is not the database's password"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const ToolRun set =
+            runTool({"materials", "set-password", m_database}, second + "\n", refusal.environment);
+        expectUsageError(set, "zrshared: materials set-password: cannot set the password of " +
+                                  m_database + ": " + refusal.reason + "\n");
+        const ToolRun import =
+            runTool({"materials", "import", m_database, csv}, "", refusal.environment);
+        expectUsageError(import, "zrshared: materials import: cannot import " + csv + " into " +
+                                     m_database + ": " + refusal.reason +
+                                     "; nothing was written\n");
+        for (const std::string& password : {first, second, wrong}) {
+            EXPECT_EQ((set.err + import.err).find(password), std::string::npos);
+        }
+    }
+    const zrtest::ToolEnvironment withFirst = {{"ZR_MATERIALS_DB_PASSWORD", first}};
+    expectLookups({{{"material", "--tag", "Steam"}, 1, "", "no material named"}},
+                  {"--materials", m_database}, withFirst);
+
+    EXPECT_EQ(runTool({"materials", "import", m_database, csv}, "", withFirst).status, 0);
+    const ToolRun set =
+        runTool({"materials", "set-password", m_database}, second + "\n", withFirst);
+    EXPECT_EQ(set.status, 0) << set.err;
+    expectLookups({{{"material", "7"}, 0, "Steam\n", ""}}, {"--materials", m_database},
+                  {{"ZR_MATERIALS_DB_PASSWORD", second}});
+    expectUsageError(runTool({"materials", "import", m_database, csv}, "", withFirst),
+                     "the current password given is not the database's password");
+}
+
+// A stored query made to answer one value of gigabytes fails its lookups
+// with the bound on a value's length named, at once.
+TEST_F(MaterialsCommands, AStoredQueryMakingAHugeValueFailsNamingTheBound) {
+    for (const char* column : {"randomblob(999999999)", "printf(''%.*c'', 99999999, ''x'')"}) {
+        SCOPED_TRACE(column);
+        zrtest::MaterialsFixture::execOn(
+            m_database, std::string("UPDATE StoredQueries SET QueryText = replace(QueryText, "
+                                    "'SELECT Alias,', 'SELECT ") +
+                            column + " AS Alias,') WHERE Name = 'QryMaterialCommonSet'");
+        for (const std::vector<std::string>& lookup : std::vector<std::vector<std::string>>{
+                 {"material", "1"}, {"material", "--tag", "Water"}}) {
+            std::vector<std::string> args = lookup;
+            args.insert(args.end(), {"--materials", m_database});
+            expectUsageError(runTool(args),
+                             "zrshared: material: cannot read the materials table of " +
+                                 m_database +
+                                 ": The stored query 'QryMaterialCommonSet' was stopped: a value "
+                                 "would be longer than 1048576 bytes, the most a materials "
+                                 "database holds.\n");
+        }
+        zrtest::MaterialsFixture::execOn(
+            m_database, std::string("UPDATE StoredQueries SET QueryText = replace(QueryText, "
+                                    "'SELECT ") +
+                            column + " AS Alias,', 'SELECT Alias,')");
+    }
 }
 
 TEST(BuiltInMaterials, AnswerWithoutAnyFile) {

@@ -625,6 +625,46 @@ TEST(ModelChoice, ALockedStoreIsWaitedForOnce) {
     }
 }
 
+// The writers refuse a store that the reads refuse, with the reads' reason,
+// so that no write leaves a store that nothing can read.
+TEST(ModelChoice, TheWritersRefuseAStoreThatTheReadsRefuse) {
+    zrtest::TempDir folder;
+    const std::string recipe = folder.file("recipe.txt");
+    writeFile(recipe, "Operation 7\n");
+    const std::string batchml =
+        std::string(ZR_SOURCE_DIR) + "/data/batchml/unit-procedures-in-parallel.xml";
+    struct Damage {
+        const char* sql;
+        const char* reason;
+    };
+    const Damage damages[] = {
+        {"PRAGMA user_version = 999",
+         "the store has schema version 999; this version of the data library reads versions up "
+         "to 1"},
+        {"CREATE TABLE copy AS SELECT * FROM text_recipe_rows; DROP TABLE text_recipe_rows; "
+         "CREATE TABLE text_recipe_rows (step_id, position, row_id, row_type, hidden);"
+         "INSERT INTO text_recipe_rows SELECT * FROM copy; "
+         "INSERT INTO text_recipe_rows SELECT * FROM copy",
+         "the store is not a model store this version of the data library reads: table "
+         "text_recipe_rows is not keyed by (step_id, position)"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.sql);
+        zrtest::ModelFixture model;
+        model.setRows(1, "Start Parallel 5, Series, Operation 1, Operation 2");
+        model.exec(damage.sql);
+        const std::string written =
+            "cannot write step 1 of the model store " + model.path() + ": " + damage.reason;
+        expectUsageError(runTool({"import", model.path(), "1", recipe}), written);
+        expectUsageError(runTool({"import", model.path(), "1", "--batchml", batchml}), written);
+        const std::string read =
+            "cannot read the model store " + model.path() + ": " + damage.reason;
+        expectUsageError(runTool({"--model", model.path(), "fix", "1"}), read);
+        expectUsageError(runTool({"--model", model.path(), "blocks", "1"}), read);
+        expectUsageError(runTool({"--model", model.path(), "steps"}), read);
+    }
+}
+
 TEST(ModelChoice, APathThatStartsWithFileNamesAFileNeverAURI) {
     zrtest::TempDir folder;
     const std::string dir = folder.path();

@@ -178,11 +178,30 @@ int runMaterialsInit(const DatabaseArguments& arguments) {
     return kExitSuccess;
 }
 
+// The password that a database with one needs before it is changed: the
+// setting the lookups read it from. Wiped when it goes.
+class CurrentPassword {
+  public:
+    CurrentPassword() {
+        const char* setting = std::getenv("ZR_MATERIALS_DB_PASSWORD");
+        m_text = setting != nullptr ? setting : "";
+    }
+    ~CurrentPassword() { m_text.assign(m_text.size(), '\0'); }
+    CurrentPassword(const CurrentPassword&) = delete;
+    CurrentPassword& operator=(const CurrentPassword&) = delete;
+
+    const std::string& text() const { return m_text; }
+
+  private:
+    std::string m_text;
+};
+
 int runMaterialsImport(const DatabaseArguments& arguments) {
     Progress progress("materials import");
     progress.note("importing " + arguments.csv + " into " + arguments.database);
     std::string error;
-    if (!zrdao::importMaterialsCsv(arguments.database, arguments.csv, &error)) {
+    const CurrentPassword current;
+    if (!zrdao::importMaterialsCsv(arguments.database, arguments.csv, current.text(), &error)) {
         throw ToolError("cannot import " + arguments.csv + " into " + arguments.database + ": " +
                         error + "; nothing was written");
     }
@@ -220,7 +239,9 @@ int runMaterialsSetPassword(const DatabaseArguments& arguments) {
         throw ToolError("no password on standard input; the password is left as it was");
     }
     std::string error;
-    const bool set = zrdao::setMaterialsPassword(arguments.database, password, &error);
+    const CurrentPassword current;
+    const bool set =
+        zrdao::setMaterialsPassword(arguments.database, password, current.text(), &error);
     password.assign(password.size(), '\0');
     if (!set) {
         throw ToolError("cannot set the password of " + arguments.database + ": " + error);
@@ -302,6 +323,9 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
 
     CLI::App* importCommand = materials->add_subcommand(
         "import", "Append the materials of a CSV file (a header line names the columns)");
+    importCommand->footer(
+        "A database with a password takes an import only with its current password\n"
+        "in ZR_MATERIALS_DB_PASSWORD.");
     importCommand->add_option("DB", database->database, "Path of the materials database")
         ->required();
     importCommand->add_option("CSV", database->csv, "CSV file of materials")->required();
@@ -311,6 +335,10 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     CLI::App* password = materials->add_subcommand(
         "set-password",
         "Set the database's password, read from standard input (never from the command line)");
+    password->footer(
+        "The first password needs no other. Once the database has one, a new one is\n"
+        "set only with the current one in ZR_MATERIALS_DB_PASSWORD; neither is ever\n"
+        "shown.");
     password->add_option("DB", database->database, "Path of the materials database")->required();
     password->callback([&action, database] {
         action = [database] { return runMaterialsSetPassword(*database); };

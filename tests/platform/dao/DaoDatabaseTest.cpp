@@ -121,7 +121,7 @@ TEST_F(PasswordedDatabase, ANewVerifierRevokesTheOldPasswordEvenWhenItWasJustAcc
     CDaoDatabase db;
     EXPECT_EQ(openResult(db, materials.path(), ";PWD=first;").first, 0);
     db.Close();
-    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "second", &error)) << error;
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "second", "first", &error)) << error;
     EXPECT_EQ(openResult(db, materials.path(), ";PWD=first;").first, ZRDAO_ERR_INVALID_PASSWORD);
     EXPECT_EQ(openResult(db, materials.path(), ";PWD=second;").first, 0);
 }

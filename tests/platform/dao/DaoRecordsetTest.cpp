@@ -1,6 +1,7 @@
 #include "dao/DaoRecordset.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -165,6 +166,85 @@ TEST_F(DaoRecordsetTest, AQueryThatWouldRunForeverIsStoppedWithAClearError) {
     NameSet other(&db);
     other.Open();
     EXPECT_EQ(rows(other).size(), 3u);
+}
+
+// A crafted stored query could make one value take gigabytes before it
+// answers; a value longer than the materials limit stops it instead.
+TEST_F(DaoRecordsetTest, AValueLongerThanTheLimitStopsTheQueryWithAClearError) {
+    const struct {
+        const char* query;
+        const char* column;  // of the query's one row
+        bool stopped;
+    } cases[] = {
+        {"qryRandomBlob", "randomblob(999999999)", true},
+        {"qryPrintf", "printf(''%.*c'', 99999999, ''x'')", true},
+        {"qryZeroBlob", "zeroblob(999999999)", true},
+        {"qryJustPast", "printf(''%.*c'', 1048577, ''x'')", true},
+        {"qryLong", "printf(''%.*c'', 1000000, ''x'')", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        materials.exec(std::string("INSERT INTO StoredQueries VALUES ('") + c.query +
+                       "', 'SELECT " + c.column +
+                       " AS MaterialName, 1 AS MaterialID, 0.0 AS Cost')");
+        NameSet set(&db);
+        set.m_query = CString(std::string("[") + c.query + "]");
+        EXPECT_EQ(openError(set),
+                  c.stopped ? std::string("The stored query '") + c.query +
+                                  "' was stopped: a value would be longer than 1048576 bytes, "
+                                  "the most a materials database holds."
+                            : std::string());
+        EXPECT_EQ(set.IsOpen(), !c.stopped);
+        EXPECT_EQ(set.m_name.str().size(), c.stopped ? 0u : 1000000u);
+    }
+}
+
+// What SQLite itself answers for `expression`, "null" for NULL.
+std::string sqliteAnswer(const std::string& expression) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT " + expression).c_str(), -1, &statement, nullptr);
+    std::string answer = "<failed>";
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        answer = text != nullptr ? reinterpret_cast<const char*>(text) : "null";
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return answer;
+}
+
+// Within the limit, printf() and format() answer on a materials connection
+// exactly as SQLite's own, the NULL of an empty answer included.
+TEST_F(DaoRecordsetTest, PrintfAndFormatAnswerAsSQLiteWithinTheLimit) {
+    const char* const expressions[] = {
+        "printf('%d items at %5.2f', 3, 2.5)",
+        "format('%s-%s', 'a')",
+        "printf('100%%')",
+        "printf('')",
+        "printf('%.0c', 'x')",
+        "printf('%s', NULL)",
+        "printf(NULL)",
+        "printf('%')",
+        "printf(7)",
+        "printf('%q', 'it''s')",
+    };
+    int index = 0;
+    for (const std::string expression : expressions) {
+        SCOPED_TRACE(expression);
+        const std::string name = "qryFormat" + std::to_string(++index);
+        std::string quoted;
+        for (const char ch : expression) {
+            quoted += ch == '\'' ? "''" : std::string(1, ch);
+        }
+        materials.exec("INSERT INTO StoredQueries VALUES ('" + name + "', 'SELECT " + quoted +
+                       " AS MaterialName, 1 AS MaterialID, 0.0 AS Cost')");
+        NameSet set(&db);
+        set.m_query = CString("[" + name + "]");
+        ASSERT_EQ(openError(set), "");
+        EXPECT_EQ(rows(set), (std::vector<std::string>{sqliteAnswer(expression) + "/1/0.000000"}));
+    }
 }
 
 TEST_F(DaoRecordsetTest, BindingOtherCountsThanDeclaredIsAnError) {

@@ -164,6 +164,102 @@ TEST(MaterialsStore, StoresAVerifierAndNeverThePassword) {
     EXPECT_EQ(MaterialsFixture::contents(materials.path()).find("Tulip"), std::string::npos);
 }
 
+// Once a database has a password, neither an import nor a new password
+// lands without the current one, checked in the write's own transaction;
+// no refusal shows a password.
+TEST(MaterialsStore, APasswordedDatabaseIsChangedOnlyWithItsCurrentPassword) {
+    MaterialsFixture materials;
+    const std::string csv = materials.writeFile("more.csv", "MaterialName,MaterialID\nSteam,7\n");
+    std::string error;
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "Quay-Lantern-3", "ignored", &error))
+        << "the first password needs no other: " << error;
+    const std::vector<std::string> verifier =
+        query(materials.path(), "SELECT Verifier FROM PasswordVerifier");
+    const struct {
+        const char* current;
+        const char* reason;
+    } refusals[] = {
+        {"", "the database has a password, and its current password was not given"},
+        {"Quay-Lantern-4", "the current password given is not the database's password"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.current);
+        error.clear();
+        EXPECT_FALSE(
+            zrdao::setMaterialsPassword(materials.path(), "Taken-Over-1", refusal.current, &error));
+        EXPECT_EQ(error, refusal.reason);
+        error.clear();
+        EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, refusal.current, &error));
+        EXPECT_EQ(error, refusal.reason);
+        EXPECT_EQ(query(materials.path(), "SELECT Verifier FROM PasswordVerifier"), verifier);
+        EXPECT_EQ(query(materials.path(), "SELECT count(*) FROM Materials"),
+                  (std::vector<std::string>{"0"}));
+    }
+    EXPECT_FALSE(zrdao::setMaterialsPassword(materials.path(), "Taken-Over-1", &error));
+    EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, &error));
+
+    ASSERT_TRUE(zrdao::importMaterialsCsv(materials.path(), csv, "Quay-Lantern-3", &error))
+        << error;
+    EXPECT_EQ(query(materials.path(), "SELECT MaterialName FROM Materials"),
+              (std::vector<std::string>{"Steam"}));
+    ASSERT_TRUE(
+        zrdao::setMaterialsPassword(materials.path(), "Quay-Lantern-5", "Quay-Lantern-3", &error))
+        << error;
+    EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, "Quay-Lantern-3", &error))
+        << "the old password stopped working";
+    const std::string other = materials.writeFile("other.csv", "MaterialName,MaterialID\nIce,8\n");
+    EXPECT_TRUE(zrdao::importMaterialsCsv(materials.path(), other, "Quay-Lantern-5", &error))
+        << error;
+}
+
+// A verifier beyond the limits is refused before any hashing, as an open
+// refuses it.
+TEST(MaterialsStore, AChangeRefusesAVerifierBeyondTheLimits) {
+    MaterialsFixture materials;
+    std::string error;
+    ASSERT_TRUE(zrdao::setMaterialsPassword(materials.path(), "pw", &error)) << error;
+    materials.exec(
+        "UPDATE PasswordVerifier SET Verifier = '$argon2id$v=19$m=4194304,t=2,p=1$c2FsdA$aGFzaA'");
+    const std::string refusal = "The password verifier of '" + materials.path() +
+                                "' is damaged or asks for more work than allowed (at most 256 MiB "
+                                "and 4 passes).";
+    EXPECT_FALSE(zrdao::setMaterialsPassword(materials.path(), "new", "pw", &error));
+    EXPECT_EQ(error, refusal);
+    const std::string csv = materials.writeFile("one.csv", "MaterialName\nSteam\n");
+    EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, "pw", &error));
+    EXPECT_EQ(error, refusal);
+}
+
+// What an import writes stays within what the lookups read back: a value
+// past the limit is refused, naming the limit, and nothing is written.
+TEST(MaterialsStore, AnImportRefusesAValueLongerThanTheLimit) {
+    MaterialsFixture materials;
+    const struct {
+        std::string comments;
+        std::string error;
+    } cases[] = {
+        {std::string(1048577, 'c'),
+         "line 3: Comments: a value would be longer than 1048576 bytes, the most a materials "
+         "database holds"},
+        {std::string(1048576, 'c'),
+         "line 3: a value would be longer than 1048576 bytes, the most a materials database "
+         "holds"},  // the value fits, the row with it does not
+        {std::string(1000000, 'c'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comments.size());
+        materials.exec("DELETE FROM Materials");
+        const std::string csv = materials.writeFile(
+            "long.csv",
+            "MaterialName,MaterialID,Comments\nSteam,7,short\nIce,8," + c.comments + "\n");
+        std::string error;
+        EXPECT_EQ(zrdao::importMaterialsCsv(materials.path(), csv, &error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(query(materials.path(), "SELECT count(*) FROM Materials"),
+                  (std::vector<std::string>{c.error.empty() ? "2" : "0"}));
+    }
+}
+
 std::string sampleScript() {
     std::ifstream in(ZR_SAMPLE_MATERIALS);
     std::stringstream text;

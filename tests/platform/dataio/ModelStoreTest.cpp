@@ -13,6 +13,7 @@
 #include <set>
 
 #include "dataio/DataIOInterfaces.h"
+#include "dataio/ReadStatus.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
@@ -320,6 +321,216 @@ TEST(ModelStoreTest, RowsAndDescriptionsAreReplacedTogetherOrNotAtAll) {
     EXPECT_NE(error.find("refused"), std::string::npos) << error;
     EXPECT_EQ(readStep(1), "Start Or 5, Operation 1, Series 2, Operation 2, End Or");
     EXPECT_EQ(descriptionsOf(1), "Start Or 5=pH < 7, Operation 1=Fill again, Series 2=pH >= 7");
+}
+
+// The rows of the step as the file holds them, read past the library's
+// checks: "10 Operation, 20 Operation".
+std::string storedRows(const std::string& path, long stepID) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT row_id || ' ' || row_type FROM text_recipe_rows WHERE step_id = ?1 "
+                       "ORDER BY position",
+                       -1, &query, nullptr);
+    sqlite3_bind_int64(query, 1, stepID);
+    std::string text;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        text += (text.empty() ? "" : ", ") +
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return text;
+}
+
+// Each write function of the store, writing "Operation 7" as step 1.
+const struct {
+    const char* name;
+    bool (*write)(const std::string& path, std::string* error);
+} kWrites[] = {
+    {"replaceStepRows",
+     [](const std::string& path, std::string* error) {
+         return zrdataio::replaceStepRows(path, 1, rowsFromNotation("Operation 7"), error);
+     }},
+    {"replaceStepRowsIfUnchanged",
+     [](const std::string& path, std::string* error) {
+         return zrdataio::replaceStepRowsIfUnchanged(path, 1, rowsFromNotation("Operation 1"),
+                                                     rowsFromNotation("Operation 7"), error);
+     }},
+    {"replaceStepRowsAndDescriptions",
+     [](const std::string& path, std::string* error) {
+         return zrdataio::replaceStepRowsAndDescriptions(path, 1, rowsFromNotation("Operation 7"),
+                                                         {{"Operation", 7, "Heat"}}, error);
+     }},
+};
+
+// A store of a version the library cannot read is never written either:
+// a write would leave a store that every read then refuses.
+TEST(ModelStoreTest, WritesRefuseAStoreOfAVersionTheReadsRefuse) {
+    ModelChoiceGuard guard;
+    const std::string reason =
+        "the store has schema version 999; this version of the data library reads versions up "
+        "to 1";
+    for (const auto& write : kWrites) {
+        SCOPED_TRACE(write.name);
+        ModelFixture model;
+        model.setRows(1, "Operation 1");
+        model.exec("PRAGMA user_version = 999");
+        std::string readError;
+        std::vector<zrdataio::StepSummary> steps;
+        EXPECT_FALSE(zrdataio::listSteps(model.path(), steps, &readError));
+        EXPECT_EQ(readError, reason);
+        std::string error;
+        EXPECT_FALSE(write.write(model.path(), &error));
+        EXPECT_EQ(error, readError);
+        EXPECT_FALSE(write.write("", &error)) << "the model in use";
+        EXPECT_EQ(storedRows(model.path(), 1), "1 Operation");
+
+        model.exec("PRAGMA user_version = 1");
+        EXPECT_TRUE(write.write(model.path(), &error)) << error;
+        EXPECT_EQ(storedRows(model.path(), 1), "7 Operation");
+    }
+}
+
+struct LostKeyCase {
+    const char* name;
+    const char* sql;    // run on a store whose step 1 holds "Operation 1, Operation 2"
+    const char* table;  // named by the refusal
+    const char* key;
+};
+
+class LostKeyTest : public testing::TestWithParam<LostKeyCase> {};
+
+// A table rebuilt without its key may hold a row twice, and every read would
+// take it twice: the store is refused by every read and write, naming the table.
+TEST_P(LostKeyTest, AStoreWhoseTableLostItsKeyIsRefusedNamingTheTable) {
+    ModelChoiceGuard guard;
+    const LostKeyCase& c = GetParam();
+    ModelFixture model;
+    model.setRows(1, "Operation 1, Operation 2");
+    model.exec(c.sql);
+    const std::string before = storedRows(model.path(), 1);
+    const std::string reason =
+        std::string(
+            "the store is not a model store this version of the data library reads: "
+            "table ") +
+        c.table + " is not keyed by (" + c.key + ")";
+
+    std::string error;
+    EXPECT_FALSE(zrdataio::checkModelStore(model.path(), &error));
+    EXPECT_EQ(error, reason);
+    std::vector<zrdataio::StepSummary> steps;
+    EXPECT_FALSE(zrdataio::listSteps(model.path(), steps, &error));
+    EXPECT_EQ(error, reason);
+    zrdataio::StepSummary step;
+    bool found = false;
+    EXPECT_FALSE(zrdataio::findStep(model.path(), 1, step, found, &error));
+    EXPECT_EQ(error, reason);
+    for (const auto& write : kWrites) {
+        SCOPED_TRACE(write.name);
+        error.clear();
+        EXPECT_FALSE(write.write(model.path(), &error));
+        EXPECT_EQ(error, reason);
+    }
+    EXPECT_EQ(storedRows(model.path(), 1), before);
+
+    // The model in use: every question and the model's own checks.
+    const zrdataio::ReadFailureWatch watch;
+    Array<CDataExchangeTextRecipe> rows;
+    EXPECT_FALSE(CInterfaceTextRecipe().getAllRecipeData(1, -1, "all", rows));
+    EXPECT_EQ(rows.getSize(), 0);
+    EXPECT_EQ(watch.status().message(), reason);
+    EXPECT_FALSE(zrdataio::checkModelStore("", &error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LostKeyTest,
+    testing::Values(
+        LostKeyCase{"RowsWithoutKey",
+                    "CREATE TABLE copy AS SELECT * FROM text_recipe_rows;"
+                    "DROP TABLE text_recipe_rows;"
+                    "CREATE TABLE text_recipe_rows (step_id INTEGER, position INTEGER, row_id "
+                    "INTEGER, row_type TEXT, hidden INTEGER DEFAULT 0);"
+                    "INSERT INTO text_recipe_rows SELECT * FROM copy;"
+                    "INSERT INTO text_recipe_rows SELECT * FROM copy; DROP TABLE copy",
+                    "text_recipe_rows", "step_id, position"},
+        LostKeyCase{"RowsKeyedByStepAlone",
+                    "DROP TABLE text_recipe_rows;"
+                    "CREATE TABLE text_recipe_rows (step_id, position, row_id, row_type, hidden, "
+                    "PRIMARY KEY (step_id));"
+                    "INSERT INTO text_recipe_rows VALUES (1, 1, 1, 'Operation', 0);"
+                    "INSERT INTO text_recipe_rows VALUES (2, 1, 2, 'Operation', 0)",
+                    "text_recipe_rows", "step_id, position"},
+        LostKeyCase{"DetailsWithoutKey",
+                    "DROP TABLE text_recipe_row_details;"
+                    "CREATE TABLE text_recipe_row_details (step_id, row_type, row_id, "
+                    "description, second_text, first_number, second_number, sequence_number, "
+                    "breakpoint)",
+                    "text_recipe_row_details", "step_id, row_type, row_id"},
+        LostKeyCase{"StepNamesWithoutKey",
+                    "DROP TABLE steps; CREATE TABLE steps (step_id INTEGER, name TEXT)", "steps",
+                    "step_id"},
+        LostKeyCase{"EquipmentAsAView",
+                    "DROP TABLE equipment;"
+                    "CREATE VIEW equipment AS SELECT 501 AS equipment_id, 'R-101' AS tag "
+                    "UNION ALL SELECT 501, 'R-102'",
+                    "equipment", "equipment_id"},
+        LostKeyCase{"MembersWithoutPosition",
+                    "DROP TABLE scale_invariant_members;"
+                    "CREATE TABLE scale_invariant_members (set_kind, set_id, position, "
+                    "operation_id, operation_name, PRIMARY KEY (set_kind, set_id, operation_id))",
+                    "scale_invariant_members", "set_kind, set_id, position"}),
+    [](const testing::TestParamInfo<LostKeyCase>& one) { return one.param.name; });
+
+// A store made before steps had names lacks that table, keyed or not; the
+// check passes over a table that the store does not hold.
+TEST(ModelStoreTest, TheKeyCheckPassesOverATableTheStoreLacks) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.setRows(1, "Operation 1");
+    model.exec("DROP TABLE steps");
+    std::string error;
+    EXPECT_TRUE(zrdataio::checkModelStore(model.path(), &error)) << error;
+    EXPECT_TRUE(kWrites[0].write(model.path(), &error)) << error;
+    EXPECT_EQ(readStep(1), "Operation 7");
+}
+
+// A value past the bound on a model store's values is refused, naming the
+// bound, whether a write brings it or a crafted store makes it; a long
+// description within it is written and read as any other.
+TEST(ModelStoreTest, AValuePastTheBoundIsRefusedNamingIt) {
+    ModelChoiceGuard guard;
+    const std::string tooLong =
+        "a value would be longer than 1048576 bytes, the most a model store holds";
+    ModelFixture model;
+    model.setRows(1, "Operation 1");
+    std::string error;
+    EXPECT_FALSE(zrdataio::replaceStepRowsAndDescriptions(
+        model.path(), 1, rowsFromNotation("Operation 7"),
+        {{"Operation", 7, std::string(1048577, 'd')}}, &error));
+    EXPECT_EQ(error, tooLong);
+    EXPECT_EQ(storedRows(model.path(), 1), "1 Operation");
+    ASSERT_TRUE(zrdataio::replaceStepRowsAndDescriptions(
+        model.path(), 1, rowsFromNotation("Operation 7"),
+        {{"Operation", 7, std::string(100000, 'd')}}, &error))
+        << error;
+    EXPECT_EQ(descriptionsOf(1), "Operation 7=" + std::string(100000, 'd'));
+
+    model.exec(
+        "DROP TABLE text_recipe_row_details;"
+        "CREATE TABLE text_recipe_row_details (step_id INTEGER NOT NULL, row_type TEXT NOT NULL "
+        "COLLATE NOCASE, row_id INTEGER NOT NULL, description TEXT GENERATED ALWAYS AS "
+        "(zeroblob(999999999)) VIRTUAL, second_text TEXT NOT NULL DEFAULT '', first_number "
+        "INTEGER NOT NULL DEFAULT -1, second_number INTEGER NOT NULL DEFAULT -1, sequence_number "
+        "INTEGER DEFAULT NULL, breakpoint INTEGER DEFAULT NULL, PRIMARY KEY (step_id, row_type, "
+        "row_id)) WITHOUT ROWID;"
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id) VALUES (1, "
+        "'Operation', 7)");
+    const zrdataio::ReadFailureWatch watch;
+    Array<CDataExchangeTextRecipe> rows;
+    EXPECT_FALSE(CInterfaceTextRecipe().getAllRecipeData(1, -1, "all", rows));
+    EXPECT_EQ(watch.status().message(), tooLong);
 }
 
 TEST(ModelStoreTest, StoreFunctionsNeverCreateAMissingFile) {
