@@ -115,6 +115,53 @@ TEST(BatchmlCommands, ARefusedImportWritesNothing) {
               "Operation 10\nOperation 20\nOperation 30\n");
 }
 
+// A chart that gives no row is refused as a text recipe without rows is,
+// unless --allow-empty asks for the step to be emptied.
+TEST(BatchmlCommands, AChartWithoutRowsEmptiesTheStepOnlyWhenAllowed) {
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const std::string recipe = "<BatchInformation><MasterRecipe><ID>MR-0</ID><ProcedureLogic>";
+    const std::string end =
+        "</ProcedureLogic>"
+        "<RecipeElement><ID>B</ID><RecipeElementType>Begin</RecipeElementType>"
+        "</RecipeElement><RecipeElement><ID>E</ID>"
+        "<RecipeElementType>End</RecipeElementType></RecipeElement>"
+        "</MasterRecipe></BatchInformation>";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"no_steps.xml", recipe + end},
+        {"begin_and_end.xml", recipe +
+                                  "<Step><ID>1</ID><RecipeElementID>B</RecipeElementID></Step>"
+                                  "<Step><ID>2</ID><RecipeElementID>E</RecipeElementID></Step>"
+                                  "<Transition><ID>T1</ID></Transition>"
+                                  "<Link><ID>L1</ID><FromID><FromIDValue>1</FromIDValue></FromID>"
+                                  "<ToID><ToIDValue>T1</ToIDValue></ToID></Link>"
+                                  "<Link><ID>L2</ID><FromID><FromIDValue>T1</FromIDValue></FromID>"
+                                  "<ToID><ToIDValue>2</ToIDValue></ToID></Link>" +
+                                  end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.file(c.name);
+        zrtest::writeFile(file, c.text);
+        ASSERT_EQ(runTool({"import", model, "1"}, "Operation 5\n").status, 0);
+        zrtest::expectUsageError(
+            runTool({"import", model, "1", "--batchml", file}),
+            "import: " + file +
+                ": chart \"MR-0\" holds no row; nothing was written (--allow-empty empties the "
+                "step)");
+        EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "Operation 5\n");
+        const ToolRun allowed = runTool({"import", model, "1", "--batchml", file, "--allow-empty"});
+        EXPECT_EQ(allowed.status, 0) << allowed.err;
+        EXPECT_NE(allowed.out.find("step 1: 0 rows written to " + model), std::string::npos)
+            << allowed.out;
+        EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "");
+    }
+}
+
 TEST(BatchmlCommands, RefusesAFileOverTheSizeLimitWithoutReadingIt) {
     zrtest::TempDir folder;
     const std::string big = folder.file("big.xml");
