@@ -16,6 +16,7 @@
 #include "batchml/ProcedureChart.h"
 #include "batchml/ProcedureLogicReader.h"
 #include "batchml/XmlNames.h"
+#include "batchml/XmlText.h"
 
 namespace zrbatchml {
 
@@ -333,6 +334,9 @@ std::vector<size_t> BatchmlFile::chartsWithID(const std::string& id) const {
 
 namespace {
 
+// A part of the text that the caches hold while it is checked and copied.
+constexpr size_t kCopiedPart = size_t{64} << 10;
+
 // parse_doctype keeps a document type declaration as a node, so that it is
 // seen and refused; pugixml never expands entities other than the five
 // predefined ones and character references.
@@ -349,12 +353,86 @@ Status notWellFormed(const std::string& text, const std::string& source) {
                            parsed.description());
 }
 
+Status notWellFormedAt(const std::string& text, size_t offset, const std::string& source,
+                       const std::string& why) {
+    return Status::failure(source + ": not well-formed XML at " +
+                           placeOf(text, static_cast<std::ptrdiff_t>(offset)) + ": " + why);
+}
+
+// A document has one root element; pugixml reads any number of them.
+Status secondRootElement(const pugi::xml_document& document, const std::string& text,
+                         const std::string& source) {
+    bool seen = false;
+    for (pugi::xml_node each = document.first_child(); each; each = each.next_sibling()) {
+        if (each.type() != pugi::node_element) {
+            continue;
+        }
+        if (seen) {
+            // The node's offset is that of its name, after the "<".
+            return notWellFormedAt(
+                text, static_cast<size_t>(std::max<std::ptrdiff_t>(each.offset_debug() - 1, 0)),
+                source,
+                "a second root element \"" + std::string(each.name()) + "\"; a document has one");
+        }
+        seen = true;
+    }
+    return Status();
+}
+
+// What pugixml lets through of characters that XML does not allow: bytes
+// that are not UTF-8 in a document read as UTF-8 (kept as they are),
+// control characters, and character references to no allowed character
+// ("&#0;" cuts a text, "&#xD800;" is stored as bytes that are not UTF-8).
+// A document in ISO-8859-1 is checked byte by byte: every byte is a
+// character there.
+Status forbiddenCharacters(const std::string& text, pugi::xml_encoding encoding,
+                           const TextScan& utf8Scan, const std::string& source) {
+    if (encoding != pugi::encoding_utf8 && encoding != pugi::encoding_latin1) {
+        return Status();
+    }
+    TextScan latin1Scan(text, true);
+    if (encoding == pugi::encoding_latin1) {
+        latin1Scan.checkUntil(text.size());
+    }
+    const TextScan& scan = encoding == pugi::encoding_latin1 ? latin1Scan : utf8Scan;
+    const TextFault& fault = scan.fault();
+    if (fault.kind == TextFault::Kind::NotUtf8) {
+        return notWellFormedAt(text, fault.offset, source,
+                               "the byte " +
+                                   byteName(static_cast<unsigned char>(text[fault.offset])) +
+                                   " is not UTF-8");
+    }
+    if (fault) {
+        return notWellFormedAt(
+            text, fault.offset, source,
+            "the character " + characterName(fault.character) + " is not allowed in XML");
+    }
+    const ReferenceFault reference =
+        scan.sawReference() ? firstReferenceFault(text) : ReferenceFault();
+    if (reference) {
+        return notWellFormedAt(text, reference.offset, source,
+                               "the character reference \"" + std::string(reference.reference) +
+                                   "\" names " + characterName(reference.value) +
+                                   ", which XML does not allow");
+    }
+    return Status();
+}
+
 }  // namespace
 
 Status BatchmlFile::parse(const std::string& text, const std::string& source, BatchmlFile& out) {
     out = BatchmlFile();
     auto kept = std::make_shared<Document>();
-    kept->text = text;
+    // The characters are checked as UTF-8 a part at a time as the text is
+    // copied, so that the text is fetched from memory once for both; the
+    // check counts only if the document is read as UTF-8.
+    TextScan utf8Scan(text);
+    kept->text.reserve(text.size());
+    for (size_t start = 0; start < text.size(); start += kCopiedPart) {
+        const size_t end = std::min(text.size(), start + kCopiedPart);
+        utf8Scan.checkUntil(end);
+        kept->text.append(text, start, end - start);
+    }
     auto parsedDocument = std::make_unique<pugi::xml_document>();
     pugi::xml_document& document = *parsedDocument;
     // Parsed in place, the texts stay in the copy of the text, and the
@@ -373,6 +451,13 @@ Status BatchmlFile::parse(const std::string& text, const std::string& source, Ba
     }
     if (!document.document_element()) {
         return Status::failure(source + ": the document has no element");
+    }
+    Status wellFormed = secondRootElement(document, text, source);
+    if (wellFormed.ok()) {
+        wellFormed = forbiddenCharacters(text, parsed.encoding, utf8Scan, source);
+    }
+    if (!wellFormed.ok()) {
+        return wellFormed;
     }
     BatchmlFile file;
     BatchmlDocumentReader reader(file, *kept, source);
