@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "batchml/ProcedureChart.h"
+#include "batchml/XmlText.h"
 #include "chart/RecipeTree.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
@@ -157,8 +158,7 @@ class ChartBuilder {
                     // description; every other branch its "Series" row's.
                     const zrchart::ChartNode& block = tree.node(node.parent);
                     const bool first = block.firstChild == index;
-                    startBranch(first && block.kind == zrchart::NodeKind::OrBlock ? block.description
-                                                                                : node.description);
+                    startBranch(first && block.kind == zrchart::NodeKind::OrBlock ? block : node);
                 }
                 return;
             case zrchart::NodeKind::PlainRow:
@@ -177,6 +177,22 @@ class ChartBuilder {
         }
     }
 
+    // The row's description as the document can hold it, each change named
+    // in a note: a description kept in a legacy code page, or holding
+    // control characters, must not make the document one that no XML
+    // reader takes.
+    std::string writtenDescription(const zrchart::ChartNode& row) {
+        std::string changes;
+        std::string text = documentText(row.description, changes);
+        if (!changes.empty()) {
+            m_notes.push_back("step " + std::to_string(m_stepID) + ": row " +
+                              std::to_string(row.row) + " (" + row.type +
+                              (row.id == -1 ? "" : " " + std::to_string(row.id)) +
+                              "): its description holds " + changes);
+        }
+        return text;
+    }
+
     void addElement(const std::string& id, const std::string& type, const std::string& description) {
         if (m_usedElements.insert(id).second) {
             m_elements.push_back({id, type, description});
@@ -187,8 +203,9 @@ class ChartBuilder {
         const std::string element =
             std::string(type == std::string("Operation") ? "Operation " : "Unit Procedure ") +
             std::to_string(row.id);
-        addElement(element, type, row.description);
-        placeStep(uniqueStepID(std::to_string(row.id)), element, row.description);
+        const std::string description = writtenDescription(row);
+        addElement(element, type, description);
+        placeStep(uniqueStepID(std::to_string(row.id)), element, description);
     }
 
     std::string uniqueStepID(const std::string& wanted) {
@@ -273,20 +290,22 @@ class ChartBuilder {
         }
         const size_t fork = addLink(parallel ? "ParallelDivergent" : "SerialDivergent", blockLinkID(row.id));
         if (parallel) {
-            m_links[fork].description = row.description;
+            m_links[fork].description = writtenDescription(row);
         }
         connect({NodeKind::Link, m_links[fork].id}, fork);
         m_blocks.push_back({parallel, fork, {}, false});
     }
 
-    void startBranch(const std::string& description) {
+    // Opens a branch; `condition` is the row whose description is the
+    // branch's condition when the block is a selection.
+    void startBranch(const zrchart::ChartNode& condition) {
         WritingBlock& block = m_blocks.back();
         m_tail = {{NodeKind::Link, m_links[block.fork].id}, block.fork, false};
         block.inBranch = true;
         if (!block.parallel) {
             // Each branch of a selection opens with a transition of its own,
             // which carries the branch's condition.
-            followWithTransition(description);
+            followWithTransition(writtenDescription(condition));
         }
     }
 

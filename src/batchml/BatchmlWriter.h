@@ -24,7 +24,9 @@ struct StepTree {
 // a recipe element for each unit procedure and operation called. Each
 // departure of a tree from its rows, each plain row (left out) and each ID
 // that had to change to stay unique in its chart is named in `notes`. The
-// document is namespaced and indented.
+// document is namespaced and indented, and well-formed UTF-8: in a
+// description, each byte that is not UTF-8 is written as U+FFFD and each
+// character XML does not allow is left out, named in `notes` with its row.
 ZRSHARED_API Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
                                  std::vector<std::string>& notes);
 
