@@ -359,9 +359,14 @@ Status notWellFormedAt(const std::string& text, size_t offset, const std::string
                            placeOf(text, static_cast<std::ptrdiff_t>(offset)) + ": " + why);
 }
 
+// A fault of the document: where it is in the text checked, and what.
+struct PlacedFault {
+    size_t offset = std::string::npos;
+    std::string what;
+};
+
 // A document has one root element; pugixml reads any number of them.
-Status secondRootElement(const pugi::xml_document& document, const std::string& text,
-                         const std::string& source) {
+PlacedFault secondRootElement(const pugi::xml_document& document) {
     bool seen = false;
     for (pugi::xml_node each = document.first_child(); each; each = each.next_sibling()) {
         if (each.type() != pugi::node_element) {
@@ -369,53 +374,101 @@ Status secondRootElement(const pugi::xml_document& document, const std::string& 
         }
         if (seen) {
             // The node's offset is that of its name, after the "<".
-            return notWellFormedAt(
-                text, static_cast<size_t>(std::max<std::ptrdiff_t>(each.offset_debug() - 1, 0)),
-                source,
-                "a second root element \"" + std::string(each.name()) + "\"; a document has one");
+            return {
+                static_cast<size_t>(std::max<std::ptrdiff_t>(each.offset_debug() - 1, 0)),
+                "a second root element \"" + std::string(each.name()) + "\"; a document has one"};
         }
         seen = true;
     }
-    return Status();
+    return {};
 }
 
-// What pugixml lets through of characters that XML does not allow: bytes
-// that are not UTF-8 in a document read as UTF-8 (kept as they are),
-// control characters, and character references to no allowed character
-// ("&#0;" cuts a text, "&#xD800;" is stored as bytes that are not UTF-8).
-// A document in ISO-8859-1 is checked byte by byte: every byte is a
-// character there.
-Status forbiddenCharacters(const std::string& text, pugi::xml_encoding encoding,
-                           const TextScan& utf8Scan, const std::string& source) {
-    if (encoding != pugi::encoding_utf8 && encoding != pugi::encoding_latin1) {
-        return Status();
-    }
-    TextScan latin1Scan(text, true);
-    if (encoding == pugi::encoding_latin1) {
-        latin1Scan.checkUntil(text.size());
-    }
-    const TextScan& scan = encoding == pugi::encoding_latin1 ? latin1Scan : utf8Scan;
+// `shadowOf` names the encoding of the document whose ASCII shadow
+// `checked` is; null when `checked` is the document's own UTF-8.
+PlacedFault characterFault(const std::string& checked, const TextScan& scan, const char* shadowOf) {
     const TextFault& fault = scan.fault();
+    if (fault.kind == TextFault::Kind::NotUtf8 && shadowOf != nullptr) {
+        // The shadow's 0xFF stands for a code unit that is no character.
+        return {fault.offset, std::string("a code unit that is no character of ") + shadowOf};
+    }
     if (fault.kind == TextFault::Kind::NotUtf8) {
-        return notWellFormedAt(text, fault.offset, source,
-                               "the byte " +
-                                   byteName(static_cast<unsigned char>(text[fault.offset])) +
-                                   " is not UTF-8");
+        return {fault.offset, "the byte " +
+                                  byteName(static_cast<unsigned char>(checked[fault.offset])) +
+                                  " is not UTF-8"};
     }
     if (fault) {
-        return notWellFormedAt(
-            text, fault.offset, source,
-            "the character " + characterName(fault.character) + " is not allowed in XML");
+        return {fault.offset,
+                "the character " + characterName(fault.character) + " is not allowed in XML"};
     }
+    return {};
+}
+
+PlacedFault referenceFault(const std::string& checked, const TextScan& scan) {
     const ReferenceFault reference =
-        scan.sawReference() ? firstReferenceFault(text) : ReferenceFault();
-    if (reference) {
-        return notWellFormedAt(text, reference.offset, source,
-                               "the character reference \"" + std::string(reference.reference) +
-                                   "\" names " + characterName(reference.value) +
-                                   ", which XML does not allow");
+        scan.sawReference() ? firstReferenceFault(checked) : ReferenceFault();
+    if (!reference) {
+        return {};
     }
-    return Status();
+    return {reference.offset, "the character reference \"" + std::string(reference.reference) +
+                                  "\" names " + characterName(reference.value) +
+                                  ", which XML does not allow"};
+}
+
+// The size of a code unit of an encoding other than UTF-8 that pugixml
+// reads, and whether its bytes are big-endian.
+size_t unitSizeOf(pugi::xml_encoding encoding, bool& bigEndian) {
+    bigEndian = encoding == pugi::encoding_utf16_be || encoding == pugi::encoding_utf32_be;
+    switch (encoding) {
+        case pugi::encoding_utf16_le:
+        case pugi::encoding_utf16_be:
+            return 2;
+        case pugi::encoding_utf32_le:
+        case pugi::encoding_utf32_be:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+// What pugixml lets through of what is not one well-formed document, the
+// first of them in the document: a second root element; bytes that are not
+// UTF-8 in a document read as UTF-8 (kept as they are); control characters;
+// and character references to no character XML allows ("&#0;" cuts a text,
+// "&#xD800;" is stored as bytes that are not UTF-8). A document in another
+// encoding is checked in its ASCII shadow, which has its lines, columns
+// and elements.
+Status notOneDocument(const pugi::xml_document& document, pugi::xml_encoding encoding,
+                      const TextScan& utf8Scan, const std::string& text,
+                      const std::string& source) {
+    const bool utf8 = encoding == pugi::encoding_utf8;
+    bool bigEndian = false;
+    const size_t unitSize = unitSizeOf(encoding, bigEndian);
+    const std::string shadow = utf8 ? std::string() : asciiShadow(text, unitSize, bigEndian);
+    const std::string& checked = utf8 ? text : shadow;
+    TextScan shadowScan(shadow);
+    shadowScan.checkUntil(shadow.size());
+    const TextScan& scan = utf8 ? utf8Scan : shadowScan;
+    PlacedFault root = secondRootElement(document);
+    if (!utf8 && root.offset != std::string::npos) {
+        // The offset is one in pugixml's own UTF-8 copy: place it in the shadow.
+        pugi::xml_document shadowDocument;
+        shadowDocument.load_buffer(shadow.data(), shadow.size(), kParseOptions,
+                                   pugi::encoding_utf8);
+        root = secondRootElement(shadowDocument);
+    }
+    const char* shadowOf = utf8            ? nullptr
+                           : unitSize == 1 ? "ISO-8859-1"
+                           : unitSize == 2 ? "UTF-16"
+                                           : "UTF-32";
+    const PlacedFault faults[] = {root, characterFault(checked, scan, shadowOf),
+                                  referenceFault(checked, scan)};
+    const PlacedFault* first = std::min_element(
+        std::begin(faults), std::end(faults),
+        [](const PlacedFault& a, const PlacedFault& b) { return a.offset < b.offset; });
+    if (first->offset == std::string::npos) {
+        return Status();
+    }
+    return notWellFormedAt(checked, first->offset, source, first->what);
 }
 
 }  // namespace
@@ -452,10 +505,7 @@ Status BatchmlFile::parse(const std::string& text, const std::string& source, Ba
     if (!document.document_element()) {
         return Status::failure(source + ": the document has no element");
     }
-    Status wellFormed = secondRootElement(document, text, source);
-    if (wellFormed.ok()) {
-        wellFormed = forbiddenCharacters(text, parsed.encoding, utf8Scan, source);
-    }
+    Status wellFormed = notOneDocument(document, parsed.encoding, utf8Scan, text, source);
     if (!wellFormed.ok()) {
         return wellFormed;
     }

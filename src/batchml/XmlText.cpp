@@ -198,7 +198,7 @@ bool TextScan::checkUntil(size_t until) {
             continue;
         }
         char32_t character = static_cast<unsigned char>(m_text[m_at]);
-        const size_t length = m_latin1 ? 1 : utf8Sequence(m_text, m_at, character);
+        const size_t length = utf8Sequence(m_text, m_at, character);
         if (length == 0) {
             m_fault = {TextFault::Kind::NotUtf8, m_at, 1, 0};
         } else if (!isXmlCharacter(character)) {
@@ -238,6 +238,39 @@ ReferenceFault firstReferenceFault(std::string_view document) {
         }
     }
     return {};
+}
+
+std::string asciiShadow(std::string_view text, size_t unitSize, bool bigEndian) {
+    auto unitAt = [&](size_t at) {
+        char32_t unit = 0;
+        for (size_t i = 0; i < unitSize; ++i) {
+            const auto byte =
+                static_cast<unsigned char>(text[at + (bigEndian ? i : unitSize - 1 - i)]);
+            unit = (unit << 8) | byte;
+        }
+        return unit;
+    };
+    std::string shadow;
+    shadow.reserve(text.size() / unitSize);
+    for (size_t at = 0; at + unitSize <= text.size(); at += unitSize) {
+        char32_t character = unitAt(at);
+        if (unitSize == 2 && character >= 0xD800 && character <= 0xDBFF && at + 4 <= text.size() &&
+            unitAt(at + 2) >= 0xDC00 && unitAt(at + 2) <= 0xDFFF) {
+            character = 0x10000 + ((character - 0xD800) << 10) + (unitAt(at + 2) - 0xDC00);
+            at += 2;
+        }
+        if (character == 0xFEFF && shadow.empty()) {
+            continue;
+        }
+        if (character < 0x80) {
+            shadow += static_cast<char>(character);
+        } else if (character == 0xFFFE || character == 0xFFFF) {
+            shadow += character == 0xFFFE ? "\xEF\xBF\xBE" : "\xEF\xBF\xBF";
+        } else {
+            shadow += isXmlCharacter(character) ? 'x' : '\xFF';
+        }
+    }
+    return shadow;
 }
 
 std::string characterName(char32_t character) {

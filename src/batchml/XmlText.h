@@ -27,13 +27,10 @@ struct TextFault {
 
 // A check of a text's characters that can be made a part at a time, so
 // that the reader checks each part of a document as it copies it: the
-// document is read from memory once for both. With `latin1`, each byte is
-// a character of its own (ISO-8859-1), so that only control bytes can be
-// faults.
+// document is read from memory once for both.
 class TextScan {
   public:
-    explicit TextScan(std::string_view text, bool latin1 = false)
-        : m_text(text), m_latin1(latin1) {}
+    explicit TextScan(std::string_view text) : m_text(text) {}
 
     // Checks the characters that start before `until` (a character may end
     // after it); false once a fault is found, which later calls keep.
@@ -45,7 +42,6 @@ class TextScan {
 
   private:
     std::string_view m_text;
-    bool m_latin1;
     size_t m_at = 0;
     TextFault m_fault;
     bool m_sawReference = false;
@@ -53,6 +49,15 @@ class TextScan {
 
 // The first fault in `text` at or after `from`.
 TextFault firstTextFault(std::string_view text, size_t from = 0);
+
+// A document's text in another encoding than UTF-8, one byte a character,
+// so that the checks of UTF-8 text, its character references and its lines
+// and columns apply to it: ASCII as it is, any other character that XML
+// allows as "x", U+FFFE and U+FFFF as UTF-8, and each code unit that is no
+// character (a lone surrogate, a value past U+10FFFF) as the byte 0xFF,
+// which is never UTF-8. A leading byte order mark is left out. `unitSize`
+// is 1 for ISO-8859-1, 2 for UTF-16, 4 for UTF-32.
+std::string asciiShadow(std::string_view text, size_t unitSize, bool bigEndian);
 
 // A character reference ("&#0;", "&#xD800;") that names no character XML
 // allows, outside comments, CDATA sections and processing instructions.

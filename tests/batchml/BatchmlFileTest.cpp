@@ -78,6 +78,25 @@ TEST(BatchmlFile, RefusesDocumentTypesEntitiesAndBrokenXml) {
     }
 }
 
+// The same text in UTF-16LE or UTF-32LE with its byte order mark; ASCII
+// only, but for `raw`, code units of that encoding put where the text has
+// "@".
+std::string utf16(const std::string& ascii, const std::string& raw = "") {
+    std::string text = "\xFF\xFE";
+    for (char ch : ascii) {
+        text += ch == '@' ? raw : std::string{ch, '\0'};
+    }
+    return text;
+}
+
+std::string utf32(const std::string& ascii, const std::string& raw = "") {
+    std::string text("\xFF\xFE\0\0", 4);
+    for (char ch : ascii) {
+        text += ch == '@' ? raw : std::string{ch, '\0', '\0', '\0'};
+    }
+    return text;
+}
+
 // A document whose element "Op" has the description `text`.
 std::string describedAs(const std::string& text, const std::string& declaration = "") {
     return declaration +
@@ -121,6 +140,19 @@ TEST(BatchmlFile, RefusesWhatIsNotOneWellFormedDocument) {
          refused + "14: the byte 0xE2 is not UTF-8"},
         {"a control character", describedAs("a\x01"),
          refused + "15: the character U+0001 is not allowed in XML"},
+        // In UTF-16 and UTF-32, lines and columns count characters.
+        {"two root elements in UTF-16", utf16(zrtest::masterRecipe("") + "\n <b/>"),
+         refused + "2: a second root element \"b\"; a document has one"},
+        {"a reference to U+0000 in UTF-16", utf16(describedAs("&#0;")),
+         refused + "14: the character reference \"&#0;\" names U+0000, which XML does not allow"},
+        {"a control character in UTF-16", utf16(describedAs("a\x01")),
+         refused + "15: the character U+0001 is not allowed in XML"},
+        {"a lone surrogate in UTF-16", utf16(describedAs("ab@"), std::string("\x00\xD8", 2)),
+         refused + "16: a code unit that is no character of UTF-16"},
+        {"U+FFFF in UTF-16", utf16(describedAs("@"), "\xFF\xFF"),
+         refused + "14: the character U+FFFF is not allowed in XML"},
+        {"a value past Unicode in UTF-32", utf32(describedAs("@"), std::string("\0\0\x11\0", 4)),
+         refused + "14: a code unit that is no character of UTF-32"},
         {"a control character in ISO-8859-1",
          describedAs("\xE9\x1F", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
          refused + "15: the character U+001F is not allowed in XML"},
@@ -142,12 +174,15 @@ TEST(BatchmlFile, ReadsOnlyUtf8Texts) {
         {describedAs("caf\xE9", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"), "caf\xC3\xA9"},
         {describedAs("caf&#233; &#x1F600;"), "caf\xC3\xA9 \xF0\x9F\x98\x80"},
         {describedAs("<![CDATA[&#0;]]>"), "&#0;"},
+        {utf16(describedAs("caf@ &#x1F600;"), std::string("\xE9\x00", 2)),
+         "caf\xC3\xA9 \xF0\x9F\x98\x80"},
         {describedAs("&#233;&#x9;&#65<!-- &#0; --><?note &#2;?>"), "\xC3\xA9\t&#65"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
         zrbatchml::BatchmlFile file;
-        ASSERT_TRUE(zrbatchml::BatchmlFile::parse(c.text, "in.xml", file).ok());
+        const zrbatchml::Status status = zrbatchml::BatchmlFile::parse(c.text, "in.xml", file);
+        ASSERT_TRUE(status.ok()) << status.message();
         ASSERT_NE(file.element(0, "Op"), nullptr);
         EXPECT_EQ(file.element(0, "Op")->description, c.description);
     }
@@ -171,16 +206,6 @@ TEST(BatchmlFile, MatchesElementsByLocalNameWithAnyPrefix) {
         ASSERT_NE(file.element(0, "Op"), nullptr);
         EXPECT_EQ(file.element(0, "Op")->type, "Operation");
     }
-}
-
-// The same text in UTF-16LE with its byte order mark; ASCII only.
-std::string utf16(const std::string& ascii) {
-    std::string text = "\xFF\xFE";
-    for (char ch : ascii) {
-        text += ch;
-        text += '\0';
-    }
-    return text;
 }
 
 // The charts view the texts of the document the file read: a copy of the
