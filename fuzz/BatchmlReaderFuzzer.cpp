@@ -1,13 +1,16 @@
 // Random documents through the BatchML reader, every chart's reading and the
 // import. Whatever reads must read as well-nested rows, and rows that import
 // must write and read back as the same rows: a chart the reader accepts is
-// one the rows can say exactly.
+// one the rows can say exactly. Every text of a document that reads, and
+// every document written, is UTF-8 of characters XML allows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "batchml/BatchmlWriter.h"
 #include "batchml/ChartStructure.h"
@@ -20,6 +23,42 @@ namespace {
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
     std::abort();
+}
+
+// UTF-8 by the JSON library's strict check, and no control byte but tab,
+// line feed and carriage return.
+void checkText(std::string_view text, const char* what) {
+    try {
+        (void)nlohmann::json(std::string(text)).dump();
+    } catch (const nlohmann::json::type_error&) {
+        fail(std::string(what) + " that is not UTF-8");
+    }
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
+            fail(std::string(what) + " with a control character");
+        }
+    }
+}
+
+void checkTexts(const zrbatchml::BatchmlFile& file) {
+    for (const zrbatchml::ProcedureChart& chart : file.charts()) {
+        checkText(chart.id, "a chart ID");
+        checkText(chart.description, "a chart description");
+        for (const zrbatchml::ChartStep& step : chart.steps) {
+            checkText(step.id, "a step ID");
+            checkText(step.description, "a step description");
+        }
+        for (const zrbatchml::ChartTransition& transition : chart.transitions) {
+            checkText(transition.condition, "a condition");
+        }
+    }
+    for (const zrbatchml::RecipeInfo& recipe : file.recipes()) {
+        for (const zrbatchml::RecipeElementInfo& element : recipe.elements) {
+            checkText(element.id, "an element ID");
+            checkText(element.description, "an element description");
+        }
+    }
 }
 
 // Blocks open and close in order; "Series" only inside a block.
@@ -78,6 +117,7 @@ void checkRoundTrip(const zrbatchml::ImportedRecipe& recipe) {
     std::string xml;
     std::vector<std::string> notes;
     zrbatchml::writeBatchml({{1, tree}}, xml, notes);
+    checkText(xml, "a written document");
     zrbatchml::BatchmlFile file;
     zrbatchml::Status status = zrbatchml::BatchmlFile::parse(xml, "written", file);
     zrbatchml::ImportedRecipe back;
@@ -102,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!zrbatchml::BatchmlFile::parse(text, "input", file).ok()) {
         return 0;
     }
+    checkTexts(file);
     for (size_t chart = 0; chart < file.charts().size(); ++chart) {
         for (bool dropLoops : {false, true}) {
             zrbatchml::ChartReading reading;

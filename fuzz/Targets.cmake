@@ -18,9 +18,11 @@ zr_fuzz_target(fuzz_recipe_tree
 zr_fuzz_target(fuzz_row_fixes
     SOURCES RowFixesFuzzer.cpp
     LIBRARIES ZRSharedClasses)
+# It checks texts with the JSON library's strict UTF-8 check.
+find_package(nlohmann_json CONFIG REQUIRED)
 zr_fuzz_target(fuzz_batchml_reader
     SOURCES BatchmlReaderFuzzer.cpp
-    LIBRARIES ZRSharedClasses)
+    LIBRARIES ZRSharedClasses nlohmann_json::nlohmann_json)
 zr_fuzz_target(fuzz_import_lines
     SOURCES ImportLinesFuzzer.cpp
     LIBRARIES zrshared_commands)

@@ -16,6 +16,7 @@
 #include "batchml/ProcedureChart.h"
 #include "batchml/ProcedureLogicReader.h"
 #include "batchml/XmlNames.h"
+#include "batchml/XmlText.h"
 
 namespace zrbatchml {
 
@@ -334,6 +335,9 @@ std::vector<size_t> BatchmlFile::chartsWithID(const std::string& id) const {
 
 namespace {
 
+// A part of the text that the caches hold while it is checked and copied.
+constexpr size_t kCopiedPart = size_t{64} << 10;
+
 // parse_doctype keeps a document type declaration as a node, so that it is
 // seen and refused; pugixml never expands entities other than the five
 // predefined ones and character references.
@@ -351,12 +355,139 @@ Status notWellFormed(const std::string& text, const std::string& source) {
                            ": " + parsed.description());
 }
 
+Status notWellFormedAt(const std::string& text, size_t offset, const std::string& source,
+                       const std::string& why) {
+    return Status::failure(source + ": not well-formed XML at " +
+                           placeOf(text, static_cast<std::ptrdiff_t>(offset)) + ": " + why);
+}
+
+// A fault of the document: where it is in the text checked, and what.
+struct PlacedFault {
+    size_t offset = std::string::npos;
+    std::string what;
+};
+
+// A document has one root element; pugixml reads any number of them.
+PlacedFault secondRootElement(const pugi::xml_document& document) {
+    bool seen = false;
+    for (pugi::xml_node each = document.first_child(); each; each = each.next_sibling()) {
+        if (each.type() != pugi::node_element) {
+            continue;
+        }
+        if (seen) {
+            // The node's offset is that of its name, after the "<".
+            return {
+                static_cast<size_t>(std::max<std::ptrdiff_t>(each.offset_debug() - 1, 0)),
+                "a second root element \"" + std::string(each.name()) + "\"; a document has one"};
+        }
+        seen = true;
+    }
+    return {};
+}
+
+// `shadowOf` names the encoding of the document whose ASCII shadow
+// `checked` is; null when `checked` is the document's own UTF-8.
+PlacedFault characterFault(const std::string& checked, const TextScan& scan, const char* shadowOf) {
+    const TextFault& fault = scan.fault();
+    if (fault.kind == TextFault::Kind::NotUtf8 && shadowOf != nullptr) {
+        // The shadow's 0xFF stands for a code unit that is no character.
+        return {fault.offset, std::string("a code unit that is no character of ") + shadowOf};
+    }
+    if (fault.kind == TextFault::Kind::NotUtf8) {
+        return {fault.offset, "the byte " +
+                                  byteName(static_cast<unsigned char>(checked[fault.offset])) +
+                                  " is not UTF-8"};
+    }
+    if (fault) {
+        return {fault.offset,
+                "the character " + characterName(fault.character) + " is not allowed in XML"};
+    }
+    return {};
+}
+
+PlacedFault referenceFault(const std::string& checked, const TextScan& scan) {
+    const ReferenceFault reference =
+        scan.sawReference() ? firstReferenceFault(checked) : ReferenceFault();
+    if (!reference) {
+        return {};
+    }
+    return {reference.offset, "the character reference \"" + std::string(reference.reference) +
+                                  "\" names " + characterName(reference.value) +
+                                  ", which XML does not allow"};
+}
+
+// The size of a code unit of an encoding other than UTF-8 that pugixml
+// reads, and whether its bytes are big-endian.
+size_t unitSizeOf(pugi::xml_encoding encoding, bool& bigEndian) {
+    bigEndian = encoding == pugi::encoding_utf16_be || encoding == pugi::encoding_utf32_be;
+    switch (encoding) {
+        case pugi::encoding_utf16_le:
+        case pugi::encoding_utf16_be:
+            return 2;
+        case pugi::encoding_utf32_le:
+        case pugi::encoding_utf32_be:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+// What pugixml lets through of what is not one well-formed document, the
+// first of them in the document: a second root element; bytes that are not
+// UTF-8 in a document read as UTF-8 (kept as they are); control characters;
+// and character references to no character XML allows ("&#0;" cuts a text,
+// "&#xD800;" is stored as bytes that are not UTF-8). A document in another
+// encoding is checked in its ASCII shadow, which has its lines, columns
+// and elements.
+Status notOneDocument(const pugi::xml_document& document, pugi::xml_encoding encoding,
+                      const TextScan& utf8Scan, const std::string& text,
+                      const std::string& source) {
+    const bool utf8 = encoding == pugi::encoding_utf8;
+    bool bigEndian = false;
+    const size_t unitSize = unitSizeOf(encoding, bigEndian);
+    const std::string shadow = utf8 ? std::string() : asciiShadow(text, unitSize, bigEndian);
+    const std::string& checked = utf8 ? text : shadow;
+    TextScan shadowScan(shadow);
+    shadowScan.checkUntil(shadow.size());
+    const TextScan& scan = utf8 ? utf8Scan : shadowScan;
+    PlacedFault root = secondRootElement(document);
+    if (!utf8 && root.offset != std::string::npos) {
+        // The offset is one in pugixml's own UTF-8 copy: place it in the shadow.
+        pugi::xml_document shadowDocument;
+        shadowDocument.load_buffer(shadow.data(), shadow.size(), kParseOptions,
+                                   pugi::encoding_utf8);
+        root = secondRootElement(shadowDocument);
+    }
+    const char* shadowOf = utf8            ? nullptr
+                           : unitSize == 1 ? "ISO-8859-1"
+                           : unitSize == 2 ? "UTF-16"
+                                           : "UTF-32";
+    const PlacedFault faults[] = {root, characterFault(checked, scan, shadowOf),
+                                  referenceFault(checked, scan)};
+    const PlacedFault* first = std::min_element(
+        std::begin(faults), std::end(faults),
+        [](const PlacedFault& a, const PlacedFault& b) { return a.offset < b.offset; });
+    if (first->offset == std::string::npos) {
+        return Status();
+    }
+    return notWellFormedAt(checked, first->offset, source, first->what);
+}
+
 }  // namespace
 
 Status BatchmlFile::parse(const std::string& text, const std::string& source, BatchmlFile& out) {
     out = BatchmlFile();
     auto kept = std::make_shared<Document>();
-    kept->text = text;
+    // The characters are checked as UTF-8 a part at a time as the text is
+    // copied, so that the text is fetched from memory once for both; the
+    // check counts only if the document is read as UTF-8.
+    TextScan utf8Scan(text);
+    kept->text.reserve(text.size());
+    for (size_t start = 0; start < text.size(); start += kCopiedPart) {
+        const size_t end = std::min(text.size(), start + kCopiedPart);
+        utf8Scan.checkUntil(end);
+        kept->text.append(text, start, end - start);
+    }
     auto parsedDocument = std::make_unique<pugi::xml_document>();
     pugi::xml_document& document = *parsedDocument;
     // Parsed in place, the texts stay in the copy of the text, and the
@@ -375,6 +506,10 @@ Status BatchmlFile::parse(const std::string& text, const std::string& source, Ba
     }
     if (!document.document_element()) {
         return Status::failure(source + ": the document has no element");
+    }
+    Status wellFormed = notOneDocument(document, parsed.encoding, utf8Scan, text, source);
+    if (!wellFormed.ok()) {
+        return wellFormed;
     }
     BatchmlFile file;
     BatchmlDocumentReader reader(file, *kept, source);

@@ -9,6 +9,7 @@
 
 #include "batchml/ProcedureChart.h"
 #include "batchml/XmlNames.h"
+#include "batchml/XmlText.h"
 #include "chart/RecipeTree.h"
 #include "foundation/IdRange.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
@@ -160,8 +161,7 @@ class ChartBuilder {
                     // description; every other branch its "Series" row's.
                     const zrchart::ChartNode& block = tree.node(node.parent);
                     const bool first = block.firstChild == index;
-                    startBranch(first && block.kind == zrchart::NodeKind::OrBlock ? block.description
-                                                                                : node.description);
+                    startBranch(first && block.kind == zrchart::NodeKind::OrBlock ? block : node);
                 }
                 return;
             case zrchart::NodeKind::PlainRow:
@@ -180,6 +180,22 @@ class ChartBuilder {
         }
     }
 
+    // The row's description as the document can hold it, each change named
+    // in a note: a description kept in a legacy code page, or holding
+    // control characters, must not make the document one that no XML
+    // reader takes.
+    std::string writtenDescription(const zrchart::ChartNode& row) {
+        std::string changes;
+        std::string text = documentText(row.description, changes);
+        if (!changes.empty()) {
+            m_notes.push_back("step " + std::to_string(m_stepID) + ": row " +
+                              std::to_string(row.row) + " (" + row.type +
+                              (row.id == -1 ? "" : " " + std::to_string(row.id)) +
+                              "): its description holds " + changes);
+        }
+        return text;
+    }
+
     void addElement(const std::string& id, const std::string& type, const std::string& description) {
         if (m_usedElements.insert(id).second) {
             m_elements.push_back({id, type, description});
@@ -190,8 +206,9 @@ class ChartBuilder {
         const std::string element =
             std::string(type == std::string("Operation") ? "Operation " : "Unit Procedure ") +
             std::to_string(row.id);
-        addElement(element, type, row.description);
-        placeStep(uniqueStepID(std::to_string(row.id)), element, row.description);
+        const std::string description = writtenDescription(row);
+        addElement(element, type, description);
+        placeStep(uniqueStepID(std::to_string(row.id)), element, description);
         if (row.id < 0) {
             // The import keeps the items' IDs only when each is a whole
             // number from 0.
@@ -287,20 +304,22 @@ class ChartBuilder {
         }
         const size_t fork = addLink(parallel ? "ParallelDivergent" : "SerialDivergent", blockLinkID(row.id));
         if (parallel) {
-            m_links[fork].description = row.description;
+            m_links[fork].description = writtenDescription(row);
         }
         connect({NodeKind::Link, m_links[fork].id}, fork);
         m_blocks.push_back({parallel, fork, {}, false});
     }
 
-    void startBranch(const std::string& description) {
+    // Opens a branch; `condition` is the row whose description is the
+    // branch's condition when the block is a selection.
+    void startBranch(const zrchart::ChartNode& condition) {
         WritingBlock& block = m_blocks.back();
         m_tail = {{NodeKind::Link, m_links[block.fork].id}, block.fork, false};
         block.inBranch = true;
         if (!block.parallel) {
             // Each branch of a selection opens with a transition of its own,
             // which carries the branch's condition.
-            followWithTransition(description);
+            followWithTransition(writtenDescription(condition));
         }
     }
 
@@ -406,6 +425,13 @@ bool isParallelBranch(const zrchart::RecipeTree& tree, const zrchart::ChartNode&
            tree.node(node.parent).kind == zrchart::NodeKind::ParallelBlock;
 }
 
+// The text as the document holds it: what is not UTF-8 replaced, what XML
+// does not allow left out (noted where it is written).
+std::string writtenText(const std::string& text) {
+    std::string changes;
+    return documentText(text, changes);
+}
+
 void noteChangedDescriptions(const StepTree& step, std::vector<std::string>& notes) {
     for (int at = 0; at < step.tree.size(); ++at) {
         const zrchart::ChartNode& node = step.tree.node(at);
@@ -414,7 +440,7 @@ void noteChangedDescriptions(const StepTree& step, std::vector<std::string>& not
                             std::to_string(node.row) +
                             " (a branch of a parallel block) has no place in the chart; left out");
         } else if (node.kind != zrchart::NodeKind::PlainRow &&
-                   !readsBackAsWritten(node.description)) {
+                   !readsBackAsWritten(writtenText(node.description))) {
             notes.push_back("step " + std::to_string(step.stepID) + ": the description of row " +
                             std::to_string(node.row) +
                             " holds control characters or spaces at its ends, which do not "

@@ -26,8 +26,11 @@ struct StepTree {
 // that had to change to stay unique in its chart, each negative ID that an
 // import would not keep and each description that would not read back as
 // written (control characters, spaces at its ends) is named in `notes`. The
-// document is namespaced and indented. Refuses, writing nothing, a step
-// whose ID or an item's or block's ID lies outside 32 bits.
+// document is namespaced and indented, and well-formed UTF-8: in a
+// description, each byte that is not UTF-8 is written as U+FFFD and each
+// character XML does not allow is left out, named in `notes` with its row.
+// Refuses, writing nothing, a step whose ID or an item's or block's ID lies
+// outside 32 bits.
 ZRSHARED_API Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
                                  std::vector<std::string>& notes);
 

@@ -78,6 +78,116 @@ TEST(BatchmlFile, RefusesDocumentTypesEntitiesAndBrokenXml) {
     }
 }
 
+// The same text in UTF-16LE or UTF-32LE with its byte order mark; ASCII
+// only, but for `raw`, code units of that encoding put where the text has
+// "@".
+std::string utf16(const std::string& ascii, const std::string& raw = "") {
+    std::string text = "\xFF\xFE";
+    for (char ch : ascii) {
+        text += ch == '@' ? raw : std::string{ch, '\0'};
+    }
+    return text;
+}
+
+std::string utf32(const std::string& ascii, const std::string& raw = "") {
+    std::string text("\xFF\xFE\0\0", 4);
+    for (char ch : ascii) {
+        text += ch == '@' ? raw : std::string{ch, '\0', '\0', '\0'};
+    }
+    return text;
+}
+
+// A document whose element "Op" has the description `text`.
+std::string describedAs(const std::string& text, const std::string& declaration = "") {
+    return declaration +
+           zrtest::masterRecipe(zrtest::step("1"),
+                                "<RecipeElement><ID>Op</ID><RecipeElementType>Operation"
+                                "</RecipeElementType>\n<Description>" +
+                                    text + "</Description></RecipeElement>");
+}
+
+// What pugixml lets through and XML does not: more than one root element,
+// and characters that are not UTF-8 or that XML does not allow, written as
+// they are or as character references. Each is refused at its place; a
+// document that reads holds only UTF-8.
+TEST(BatchmlFile, RefusesWhatIsNotOneWellFormedDocument) {
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string refused = "in.xml: not well-formed XML at line 2, column ";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"two root elements", zrtest::masterRecipe("") + "\n<BatchInformation/>",
+         refused + "1: a second root element \"BatchInformation\"; a document has one"},
+        {"a reference to U+0000", describedAs("Charge&#0; water"),
+         refused + "20: the character reference \"&#0;\" names U+0000, which XML does not allow"},
+        {"a reference to a surrogate", describedAs("&#xD800;"),
+         refused +
+             "14: the character reference \"&#xD800;\" names U+D800, which XML does not allow"},
+        {"a reference past Unicode", describedAs("&#x110000;"),
+         refused + "14: the character reference \"&#x110000;\" names a value past U+10FFFF, which "
+                   "XML does "
+                   "not allow"},
+        {"a reference to a control character", describedAs("a&#1;"),
+         refused + "15: the character reference \"&#1;\" names U+0001, which XML does not allow"},
+        {"a byte that is not UTF-8", describedAs("caf\xE9", utf8),
+         refused + "17: the byte 0xE9 is not UTF-8"},
+        {"a surrogate written as UTF-8", describedAs("\xED\xA0\x80", utf8),
+         refused + "14: the byte 0xED is not UTF-8"},
+        {"an overlong form", describedAs("\xC0\xBC"), refused + "14: the byte 0xC0 is not UTF-8"},
+        {"a sequence cut short", describedAs("\xE2\x82"),
+         refused + "14: the byte 0xE2 is not UTF-8"},
+        {"a control character", describedAs("a\x01"),
+         refused + "15: the character U+0001 is not allowed in XML"},
+        // In UTF-16 and UTF-32, lines and columns count characters.
+        {"two root elements in UTF-16", utf16(zrtest::masterRecipe("") + "\n <b/>"),
+         refused + "2: a second root element \"b\"; a document has one"},
+        {"a reference to U+0000 in UTF-16", utf16(describedAs("&#0;")),
+         refused + "14: the character reference \"&#0;\" names U+0000, which XML does not allow"},
+        {"a control character in UTF-16", utf16(describedAs("a\x01")),
+         refused + "15: the character U+0001 is not allowed in XML"},
+        {"a lone surrogate in UTF-16", utf16(describedAs("ab@"), std::string("\x00\xD8", 2)),
+         refused + "16: a code unit that is no character of UTF-16"},
+        {"U+FFFF in UTF-16", utf16(describedAs("@"), "\xFF\xFF"),
+         refused + "14: the character U+FFFF is not allowed in XML"},
+        {"a value past Unicode in UTF-32", utf32(describedAs("@"), std::string("\0\0\x11\0", 4)),
+         refused + "14: a code unit that is no character of UTF-32"},
+        {"a control character in ISO-8859-1",
+         describedAs("\xE9\x1F", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+         refused + "15: the character U+001F is not allowed in XML"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseError(c.text), c.error);
+    }
+}
+
+// Never text that is not UTF-8 from a document that reads: ISO-8859-1 is
+// converted, references are written as UTF-8. References in comments,
+// CDATA sections and processing instructions are text, and read.
+TEST(BatchmlFile, ReadsOnlyUtf8Texts) {
+    const struct {
+        std::string text;
+        const char* description;
+    } cases[] = {
+        {describedAs("caf\xE9", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"), "caf\xC3\xA9"},
+        {describedAs("caf&#233; &#x1F600;"), "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {describedAs("<![CDATA[&#0;]]>"), "&#0;"},
+        {utf16(describedAs("caf@ &#x1F600;"), std::string("\xE9\x00", 2)),
+         "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {describedAs("&#233;&#x9;&#65<!-- &#0; --><?note &#2;?>"), "\xC3\xA9\t&#65"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        zrbatchml::BatchmlFile file;
+        const zrbatchml::Status status = zrbatchml::BatchmlFile::parse(c.text, "in.xml", file);
+        ASSERT_TRUE(status.ok()) << status.message();
+        ASSERT_NE(file.element(0, "Op"), nullptr);
+        EXPECT_EQ(file.element(0, "Op")->description, c.description);
+    }
+}
+
 TEST(BatchmlFile, MatchesElementsByLocalNameWithAnyPrefix) {
     const std::string plain = zrtest::masterRecipe(zrtest::step("1"), zrtest::element("Op", "Operation"));
     const std::string prefixed =
@@ -96,16 +206,6 @@ TEST(BatchmlFile, MatchesElementsByLocalNameWithAnyPrefix) {
         ASSERT_NE(file.element(0, "Op"), nullptr);
         EXPECT_EQ(file.element(0, "Op")->type, "Operation");
     }
-}
-
-// The same text in UTF-16LE with its byte order mark; ASCII only.
-std::string utf16(const std::string& ascii) {
-    std::string text = "\xFF\xFE";
-    for (char ch : ascii) {
-        text += ch;
-        text += '\0';
-    }
-    return text;
 }
 
 // The charts view the texts of the document the file read: a copy of the

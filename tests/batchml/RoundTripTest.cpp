@@ -8,6 +8,7 @@
 #include "batchml/BatchmlWriter.h"
 #include "batchml/RecipeImport.h"
 #include "chart/RecipeTree.h"
+#include "support/WellFormedXml.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ std::string readBack(const std::vector<RecipeRowText>& rows) {
     std::string xml;
     std::vector<std::string> notes;
     EXPECT_TRUE(zrbatchml::writeBatchml({{42, treeOf(rows)}}, xml, notes).ok());
+    EXPECT_EQ(zrtest::xmlFaults(xml), "");
     zrbatchml::BatchmlFile file;
     zrbatchml::Status status = zrbatchml::BatchmlFile::parse(xml, "written.xml", file);
     zrbatchml::ImportedRecipe recipe;

@@ -7,9 +7,13 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
+#include "dataio/ModelStore.h"
 #include "support/TempDir.h"
+#include "support/WellFormedXml.h"
 
 namespace {
 
@@ -115,6 +119,53 @@ TEST(BatchmlCommands, ARefusedImportWritesNothing) {
               "Operation 10\nOperation 20\nOperation 30\n");
 }
 
+// A chart that gives no row is refused as a text recipe without rows is,
+// unless --allow-empty asks for the step to be emptied.
+TEST(BatchmlCommands, AChartWithoutRowsEmptiesTheStepOnlyWhenAllowed) {
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const std::string recipe = "<BatchInformation><MasterRecipe><ID>MR-0</ID><ProcedureLogic>";
+    const std::string end =
+        "</ProcedureLogic>"
+        "<RecipeElement><ID>B</ID><RecipeElementType>Begin</RecipeElementType>"
+        "</RecipeElement><RecipeElement><ID>E</ID>"
+        "<RecipeElementType>End</RecipeElementType></RecipeElement>"
+        "</MasterRecipe></BatchInformation>";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"no_steps.xml", recipe + end},
+        {"begin_and_end.xml", recipe +
+                                  "<Step><ID>1</ID><RecipeElementID>B</RecipeElementID></Step>"
+                                  "<Step><ID>2</ID><RecipeElementID>E</RecipeElementID></Step>"
+                                  "<Transition><ID>T1</ID></Transition>"
+                                  "<Link><ID>L1</ID><FromID><FromIDValue>1</FromIDValue></FromID>"
+                                  "<ToID><ToIDValue>T1</ToIDValue></ToID></Link>"
+                                  "<Link><ID>L2</ID><FromID><FromIDValue>T1</FromIDValue></FromID>"
+                                  "<ToID><ToIDValue>2</ToIDValue></ToID></Link>" +
+                                  end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.file(c.name);
+        zrtest::writeFile(file, c.text);
+        ASSERT_EQ(runTool({"import", model, "1"}, "Operation 5\n").status, 0);
+        zrtest::expectUsageError(
+            runTool({"import", model, "1", "--batchml", file}),
+            "import: " + file +
+                ": chart \"MR-0\" holds no row; nothing was written (--allow-empty empties the "
+                "step)");
+        EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "Operation 5\n");
+        const ToolRun allowed = runTool({"import", model, "1", "--batchml", file, "--allow-empty"});
+        EXPECT_EQ(allowed.status, 0) << allowed.err;
+        EXPECT_NE(allowed.out.find("step 1: 0 rows written to " + model), std::string::npos)
+            << allowed.out;
+        EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "");
+    }
+}
+
 TEST(BatchmlCommands, RefusesAFileOverTheSizeLimitWithoutReadingIt) {
     zrtest::TempDir folder;
     const std::string big = folder.file("big.xml");
@@ -127,6 +178,67 @@ TEST(BatchmlCommands, RefusesAFileOverTheSizeLimitWithoutReadingIt) {
         big + " is 268435457 bytes, more than the 268435456 bytes a BatchML file may have");
 }
 
+// Descriptions kept in a legacy code page or holding control characters
+// still give a document that XML readers take: each byte that is not UTF-8
+// as U+FFFD, as --json writes it, each control character left out, and a
+// note on standard error for each row changed.
+TEST(BatchmlCommands, ExportWritesWellFormedUtf8AndNamesWhatItChanged) {
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const std::vector<zrdataio::StoredRow> rows = {
+        {"Operation", 1, false}, {"Start Parallel", 100, false}, {"Series", -1, false},
+        {"Operation", 2, false}, {"End Parallel", -1, false},    {"Start Or", 200, false},
+        {"Operation", 3, false}, {"Series", 5, false},           {"Operation", 4, false},
+        {"End Or", -1, false}};
+    const std::vector<zrdataio::StoredRowDescription> descriptions = {
+        {"Operation", 1, "Caf\xE9 \xE2\x82!"},
+        {"Start Parallel", 100, "both\x01 reactors"},
+        {"Operation", 2, "Plain, tab\tand all"},
+        {"Start Or", 200, "pH \x1F< 7"},
+        {"Series", 5, "\xFF\x02"}};
+    std::string error;
+    ASSERT_TRUE(zrdataio::replaceStepRowsAndDescriptions(model, 1, rows, descriptions, &error))
+        << error;
+    const std::string file = folder.file("step1.xml");
+    const ToolRun run = runTool({"--model", model, "export", "1", "--batchml", "-o", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote 1 step to " + file + "\n");
+    EXPECT_EQ(run.err,
+              "note: step 1: row 1 (Operation 1): its description holds the bytes 0xE9, 0xE2, "
+              "0x82, which are not UTF-8, written as U+FFFD\n"
+              "note: step 1: row 2 (Start Parallel 100): its description holds U+0001, which XML "
+              "does not allow, left out\n"
+              "note: step 1: row 6 (Start Or 200): its description holds U+001F, which XML does "
+              "not allow, left out\n"
+              "note: step 1: row 8 (Series 5): its description holds the byte 0xFF, which is not "
+              "UTF-8, written as U+FFFD; U+0002, which XML does not allow, left out\n");
+    const std::string xml = zrtest::readFile(file);
+    EXPECT_EQ(zrtest::xmlFaults(xml), "");
+    EXPECT_EQ(zrtest::xmllintFaults(file), "");
+    EXPECT_NE(xml.find("<Description>Plain, tab\tand all</Description>"), std::string::npos);
+    // The replaced description is the one --json gives for the stored row.
+    const nlohmann::json json = nlohmann::json::parse(
+        runTool({"--model", model, "rows", "1", "--json", "--descriptions"}).out);
+    const std::string replaced = json["rows"][0]["description"];
+    EXPECT_EQ(replaced, "Caf\xEF\xBF\xBD \xEF\xBF\xBD!");
+    const std::string back = folder.file("back.db");
+    ASSERT_EQ(runTool({"init", back}).status, 0);
+    ASSERT_EQ(runTool({"import", back, "1", "--batchml", file}).status, 0);
+    EXPECT_EQ(runTool({"--model", back, "rows", "1", "--descriptions", "--raw"}).out,
+              "Operation 1: " + replaced +
+                  "\n"
+                  "Start Parallel 100: both reactors\n"
+                  "  Series\n"
+                  "    Operation 2: Plain, tab\tand all\n"
+                  "End Parallel\n"
+                  "Start Or 200: pH < 7\n"
+                  "    Operation 3\n"
+                  "  Series 1: \xEF\xBF\xBD\n"
+                  "    Operation 4\n"
+                  "End Or\n");
+}
+
 TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
     zrtest::TempDir folder;
     const std::string model = folder.file("model.db");
@@ -135,6 +247,8 @@ TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
         SCOPED_TRACE(step);
         const std::string file = folder.file(std::string("step") + step + ".xml");
         ASSERT_EQ(runTool({"export", step, "--batchml", "--output", file}).status, 0);
+        EXPECT_EQ(zrtest::xmlFaults(zrtest::readFile(file)), "");
+        EXPECT_EQ(zrtest::xmllintFaults(file), "");
         const ToolRun imported = runTool({"import", model, step, "--batchml", file});
         ASSERT_EQ(imported.status, 0) << imported.err;
         std::string visible;
@@ -153,6 +267,7 @@ TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
     // Every step of the model: a master recipe each, in step order.
     const ToolRun all = runTool({"export", "--all", "--batchml"});
     EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(zrtest::xmlFaults(all.out), "");
     std::string ids;
     for (size_t at = all.out.find("<MasterRecipe>"); at != std::string::npos;
          at = all.out.find("<MasterRecipe>", at + 1)) {

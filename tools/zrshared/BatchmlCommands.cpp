@@ -145,6 +145,12 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
     if (!status.ok()) {
         throw ToolError(arguments.file + ": " + status.message() + "; nothing was written");
     }
+    if (recipe.rows.empty() && !arguments.allowEmpty) {
+        // As a text recipe without rows: an empty step is asked for, never
+        // made by a chart that holds nothing but its start and end.
+        throw ToolError(arguments.file + ": chart \"" + recipe.chartID +
+                        "\" holds no row; nothing was written (--allow-empty empties the step)");
+    }
     std::vector<zrdataio::StoredRow> rows;
     std::vector<zrdataio::StoredRowDescription> descriptions;
     toStoredRows(recipe, rows, descriptions);

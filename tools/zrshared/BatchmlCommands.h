@@ -11,11 +11,13 @@ struct BatchmlImportArguments {
     std::string file;
     std::string chartID;  // empty: the recipe view of the master recipe
     bool dropLoops = false;
+    bool allowEmpty = false;  // a chart of no rows empties the step
 };
 
 // Reads the file's chart as rows and replaces the step's rows and their
 // descriptions with them, then lints the step and prints what it found.
-// Nothing is written unless the whole file reads. Throws ToolError.
+// Nothing is written unless the whole file reads, nor for a chart that
+// gives no row without `allowEmpty`. Throws ToolError.
 int runBatchmlImport(const BatchmlImportArguments& arguments);
 
 }  // namespace zrtool

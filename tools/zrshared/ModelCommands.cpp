@@ -116,8 +116,8 @@ int runImport(const ImportArguments& arguments) {
         if (!arguments.file.empty()) {
             throw ToolError("give either FILE or --batchml FILE, not both");
         }
-        return runBatchmlImport(
-            {arguments.model, stepID, arguments.batchml, arguments.chart, arguments.dropLoops});
+        return runBatchmlImport({arguments.model, stepID, arguments.batchml, arguments.chart,
+                                 arguments.dropLoops, arguments.allowEmpty});
     }
     if (!arguments.chart.empty() || arguments.dropLoops) {
         throw ToolError("--chart and --drop-loops go with --batchml FILE");
