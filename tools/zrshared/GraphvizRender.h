@@ -5,6 +5,6 @@
 // The tool draws with the library layer's Graphviz rendering.
 namespace zrtool {
 
-using zrask::renderGraph;
+using zrask::renderChart;
 
 }  // namespace zrtool

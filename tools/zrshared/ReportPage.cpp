@@ -234,7 +234,7 @@ void ReportPage::addStep(long stepID, const ModelChoice& model) {
     options.id = "step_" + std::to_string(stepID) + "_chart";
     std::string svg;
     std::string error;
-    if (!renderGraph(zrchart::diagramDot(view.tree, view.findings, options), "svg", svg, error)) {
+    if (!renderChart(view.tree, view.findings, options, "svg", svg, error)) {
         throw ToolError("cannot draw step " + std::to_string(stepID) + ": " + error);
     }
     const std::string id = std::to_string(stepID);
