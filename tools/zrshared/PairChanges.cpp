@@ -155,17 +155,63 @@ class PairIndex {
     std::unordered_map<ItemKey, std::vector<int>, ItemKeyHash> m_places;
 };
 
-// The places, in `from`'s order, of its items that no item of `to` matches:
-// the trees are matched from the step down, a node of `from` with a node of
-// `to` held by the node matched with its holder, of the same kind and ID
-// (branches in order), identical subtrees first. An item that is matched, as
-// are all its holders, runs in parallel in `to` with every matched item that
-// it runs in parallel with in `from`.
-std::vector<int> unmatchedItems(const PairIndex& from, const PairIndex& to) {
+// Takes the node pairs of the subtrees of `node` and `other` that match: of
+// the same subtree hash first, then of the same kind and ID in order (so
+// branches in order), each of `other`'s children matched once.
+void matchChildren(const PairIndex& from, const PairIndex& to, int node, int other,
+                   std::vector<std::pair<int, int>>& pending) {
     const RecipeTree& fromTree = from.tree();
     const RecipeTree& toTree = to.tree();
-    std::vector<char> matched(static_cast<std::size_t>(fromTree.size()), 0);
-    std::vector<char> identical(static_cast<std::size_t>(fromTree.size()), 0);
+    std::unordered_map<std::uint64_t, std::deque<int>> byHash;
+    for (int child = toTree.node(other).firstChild; child >= 0;
+         child = toTree.node(child).nextSibling) {
+        if (countsForPairs(toTree.node(child))) {
+            byHash[to.hash(child)].push_back(child);
+        }
+    }
+    std::vector<int> left;
+    for (int child = fromTree.node(node).firstChild; child >= 0;
+         child = fromTree.node(child).nextSibling) {
+        if (!countsForPairs(fromTree.node(child))) {
+            continue;
+        }
+        std::deque<int>& same = byHash[from.hash(child)];
+        if (same.empty()) {
+            left.push_back(child);
+            continue;
+        }
+        pending.emplace_back(child, same.front());
+        same.pop_front();
+    }
+    std::map<ItemKey, std::deque<int>> byKey;
+    for (auto& entry : byHash) {
+        for (int child : entry.second) {
+            byKey[{toTree.node(child).kind, toTree.node(child).id}].push_back(child);
+        }
+    }
+    for (auto& entry : byKey) {
+        std::sort(entry.second.begin(), entry.second.end(),
+                  [&to](int a, int b) { return to.place(a) < to.place(b); });
+    }
+    for (int child : left) {
+        std::deque<int>& same = byKey[{fromTree.node(child).kind, fromTree.node(child).id}];
+        if (!same.empty()) {
+            pending.emplace_back(child, same.front());
+            same.pop_front();
+        }
+    }
+}
+
+// The places, in `from`'s order, of its items that no item of `to` matches:
+// the trees are matched from the step down, each node of `from` with a node
+// of `to` that the node matched with its holder holds (see matchChildren). An
+// item that is matched, as are all its holders, runs in parallel in `to` with
+// every matched item that it runs in parallel with in `from`; the items of
+// subtrees matched whole with identical ones are all matched.
+std::vector<int> unmatchedItems(const PairIndex& from, const PairIndex& to) {
+    const RecipeTree& tree = from.tree();
+    std::vector<char> matched(static_cast<std::size_t>(tree.size()), 0);
+    std::vector<char> identical(static_cast<std::size_t>(tree.size()), 0);
     std::vector<std::pair<int, int>> pending = {{RecipeTree::kStep, RecipeTree::kStep}};
     while (!pending.empty()) {
         const auto [node, other] = pending.back();
@@ -173,53 +219,16 @@ std::vector<int> unmatchedItems(const PairIndex& from, const PairIndex& to) {
         matched[static_cast<std::size_t>(node)] = 1;
         if (from.hash(node) == to.hash(other)) {
             identical[static_cast<std::size_t>(node)] = 1;
-            continue;
-        }
-        std::unordered_map<std::uint64_t, std::deque<int>> byHash;
-        std::map<ItemKey, std::deque<int>> byKey;
-        for (int child = toTree.node(other).firstChild; child >= 0;
-             child = toTree.node(child).nextSibling) {
-            if (countsForPairs(toTree.node(child))) {
-                byHash[to.hash(child)].push_back(child);
-            }
-        }
-        std::vector<int> left;
-        for (int child = fromTree.node(node).firstChild; child >= 0;
-             child = fromTree.node(child).nextSibling) {
-            if (!countsForPairs(fromTree.node(child))) {
-                continue;
-            }
-            auto same = byHash.find(from.hash(child));
-            if (same != byHash.end() && !same->second.empty()) {
-                pending.emplace_back(child, same->second.front());
-                same->second.pop_front();
-            } else {
-                left.push_back(child);
-            }
-        }
-        for (auto& entry : byHash) {
-            for (int child : entry.second) {
-                byKey[{toTree.node(child).kind, toTree.node(child).id}].push_back(child);
-            }
-        }
-        for (auto& entry : byKey) {
-            std::sort(entry.second.begin(), entry.second.end(),
-                      [&to](int a, int b) { return to.place(a) < to.place(b); });
-        }
-        for (int child : left) {
-            auto same = byKey.find({fromTree.node(child).kind, fromTree.node(child).id});
-            if (same != byKey.end() && !same->second.empty()) {
-                pending.emplace_back(child, same->second.front());
-                same->second.pop_front();
-            }
+        } else {
+            matchChildren(from, to, node, other, pending);
         }
     }
     std::vector<int> unmatched;
-    for (int place = 0; place < fromTree.size(); ++place) {
+    for (int place = 0; place < tree.size(); ++place) {
         const int node = from.nodeAt(place);
         if (identical[static_cast<std::size_t>(node)] != 0) {
             place = from.end(node) - 1;
-        } else if (zrchart::isItem(fromTree.node(node).kind) &&
+        } else if (zrchart::isItem(tree.node(node).kind) &&
                    matched[static_cast<std::size_t>(node)] == 0) {
             unmatched.push_back(place);
         }
@@ -294,16 +303,23 @@ class MissingPairs {
     std::vector<Missing> m_missing;
 };
 
-// Each item of the branch with each of `items` (places in `from`'s order).
-void considerWithBranch(const PairIndex& from, int branch, const std::vector<int>& items,
-                        MissingPairs& missing) {
-    for (int place = from.place(branch); place < from.end(branch); ++place) {
-        const int other = from.nodeAt(place);
-        if (!zrchart::isItem(from.tree().node(other).kind)) {
+// Each of `items` (places in `from`'s order, in the branch of the parallel
+// block) with each item of the block's other branches.
+void considerBeside(const PairIndex& from, int block, int branch, const std::vector<int>& items,
+                    MissingPairs& missing) {
+    const RecipeTree& tree = from.tree();
+    for (int other = tree.node(block).firstChild; other >= 0;
+         other = tree.node(other).nextSibling) {
+        if (other == branch) {
             continue;
         }
-        for (int item : items) {
-            missing.consider(from.nodeAt(item), other);
+        for (int place = from.place(other); place < from.end(other); ++place) {
+            if (!zrchart::isItem(tree.node(from.nodeAt(place)).kind)) {
+                continue;
+            }
+            for (int item : items) {
+                missing.consider(from.nodeAt(item), from.nodeAt(place));
+            }
         }
     }
 }
@@ -322,15 +338,8 @@ void considerUnmatched(const PairIndex& from, const std::vector<int>& unmatched,
             const auto first =
                 std::lower_bound(unmatched.begin(), unmatched.end(), from.place(branch));
             const auto last = std::lower_bound(first, unmatched.end(), from.end(branch));
-            if (first == last) {
-                continue;
-            }
-            const std::vector<int> items(first, last);
-            for (int other = tree.node(block).firstChild; other >= 0;
-                 other = tree.node(other).nextSibling) {
-                if (other != branch) {
-                    considerWithBranch(from, other, items, missing);
-                }
+            if (first != last) {
+                considerBeside(from, block, branch, std::vector<int>(first, last), missing);
             }
         }
     }
@@ -345,18 +354,11 @@ void considerRepeatedIDs(const PairIndex& from, const PairIndex& to, MissingPair
         if (nodes.size() < 2 && to.placesOf(key).size() < 2) {
             continue;
         }
-        const int item = nodes.front();
-        const std::vector<int> items = {from.place(item)};
-        for (int branch = item, block = tree.node(item).parent; block >= 0;
+        const std::vector<int> items = {from.place(nodes.front())};
+        for (int branch = nodes.front(), block = tree.node(branch).parent; block >= 0;
              branch = block, block = tree.node(block).parent) {
-            if (tree.node(block).kind != NodeKind::ParallelBlock) {
-                continue;
-            }
-            for (int other = tree.node(block).firstChild; other >= 0;
-                 other = tree.node(other).nextSibling) {
-                if (other != branch) {
-                    considerWithBranch(from, other, items, missing);
-                }
+            if (tree.node(block).kind == NodeKind::ParallelBlock) {
+                considerBeside(from, block, branch, items, missing);
             }
         }
     }
