@@ -7,7 +7,6 @@
 #include "ask/AskError.h"
 #include "ask/AskQuestions.h"
 #include "ask/ChartAnswers.h"
-#include "ask/GraphvizRender.h"
 #include "ask/ItemPlaces.h"
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
@@ -214,7 +213,7 @@ std::string stepSvg(const ModelSource& model, long step) {
         requireStep(model, step);
         std::string svg;
         std::string error;
-        if (!zrask::renderGraph(zrask::stepDiagramDot(step, false), "svg", svg, error)) {
+        if (!zrask::stepPicture(step, false, "svg", svg, error)) {
             throw StoreError("cannot draw step " + std::to_string(step) + ": " + error);
         }
         return svg;

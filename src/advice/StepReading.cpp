@@ -81,15 +81,27 @@ zrchart::RecipeTree readTree(const std::vector<StoredRow>& rows,
     return tree;
 }
 
-// Whether the node holds an item at any depth.
+// Whether the node holds an item at any depth. Walks what the node holds
+// only: the node after it in the tree's order may be as far up as the step,
+// which for each block of a deep nesting would make lint take the square of
+// the depth.
 bool holdsItem(const zrchart::RecipeTree& tree, int top) {
-    const int end = tree.nextInOrder(top, true);
-    for (int at = top; at >= 0 && at != end; at = tree.nextInOrder(at)) {
+    for (int at = top;;) {
         if (zrchart::isItem(tree.node(at).kind)) {
             return true;
         }
+        if (tree.node(at).firstChild >= 0) {
+            at = tree.node(at).firstChild;
+            continue;
+        }
+        while (at != top && tree.node(at).nextSibling < 0) {
+            at = tree.node(at).parent;
+        }
+        if (at == top) {
+            return false;
+        }
+        at = tree.node(at).nextSibling;
     }
-    return false;
 }
 
 CRowFinding chartFinding(const std::vector<StoredRow>& rows, int row, int endRow, const char* code,

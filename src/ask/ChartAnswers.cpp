@@ -4,6 +4,7 @@
 
 #include "ask/AnswerNotation.h"
 #include "ask/AskError.h"
+#include "ask/GraphvizRender.h"
 #include "dataio/DataIOInterfaces.h"
 
 namespace zrask {
@@ -33,24 +34,44 @@ std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id) {
     return "true " + formatSeries(ids);
 }
 
-std::string stepDiagramDot(long stepID, bool labelFindings) {
-    // One read gives the chart, whose boxes show the rows' descriptions, and
-    // the findings marked on it.
+namespace {
+
+// A step's chart and the findings marked on it, from one read: the boxes
+// show the rows' descriptions.
+struct StepChart {
+    zrchart::RecipeTree tree;
+    Array<CRowFinding> findings;
+    zrchart::DiagramOptions options;
+};
+
+StepChart readStepChart(long stepID, bool labelFindings) {
     CInterfaceTextRecipe recipe;
     zrdataio::StepSnapshot read;
     if (!recipe.readStepRows(stepID, read)) {
         throw AskError("cannot read the rows of step " + std::to_string(stepID));
     }
-    const zrchart::RecipeTree tree = zrchart::RecipeTree::fromRead(*read, true);
-    Array<CRowFinding> findings;
+    StepChart chart;
+    chart.tree = zrchart::RecipeTree::fromRead(*read, true);
     for (const CRowFinding& finding :
          zradvice::findInRows(read->storedRows(), CRowFinding::Level::Both)) {
-        findings.add(finding);
+        chart.findings.add(finding);
     }
-    zrchart::DiagramOptions options;
-    options.title = "step " + std::to_string(stepID);
-    options.labelFindings = labelFindings;
-    return zrchart::diagramDot(tree, findings, options);
+    chart.options.title = "step " + std::to_string(stepID);
+    chart.options.labelFindings = labelFindings;
+    return chart;
+}
+
+}  // namespace
+
+std::string stepDiagramDot(long stepID, bool labelFindings) {
+    const StepChart chart = readStepChart(stepID, labelFindings);
+    return zrchart::diagramDot(chart.tree, chart.findings, chart.options);
+}
+
+bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
+                 std::string& error) {
+    const StepChart chart = readStepChart(stepID, labelFindings);
+    return renderChart(chart.tree, chart.findings, chart.options, format, picture, error);
 }
 
 std::string chartTreeAnswer(long step) {

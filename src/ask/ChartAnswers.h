@@ -25,6 +25,12 @@ std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id);
 // (see zrchart::diagramDot); with `labelFindings`, labelled with their codes.
 std::string stepDiagramDot(long stepID, bool labelFindings);
 
+// The same chart rendered by Graphviz's library in `format` ("svg", "png"),
+// or refused, as zrask::renderChart does: false with the reason in `error`.
+// Throws AskError when the rows cannot be read.
+bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
+                 std::string& error);
+
 // The tree in its one-line notation.
 std::string chartTreeAnswer(long step);
 

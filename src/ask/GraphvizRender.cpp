@@ -3,6 +3,7 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace zrask {
@@ -45,7 +46,54 @@ std::string reasonOr(const std::string& fallback) {
     return graphvizMessages().empty() ? fallback : graphvizMessages();
 }
 
+// What the chart draws: its boxes and bars, and how deep its blocks nest.
+struct ChartExtent {
+    int nodes = 0;
+    int depth = 0;
+};
+
+ChartExtent extentOf(const zrchart::RecipeTree& tree) {
+    ChartExtent extent;
+    int depth = 0;
+    tree.walk(
+        [&](int at) {
+            const zrchart::NodeKind kind = tree.node(at).kind;
+            if (zrchart::isBlock(kind)) {
+                extent.nodes += 2;
+                extent.depth = std::max(extent.depth, ++depth);
+            } else if (kind != zrchart::NodeKind::Branch) {
+                ++extent.nodes;
+            }
+        },
+        [&](int at) { depth -= zrchart::isBlock(tree.node(at).kind) ? 1 : 0; });
+    return extent;
+}
+
 }  // namespace
+
+std::string chartBeyondDrawingBounds(const zrchart::RecipeTree& tree) {
+    const ChartExtent extent = extentOf(tree);
+    if (extent.depth > kMaxDrawnDepth) {
+        return "its chart nests blocks " + std::to_string(extent.depth) +
+               " deep; pictures are drawn up to " + std::to_string(kMaxDrawnDepth) + " deep";
+    }
+    if (extent.nodes > kMaxDrawnNodes) {
+        return "its chart has " + std::to_string(extent.nodes) +
+               " boxes and bars; pictures are drawn with up to " + std::to_string(kMaxDrawnNodes);
+    }
+    return "";
+}
+
+bool renderChart(const zrchart::RecipeTree& tree, const Array<CRowFinding>& findings,
+                 const zrchart::DiagramOptions& options, const std::string& format,
+                 std::string& output, std::string& error) {
+    const std::string beyond = chartBeyondDrawingBounds(tree);
+    if (!beyond.empty()) {
+        error = beyond;
+        return false;
+    }
+    return renderGraph(zrchart::diagramDot(tree, findings, options), format, output, error);
+}
 
 bool renderGraph(const std::string& dot, const std::string& format, std::string& output,
                  std::string& error) {

@@ -245,4 +245,53 @@ TEST_F(ChartCommands, DiagramDrawsAnyDepthOnASmallStack) {
     EXPECT_NE(run.out.find("xlabel=\"Parallel 20999\""), std::string::npos);
 }
 
+// One parallel block of `branches` branches of one operation each: as many
+// boxes side by side, and the block's two bars.
+std::vector<zrdataio::StoredRow> wideRows(int branches) {
+    std::vector<zrdataio::StoredRow> rows = {{"Start Parallel", 1000, false}};
+    for (int branch = 0; branch < branches; ++branch) {
+        rows.push_back({"Series", -1, false});
+        rows.push_back({"Operation", branch + 1, false});
+    }
+    rows.push_back({"End Parallel", -1, false});
+    return rows;
+}
+
+// Graphviz's layout does not return from deeper or larger charts; pictures
+// stop at the bounds that these charts show it survives, on a small stack,
+// and the DOT text goes on without them.
+TEST_F(ChartCommands, PicturesAreDrawnUpToTheBoundsOfTheLayoutAndRefusedBeyond) {
+    const struct {
+        const char* what;
+        std::vector<zrdataio::StoredRow> rows;
+        const char* refusal;  // nullptr: drawn
+    } charts[] = {
+        {"50 deep", nestedRows(50), nullptr},
+        {"51 deep", nestedRows(51),
+         "zrshared: diagram: cannot draw step 9: its chart nests blocks 51 deep; pictures are "
+         "drawn up to 50 deep\n"},
+        {"500 boxes and bars", wideRows(498), nullptr},
+        {"501 boxes and bars", wideRows(499),
+         "zrshared: diagram: cannot draw step 9: its chart has 501 boxes and bars; pictures are "
+         "drawn with up to 500\n"},
+    };
+    for (const auto& chart : charts) {
+        SCOPED_TRACE(chart.what);
+        m_model.setRows(9, chart.rows);
+        const std::string command = "ulimit -s 256 && exec '" + std::string(ZRSHARED_TOOL_PATH) +
+                                    "' --model '" + m_model.path() + "' diagram 9 --format svg";
+        const ToolRun run = runTool({"-c", command}, "", {}, "", "/bin/sh");
+        if (chart.refusal == nullptr) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(run.out.find("</svg>"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, chart.refusal);
+            EXPECT_EQ(run.out, "");
+            const ToolRun dot = tool({"diagram", "9"});
+            EXPECT_EQ(dot.status, 0) << dot.err;
+        }
+    }
+}
+
 }  // namespace

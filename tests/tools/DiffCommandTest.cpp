@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
+
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
 #include "support/ModelFixture.h"
@@ -119,6 +121,45 @@ TEST_F(DiffCommand, JsonHoldsEachStepsChanges) {
     EXPECT_EQ(first["parallelPairs"]["lost"], nlohmann::json::array());
     EXPECT_EQ(document["steps"][1]["same"], true);
     EXPECT_EQ(document["steps"][1]["rows"], nlohmann::json::array());
+}
+
+TEST_F(DiffCommand, ListsAtMostMaxPairsOfEachSideThenTheCountOfTheRest) {
+    m_before.setRows(5,
+                     "Start Parallel 300, Series, Operation 1, Operation 2, Operation 3, "
+                     "Series, Operation 4, Operation 5, End Parallel");
+    m_after.setRows(5, "Operation 1, Operation 2, Operation 3, Operation 4, Operation 5");
+    const struct {
+        std::vector<std::string> options;
+        const char* pairs;
+    } limits[] = {
+        {{},
+         "- operation 1 | operation 4\n- operation 1 | operation 5\n- operation 2 | operation "
+         "4\n- operation 2 | operation 5\n- operation 3 | operation 4\n- operation 3 | "
+         "operation 5\n"},
+        {{"--max-pairs", "2"},
+         "- operation 1 | operation 4\n- operation 1 | operation 5\n- ... and 4 more\n"},
+        {{"--max-pairs", "0"}, "- ... and 6 more\n"},
+    };
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.pairs);
+        std::vector<std::string> words = {"diff", m_before.path(), m_after.path(), "5"};
+        words.insert(words.end(), limit.options.begin(), limit.options.end());
+        const ToolRun run = runTool(words);
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string title = "parallel pairs of the chart:\n";
+        const std::size_t at = run.out.find(title);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.substr(at + title.size(), std::strlen(limit.pairs)), limit.pairs);
+    }
+
+    const ToolRun json =
+        runTool({"diff", "--json", "--max-pairs", "2", m_before.path(), m_after.path(), "5"});
+    const nlohmann::json pairs = nlohmann::json::parse(json.out)["steps"][0]["parallelPairs"];
+    EXPECT_EQ(pairs, nlohmann::json::parse(R"({"lost": ["operation 1 | operation 4",
+        "operation 1 | operation 5"], "lostMore": 4, "gained": []})"));
+    zrtest::expectUsageError(
+        runTool({"diff", "--max-pairs", "-1", m_before.path(), m_after.path(), "5"}),
+        "--max-pairs");
 }
 
 TEST_F(DiffCommand, WrongUsageAndUnreadableStoresAreErrors) {

@@ -147,6 +147,19 @@ TEST_F(ReportCommand, AllStepsOrNamedStepsThatExist) {
     }
 }
 
+TEST_F(ReportCommand, RefusesAChartBeyondTheBoundsOfThePicturesAndWritesNothing) {
+    std::string rows;
+    for (int level = 0; level < 51; ++level) {
+        rows += "Start Parallel " + std::to_string(100 + level) + ", Series, Operation " +
+                std::to_string(level + 1) + ", Series, ";
+    }
+    m_model.setRows(3, rows + "Operation 99");
+    zrtest::expectUsageError(tool({"report", "1", "3", "--output", m_page}),
+                             "report: cannot draw step 3: its chart nests blocks 51 deep; "
+                             "pictures are drawn up to 50 deep");
+    EXPECT_NE(access(m_page.c_str(), F_OK), 0) << "no page";
+}
+
 TEST_F(ReportCommand, OpensInAHeadlessBrowserWithPictureTablesAndNoConsoleError) {
     if (std::string(ZR_CHROMIUM_EXECUTABLE).empty()) {
         GTEST_SKIP() << "no chromium to open the page in";

@@ -14,4 +14,13 @@ std::string stepDiagramDot(long stepID, bool labelFindings) {
     }
 }
 
+bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
+                 std::string& error) {
+    try {
+        return zrask::stepPicture(stepID, labelFindings, format, picture, error);
+    } catch (const zrask::AskError& failure) {
+        throw ToolError(failure.what());
+    }
+}
+
 }  // namespace zrtool

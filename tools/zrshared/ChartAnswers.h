@@ -10,4 +10,11 @@ namespace zrtool {
 // Throws ToolError naming the step when its rows cannot be read.
 std::string stepDiagramDot(long stepID, bool labelFindings);
 
+// The same chart drawn by Graphviz's library in `format` ("svg", "png") into
+// `picture`; false, with the reason in `error`, when it cannot be drawn
+// (beyond the bounds of zrask::renderChart, or refused by Graphviz). Throws
+// ToolError naming the step when its rows cannot be read.
+bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
+                 std::string& error);
+
 }  // namespace zrtool

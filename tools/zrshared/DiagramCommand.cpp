@@ -53,15 +53,17 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     const ModelChoice model = useModelFromOptions(options);
     requireStep(model, stepID);
     const zrdataio::ReadFailureWatch watch;
-    std::string content = stepDiagramDot(stepID, arguments.findings);
+    std::string content;
+    std::string error;
+    bool drawn = true;
+    if (format == "dot") {
+        content = stepDiagramDot(stepID, arguments.findings);
+    } else {
+        drawn = stepPicture(stepID, arguments.findings, format, content, error);
+    }
     requireSoundReads(watch, model);
-    if (format != "dot") {
-        std::string picture;
-        std::string error;
-        if (!renderGraph(content, format, picture, error)) {
-            throw ToolError("cannot draw step " + arguments.step + ": " + error);
-        }
-        content = std::move(picture);
+    if (!drawn) {
+        throw ToolError("cannot draw step " + arguments.step + ": " + error);
     }
     if (arguments.output.empty()) {
         std::cout << content << std::flush;

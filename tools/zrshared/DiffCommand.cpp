@@ -14,6 +14,7 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
+#include "PairChanges.h"
 #include "RecipeNotation.h"
 #include "StoredText.h"
 #include "UnifiedDiff.h"
@@ -28,16 +29,31 @@ namespace {
 struct DiffArguments {
     std::vector<std::string> words;  // MODEL_A MODEL_B STEP..., or STEP... with --against
     std::string against;
+    int maxPairs = 1000;
 };
 
 // A step as one model answers for it.
 struct StepView {
-    std::vector<std::string> rows;  // each row as `rows` shows it, indented
+    // Each row as `rows` shows it, its depth of nesting before it in place of
+    // the indentation ("2 Operation 1"), which rowText gives back: the
+    // indented rows of a deep nesting would take the square of its depth.
+    std::vector<std::string> rows;
     std::vector<std::string> operationBlocks;
     std::vector<std::string> unitProcedureBlocks;
-    std::vector<std::string> parallelPairs;  // "operation 1 | operation 2"
+    zrchart::RecipeTree chart;
     std::vector<CRowFinding> findings;
 };
+
+std::string rowKey(int depth, const std::string& row) {
+    return std::to_string(depth) + " " + row;
+}
+
+// The row of a key of rowKey, indented two spaces a level.
+std::string rowText(const std::string& key) {
+    const std::size_t space = key.find(' ');
+    const auto depth = static_cast<std::size_t>(std::stoi(key.substr(0, space)));
+    return std::string(2 * depth, ' ') + key.substr(space + 1);
+}
 
 std::vector<std::string> blockTexts(const Array<Array<Array<long>>>& list) {
     std::vector<std::string> texts;
@@ -45,28 +61,6 @@ std::vector<std::string> blockTexts(const Array<Array<Array<long>>>& list) {
         texts.push_back(formatBlock(block));
     }
     return texts;
-}
-
-// The pairs of items of one kind that the chart runs side by side, each
-// pair once, the lower ID first, in the order of the first item's rows.
-std::vector<std::string> parallelPairs(const zrchart::RecipeTree& tree) {
-    std::vector<std::string> pairs;
-    for (int index = 0; index < tree.size(); ++index) {
-        const zrchart::ChartNode& node = tree.node(index);
-        if (!zrchart::isItem(node.kind) ||
-            zrchart::ChartQueries::findItem(tree, node.kind, node.id) != index) {
-            continue;
-        }
-        const char* kind =
-            node.kind == zrchart::NodeKind::Operation ? "operation" : "unit procedure";
-        for (long other : zrchart::ChartQueries::parallelSet(tree, index)) {
-            if (node.id < other) {
-                pairs.push_back(std::string(kind) + " " + std::to_string(node.id) + " | " + kind +
-                                " " + std::to_string(other));
-            }
-        }
-    }
-    return pairs;
 }
 
 StepView readStepView(long stepID, const ModelChoice& model) {
@@ -79,14 +73,13 @@ StepView readStepView(long stepID, const ModelChoice& model) {
         const CDataExchangeTextRecipe& row = rows[i];
         const std::string type = row.getType().str();
         const int depth = indenter.depthAt(i);
-        view.rows.push_back(std::string(static_cast<std::size_t>(2 * depth), ' ') +
-                            formatRow(type, row.getID(), row.isHidden()));
+        view.rows.push_back(rowKey(depth, formatRow(type, row.getID(), row.isHidden())));
     }
     CSharedParallelBlockStructure structure;
     structure.buildFromRead(read);
     view.operationBlocks = blockTexts(structure.m_parallelBlockList);
     view.unitProcedureBlocks = blockTexts(structure.m_upParallelBlockList);
-    view.parallelPairs = parallelPairs(zrchart::RecipeTree::fromRead(*read, false));
+    view.chart = zrchart::RecipeTree::fromRead(*read, false);
     const std::vector<CRowFinding> findings =
         zradvice::adviseRows(read->storedRows(), CRowFinding::Level::Both);
     view.findings.assign(findings.begin(), findings.end());
@@ -170,7 +163,7 @@ struct StepChanges {
     std::vector<DiffHunk> rows;
     std::vector<std::string> operationBlocksGone, operationBlocksNew;
     std::vector<std::string> unitProcedureBlocksGone, unitProcedureBlocksNew;
-    std::vector<std::string> pairsLost, pairsGained;
+    std::vector<ParallelPair> pairsLost, pairsGained;
     std::vector<const CRowFinding*> findingsGone, findingsNew;
 
     bool same() const {
@@ -188,8 +181,8 @@ StepChanges changesOf(const StepView& from, const StepView& to) {
     changes.operationBlocksNew = missingFrom(to.operationBlocks, from.operationBlocks);
     changes.unitProcedureBlocksGone = missingFrom(from.unitProcedureBlocks, to.unitProcedureBlocks);
     changes.unitProcedureBlocksNew = missingFrom(to.unitProcedureBlocks, from.unitProcedureBlocks);
-    changes.pairsLost = missingFrom(from.parallelPairs, to.parallelPairs);
-    changes.pairsGained = missingFrom(to.parallelPairs, from.parallelPairs);
+    changes.pairsLost = pairsMissingFrom(from.chart, to.chart);
+    changes.pairsGained = pairsMissingFrom(to.chart, from.chart);
     changes.findingsGone = findingsMissingFrom(from.findings, to.findings);
     changes.findingsNew = findingsMissingFrom(to.findings, from.findings);
     return changes;
@@ -205,8 +198,8 @@ void printRowHunks(const StepChanges& changes, const StepView& from, const StepV
             const std::vector<std::string>& side = line.op == '-' ? from.rows : to.rows;
             std::string number = std::to_string(line.index + 1);
             number.insert(0, width - number.size(), ' ');
-            std::cout << line.op << number << " " << shown(side[static_cast<size_t>(line.index)])
-                      << "\n";
+            std::cout << line.op << number << " "
+                      << shown(rowText(side[static_cast<size_t>(line.index)])) << "\n";
         }
     }
 }
@@ -225,6 +218,31 @@ void printEntries(const char* title, const std::vector<std::string>& gone,
     }
 }
 
+// The texts of the first `maxPairs` pairs.
+std::vector<std::string> pairTexts(const std::vector<ParallelPair>& pairs, int maxPairs) {
+    std::vector<std::string> texts;
+    const std::size_t shown = std::min(pairs.size(), static_cast<std::size_t>(maxPairs));
+    texts.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        texts.push_back(pairText(pairs[i]));
+    }
+    return texts;
+}
+
+std::size_t pairsLeftOut(const std::vector<ParallelPair>& pairs, int maxPairs) {
+    return pairs.size() - std::min(pairs.size(), static_cast<std::size_t>(maxPairs));
+}
+
+// The pairs listed, then "... and K more" for those left out.
+std::vector<std::string> listedPairs(const std::vector<ParallelPair>& pairs, int maxPairs) {
+    std::vector<std::string> texts = pairTexts(pairs, maxPairs);
+    const std::size_t left = pairsLeftOut(pairs, maxPairs);
+    if (left > 0) {
+        texts.push_back("... and " + std::to_string(left) + " more");
+    }
+    return texts;
+}
+
 void printFindings(long stepID, const StepChanges& changes) {
     if (changes.findingsGone.empty() && changes.findingsNew.empty()) {
         return;
@@ -240,7 +258,7 @@ void printFindings(long stepID, const StepChanges& changes) {
 }
 
 void printStep(long stepID, const StepChanges& changes, const StepView& from, const StepView& to,
-               const Side& fromSide, const Side& toSide) {
+               const Side& fromSide, const Side& toSide, int maxPairs) {
     std::cout << "step " << stepID << "\n";
     if (!changes.rows.empty()) {
         std::cout << "--- " << fromSide.model.label << "\n+++ " << toSide.model.label << "\n";
@@ -249,7 +267,8 @@ void printStep(long stepID, const StepChanges& changes, const StepView& from, co
     printEntries("operation-level blocks", changes.operationBlocksGone, changes.operationBlocksNew);
     printEntries("unit-procedure-level blocks", changes.unitProcedureBlocksGone,
                  changes.unitProcedureBlocksNew);
-    printEntries("parallel pairs of the chart", changes.pairsLost, changes.pairsGained);
+    printEntries("parallel pairs of the chart", listedPairs(changes.pairsLost, maxPairs),
+                 listedPairs(changes.pairsGained, maxPairs));
     printFindings(stepID, changes);
 }
 
@@ -261,7 +280,7 @@ nlohmann::json hunksJson(const StepChanges& changes, const StepView& from, const
             const std::vector<std::string>& side = line.op == '-' ? from.rows : to.rows;
             lines.push_back({{"op", std::string(1, line.op)},
                              {"row", line.index + 1},
-                             {"text", side[static_cast<size_t>(line.index)]}});
+                             {"text", rowText(side[static_cast<size_t>(line.index)])}});
         }
         hunks.push_back({{"fromRow", hunk.fromStart + 1},
                          {"fromCount", hunk.fromCount},
@@ -282,8 +301,21 @@ nlohmann::json findingsJson(long stepID, const std::vector<const CRowFinding*>& 
     return list;
 }
 
+// The pairs listed, and beside them the count of those left out, if any.
+nlohmann::json pairsJson(const StepChanges& changes, int maxPairs) {
+    nlohmann::json pairs = {{"lost", pairTexts(changes.pairsLost, maxPairs)},
+                            {"gained", pairTexts(changes.pairsGained, maxPairs)}};
+    if (pairsLeftOut(changes.pairsLost, maxPairs) > 0) {
+        pairs["lostMore"] = pairsLeftOut(changes.pairsLost, maxPairs);
+    }
+    if (pairsLeftOut(changes.pairsGained, maxPairs) > 0) {
+        pairs["gainedMore"] = pairsLeftOut(changes.pairsGained, maxPairs);
+    }
+    return pairs;
+}
+
 nlohmann::json stepJson(long stepID, const StepChanges& changes, const StepView& from,
-                        const StepView& to) {
+                        const StepView& to, int maxPairs) {
     return {{"step", stepID},
             {"same", changes.same()},
             {"rows", hunksJson(changes, from, to)},
@@ -291,7 +323,7 @@ nlohmann::json stepJson(long stepID, const StepChanges& changes, const StepView&
              {{"gone", changes.operationBlocksGone}, {"new", changes.operationBlocksNew}}},
             {"unitProcedureBlocks",
              {{"gone", changes.unitProcedureBlocksGone}, {"new", changes.unitProcedureBlocksNew}}},
-            {"parallelPairs", {{"lost", changes.pairsLost}, {"gained", changes.pairsGained}}},
+            {"parallelPairs", pairsJson(changes, maxPairs)},
             {"findings",
              {{"gone", findingsJson(stepID, changes.findingsGone)},
               {"new", findingsJson(stepID, changes.findingsNew)}}}};
@@ -351,9 +383,10 @@ int runDiff(const GlobalOptions& options, const DiffArguments& arguments) {
         const StepChanges changes = changesOf(fromView, toView);
         differing += changes.same() ? 0 : 1;
         if (options.json) {
-            document["steps"].push_back(stepJson(stepID, changes, fromView, toView));
+            document["steps"].push_back(
+                stepJson(stepID, changes, fromView, toView, arguments.maxPairs));
         } else if (!changes.same()) {
-            printStep(stepID, changes, fromView, toView, from, to);
+            printStep(stepID, changes, fromView, toView, from, to, arguments.maxPairs);
         }
     }
     document["same"] = differing == 0;
@@ -381,6 +414,12 @@ void addDiffCommand(CLI::App& app, const GlobalOptions& options, CommandAction& 
     diff->add_option("--against", arguments->against,
                      "Compare the model read (--model, $ZRDATAIO_MODEL or the sample) against "
                      "this one; the words are then steps only");
+    diff->add_option("--max-pairs", arguments->maxPairs,
+                     "List at most N of the parallel pairs lost and of those gained, then the "
+                     "count of the rest")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber)
+        ->default_val(1000);
     offerJson(*diff);
     offerRaw(*diff);
     diff->callback([&action, &options, arguments] {

@@ -5,6 +5,7 @@
 // The tool draws with the library layer's Graphviz rendering.
 namespace zrtool {
 
+using zrask::renderChart;
 using zrask::renderGraph;
 
 }  // namespace zrtool

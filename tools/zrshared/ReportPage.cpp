@@ -241,6 +241,11 @@ void ReportPage::addStep(long stepID, const ModelChoice& model) {
     options.id = "step_" + std::to_string(stepID) + "_chart";
     std::string svg;
     std::string error;
+    // The bounds of what a picture is drawn for hold whatever draws it.
+    const std::string beyond = zrask::chartBeyondDrawingBounds(view.tree);
+    if (!beyond.empty()) {
+        throw ToolError("cannot draw step " + std::to_string(stepID) + ": " + beyond);
+    }
     if (!m_render(zrchart::diagramDot(view.tree, view.findings, options), svg, error)) {
         throw ToolError("cannot draw step " + std::to_string(stepID) + ": " + error);
     }

@@ -3,6 +3,8 @@ import threading
 import time
 import xml.dom.minidom
 
+import pytest
+
 import zrshared
 from conftest import make_model
 
@@ -12,6 +14,15 @@ def test_a_step_draws_its_chart_as_svg(model):
     document = xml.dom.minidom.parseString(svg.encode())
     assert document.documentElement.tagName == "svg"
     assert "500" in svg and "600" in svg
+
+
+def test_a_chart_beyond_the_bounds_of_the_pictures_is_refused(tmp_path):
+    rows = "".join(f"Start Parallel {100 + level}\nSeries\nOperation {level + 1}\nSeries\n"
+                   for level in range(51))
+    model = zrshared.Model(make_model(tmp_path, {1: rows + "Operation 99\n"}))
+    with pytest.raises(Exception, match="cannot draw step 1: its chart nests blocks 51 deep; "
+                                        "pictures are drawn up to 50 deep"):
+        model.step(1).svg()
 
 
 def test_the_html_holds_the_picture_and_the_lint_summary(model):
