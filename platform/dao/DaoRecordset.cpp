@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "dao/KeptConnections.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/TextMatching.h"
+#include "text/CaseFolding.h"
 
 namespace {
 
@@ -97,6 +99,48 @@ class SharedReadEnd {
   private:
     zrdao::detail::KeptConnection& m_connection;
 };
+
+// A read transaction for the statements of one lookup, so that they read one
+// snapshot of the file: begun when the connection is in none, and then
+// ended when it goes.
+class LookupRead {
+  public:
+    explicit LookupRead(zrdao::detail::KeptConnection& connection)
+        : m_connection(connection), m_began(sqlite3_get_autocommit(connection.handle()) != 0) {
+        if (m_began) {
+            m_connection.beginSharedRead();
+        }
+    }
+    ~LookupRead() {
+        if (m_began) {
+            m_connection.endSharedRead();
+        }
+    }
+    LookupRead(const LookupRead&) = delete;
+    LookupRead& operator=(const LookupRead&) = delete;
+
+  private:
+    zrdao::detail::KeptConnection& m_connection;
+    bool m_began;
+};
+
+// Steps `rowFinder` (rowFinderSql) on the rowids in turn, those before
+// `before`, up to the first that it yields; true when it stands on that row.
+bool stepToFirstYielded(sqlite3* db, sqlite3_stmt* rowFinder,
+                        const std::vector<sqlite3_int64>& rowids, sqlite3_int64 before) {
+    for (std::size_t i = 0; i < rowids.size() && rowids[i] < before; ++i) {
+        sqlite3_reset(rowFinder);
+        sqlite3_bind_int64(rowFinder, 1, rowids[i]);
+        const int rc = sqlite3_step(rowFinder);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            throwEngineError(db);
+        }
+    }
+    return false;
+}
 
 [[noreturn]] void throwQueryNotFound(const std::string& name) {
     AfxThrowDaoException(
@@ -262,13 +306,13 @@ struct CDaoRecordset::Rows {
 
     // The statements belong to the connection, which keeps them prepared.
     void releaseStatements() {
-        for (sqlite3_stmt* kept : {statement, finder, nonTextNames}) {
+        for (sqlite3_stmt* kept : {statement, finder, rowFinder, nonTextNames}) {
             if (kept != nullptr) {
                 sqlite3_reset(kept);
                 sqlite3_clear_bindings(kept);
             }
         }
-        statement = finder = nonTextNames = nullptr;
+        statement = finder = rowFinder = nonTextNames = nullptr;
     }
 
     // Adds the current row of `row` (a statement yielding the bound columns)
@@ -306,6 +350,7 @@ struct CDaoRecordset::Rows {
     // the first positioned fetch and kept while the recordset is open; null
     // when the query is not one the layout defines.
     sqlite3_stmt* finder = nullptr;
+    sqlite3_stmt* rowFinder = nullptr;
     sqlite3_stmt* nonTextNames = nullptr;
     bool finderTried = false;
     // Set while the rows hold only the row that a find reached through the
@@ -328,8 +373,8 @@ void CDaoFieldExchange::exchange(const char* name, ValueKind kind, void* value) 
         return;
     }
     std::vector<Binding>* bindings = m_nFieldType == outputColumn ? &m_prs->m_rows->columns
-                                     : m_nFieldType == param       ? &m_prs->m_rows->params
-                                                                   : nullptr;
+                                     : m_nFieldType == param      ? &m_prs->m_rows->params
+                                                                  : nullptr;
     if (bindings != nullptr) {
         bindings->push_back(Binding{withoutBrackets(name), kind, value});
     }
@@ -493,10 +538,10 @@ void CDaoRecordset::fetchFirstMatch(const Match& match) {
 // first row of that name, or on none, and answers true.
 bool CDaoRecordset::findThroughIndex(const Match& match) {
     Rows& rows = *m_rows;
-    const bool everyMaterial =
-        rows.params.size() == 1 && rows.params[0].kind == CDaoFieldExchange::longValue &&
-        equalNoCase(rows.params[0].name, "pMaterialID") &&
-        *static_cast<const long*>(rows.params[0].value) == -1;
+    const bool everyMaterial = rows.params.size() == 1 &&
+                               rows.params[0].kind == CDaoFieldExchange::longValue &&
+                               equalNoCase(rows.params[0].name, "pMaterialID") &&
+                               *static_cast<const long*>(rows.params[0].value) == -1;
     const Binding* column = nullptr;
     for (const Binding& binding : rows.columns) {
         column = binding.value == match.field ? &binding : column;
@@ -505,31 +550,39 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
         return false;
     }
     sqlite3* db = m_pDatabase->handle();
+    zrdao::detail::KeptConnection& connection = m_pDatabase->connection();
     if (!rows.finderTried) {
         rows.finderTried = true;
         const std::string sql = zrdao::detail::nameFinderSql(rows.queryName, rows.queryText);
-        zrdao::detail::KeptConnection& connection = m_pDatabase->connection();
         if (!sql.empty()) {
             rows.finder = connection.statement(sql);
+            rows.rowFinder =
+                connection.statement(zrdao::detail::rowFinderSql(rows.queryName, rows.queryText));
             rows.nonTextNames = connection.statement(zrdao::detail::kNonTextNameSql);
         }
-        if (rows.nonTextNames == nullptr) {
+        if (rows.nonTextNames == nullptr || rows.rowFinder == nullptr) {
             rows.finder = nullptr;
         }
     }
     if (rows.finder == nullptr) {
         return false;
     }
-    // The lookup compares C strings, which end at a zero character.
-    sqlite3_bind_text(rows.finder, 1, match.text.GetString(), -1, SQLITE_TRANSIENT);
+    const LookupRead oneSnapshot(connection);
+    // The lookup compares C strings, which end at a zero character. A name
+    // whose folding does no more than ASCII's equals the tag exactly when
+    // NOCASE finds it equal to the folded tag.
+    const std::string folded = zrtext::foldedCase(match.text.GetString());
+    sqlite3_bind_text(rows.finder, 1, folded.data(), static_cast<int>(folded.size()),
+                      SQLITE_TRANSIENT);
     rows.cells.clear();
     rows.rowCount = 0;
     rows.current = 0;
     const QueryWorkLimit limit(db);
     const int rc = sqlite3_step(rows.finder);
+    sqlite3_int64 foundRowid = std::numeric_limits<sqlite3_int64>::max();
     if (rc == SQLITE_ROW) {
         rows.appendRow(rows.finder);
-        rows.pending = std::make_unique<Match>(match);
+        foundRowid = sqlite3_column_int64(rows.finder, sqlite3_column_count(rows.finder) - 1);
     }
     sqlite3_reset(rows.finder);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -547,6 +600,21 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
             throwEngineError(db);
         }
     }
+    // A name that folds beyond what the index matches, before the row found,
+    // comes first.
+    std::vector<sqlite3_int64> rowids;
+    if (!connection.foldedNames().rowidsFoldingTo(connection, folded, rowids)) {
+        throwEngineError(db);
+    }
+    if (stepToFirstYielded(db, rows.rowFinder, rowids, foundRowid)) {
+        rows.cells.clear();
+        rows.rowCount = 0;
+        rows.appendRow(rows.rowFinder);
+    }
+    sqlite3_reset(rows.rowFinder);
+    if (rows.rowCount > 0) {
+        rows.pending = std::make_unique<Match>(match);
+    }
     loadCurrentRow();
     return true;
 }
@@ -555,8 +623,8 @@ void CDaoRecordset::walkToMatch(const Match& match) {
     Rows& rows = *m_rows;
     for (; !IsEOF(); ++rows.current) {
         loadCurrentRow();
-        if (match.text.CompareNoCase(IsFieldNull(match.field) ? "" : match.field->GetString()) ==
-            0) {
+        if (zrtext::equalFoldingCase(match.text.GetString(),
+                                     IsFieldNull(match.field) ? "" : match.field->GetString())) {
             return;
         }
     }

@@ -18,6 +18,7 @@
 #include "dataio/StoreChecks.h"
 #include "foundation/IdRange.h"
 #include "foundation/UndefinedValues.h"
+#include "text/CaseFolding.h"
 
 namespace zrdataio::detail {
 
@@ -62,9 +63,14 @@ constexpr const char* kInitialValuesSql =
 
 constexpr const char* kEquipmentTagSql = "SELECT tag FROM equipment WHERE equipment_id = ?1";
 
-// A tag matches without regard to case; an exact match wins, then the lowest ID.
+// A tag ?1 matches without regard to case, folded as text/CaseFolding.h
+// folds it (?2): a tag whose folding does no more than ASCII's through the
+// NOCASE index, the tags beyond ASCII by reading them. An exact match wins,
+// then the lowest ID.
 constexpr const char* kEquipmentByTagSql =
-    "SELECT equipment_id FROM equipment WHERE tag = ?1 COLLATE NOCASE "
+    "SELECT equipment_id FROM (SELECT equipment_id, tag FROM equipment "
+    "WHERE tag = ?2 COLLATE NOCASE UNION ALL SELECT equipment_id, tag FROM equipment "
+    "WHERE tag GLOB '*[^' || char(1) || '-' || char(127) || ']*' AND zr_folded_case(tag) = ?2) "
     "ORDER BY tag = ?1 COLLATE BINARY DESC, equipment_id LIMIT 1";
 
 constexpr const char* kEqStateNameSql = "SELECT name FROM equipment_states WHERE state_id = ?1";
@@ -445,6 +451,7 @@ class ModelStoreBackend final : public Backend {
         }
         Statement query = model->connection->cached(kEquipmentByTagSql);
         query.bind(1, tag.str());
+        query.bind(2, zrtext::foldedCase(tag.str()));
         if (!foundRow(*model->connection, query.step())) {
             return false;
         }
