@@ -1,5 +1,7 @@
 #include "dao/FoldedNames.h"
 
+#include <algorithm>
+
 #include "dao/KeptConnections.h"
 #include "text/CaseFolding.h"
 
@@ -8,10 +10,13 @@ namespace zrdao::detail {
 namespace {
 
 // The names with a character beyond ASCII, the only ones that can fold
-// beyond ASCII, in rowid order; GLOB reads them without a call out of SQLite.
+// beyond ASCII: their length in bytes exceeds their length in characters.
+// Read from the name index, which holds every name and the rowid and is
+// smaller than the table; SQLite tells it in about 45 ns a name, four times
+// faster than a GLOB for such a character (100,000 names, bench/README.md).
 constexpr const char* kNamesBeyondAsciiSql =
     "SELECT rowid, MaterialName FROM Materials "
-    "WHERE MaterialName GLOB '*[^' || char(1) || '-' || char(127) || ']*' ORDER BY rowid";
+    "WHERE length(CAST(MaterialName AS BLOB)) > length(MaterialName)";
 
 constexpr const char* kDataVersionSql = "PRAGMA data_version";
 
@@ -65,6 +70,8 @@ bool FoldedNames::read(KeptConnection& connection) {
         }
     }
     sqlite3_reset(query);
+    std::sort(m_names.begin(), m_names.end(),
+              [](const FoldedName& a, const FoldedName& b) { return a.rowid < b.rowid; });
     m_read = rc == SQLITE_DONE;
     m_ownChanges = sqlite3_total_changes64(connection.handle());
     return m_read;
