@@ -124,10 +124,40 @@ class LookupRead {
     bool m_began;
 };
 
-// Steps `rowFinder` (rowFinderSql) on the rowids in turn, those before
-// `before`, up to the first that it yields; true when it stands on that row.
-bool stepToFirstYielded(sqlite3* db, sqlite3_stmt* rowFinder,
-                        const std::vector<sqlite3_int64>& rowids, sqlite3_int64 before) {
+// The statements of a lookup through the name index, kept by the
+// connection: all null unless the query is one of the layout's own and all
+// three could be made.
+struct NameFinders {
+    sqlite3_stmt* byName = nullptr;        // nameFinderSql
+    sqlite3_stmt* byRowid = nullptr;       // rowFinderSql
+    sqlite3_stmt* nonTextNames = nullptr;  // kNonTextNameSql
+};
+
+NameFinders nameFinders(zrdao::detail::KeptConnection& connection, const std::string& queryName,
+                        const std::string& queryText) {
+    const std::string byName = zrdao::detail::nameFinderSql(queryName, queryText);
+    if (byName.empty()) {
+        return {};
+    }
+    NameFinders finders{
+        connection.statement(byName),
+        connection.statement(zrdao::detail::rowFinderSql(queryName, queryText)),
+        connection.statement(zrdao::detail::kNonTextNameSql),
+    };
+    const bool all =
+        finders.byName != nullptr && finders.byRowid != nullptr && finders.nonTextNames != nullptr;
+    return all ? finders : NameFinders{};
+}
+
+// Steps `rowFinder` (rowFinderSql) on the rows before `before` whose names
+// fold to `folded` beyond what the name index matches, in rowid order, up to
+// the first that it yields; true when it stands on that row.
+bool stepToFoldingBeyondIndex(zrdao::detail::KeptConnection& connection, sqlite3_stmt* rowFinder,
+                              const std::string& folded, sqlite3_int64 before) {
+    std::vector<sqlite3_int64> rowids;
+    if (!connection.foldedNames().rowidsFoldingTo(connection, folded, rowids)) {
+        throwEngineError(connection.handle());
+    }
     for (std::size_t i = 0; i < rowids.size() && rowids[i] < before; ++i) {
         sqlite3_reset(rowFinder);
         sqlite3_bind_int64(rowFinder, 1, rowids[i]);
@@ -136,7 +166,7 @@ bool stepToFirstYielded(sqlite3* db, sqlite3_stmt* rowFinder,
             return true;
         }
         if (rc != SQLITE_DONE) {
-            throwEngineError(db);
+            throwEngineError(connection.handle());
         }
     }
     return false;
@@ -553,16 +583,10 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
     zrdao::detail::KeptConnection& connection = m_pDatabase->connection();
     if (!rows.finderTried) {
         rows.finderTried = true;
-        const std::string sql = zrdao::detail::nameFinderSql(rows.queryName, rows.queryText);
-        if (!sql.empty()) {
-            rows.finder = connection.statement(sql);
-            rows.rowFinder =
-                connection.statement(zrdao::detail::rowFinderSql(rows.queryName, rows.queryText));
-            rows.nonTextNames = connection.statement(zrdao::detail::kNonTextNameSql);
-        }
-        if (rows.nonTextNames == nullptr || rows.rowFinder == nullptr) {
-            rows.finder = nullptr;
-        }
+        const NameFinders finders = nameFinders(connection, rows.queryName, rows.queryText);
+        rows.finder = finders.byName;
+        rows.rowFinder = finders.byRowid;
+        rows.nonTextNames = finders.nonTextNames;
     }
     if (rows.finder == nullptr) {
         return false;
@@ -602,11 +626,7 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
     }
     // A name that folds beyond what the index matches, before the row found,
     // comes first.
-    std::vector<sqlite3_int64> rowids;
-    if (!connection.foldedNames().rowidsFoldingTo(connection, folded, rowids)) {
-        throwEngineError(db);
-    }
-    if (stepToFirstYielded(db, rows.rowFinder, rowids, foundRowid)) {
+    if (stepToFoldingBeyondIndex(connection, rows.rowFinder, folded, foundRowid)) {
         rows.cells.clear();
         rows.rowCount = 0;
         rows.appendRow(rows.rowFinder);
