@@ -32,10 +32,11 @@ bool FoldedNames::rowidsFoldingTo(KeptConnection& connection, const std::string&
         m_dataVersion = dataVersion;
     }
     rowids.clear();
-    for (const FoldedName& name : m_names) {
-        if (name.folded == folded) {
-            rowids.push_back(name.rowid);
-        }
+    auto name = std::lower_bound(
+        m_names.begin(), m_names.end(), folded,
+        [](const FoldedName& entry, const std::string& text) { return entry.folded < text; });
+    for (; name != m_names.end() && name->folded == folded; ++name) {
+        rowids.push_back(name->rowid);
     }
     return true;
 }
@@ -70,8 +71,9 @@ bool FoldedNames::read(KeptConnection& connection) {
         }
     }
     sqlite3_reset(query);
-    std::sort(m_names.begin(), m_names.end(),
-              [](const FoldedName& a, const FoldedName& b) { return a.rowid < b.rowid; });
+    std::sort(m_names.begin(), m_names.end(), [](const FoldedName& a, const FoldedName& b) {
+        return a.folded != b.folded ? a.folded < b.folded : a.rowid < b.rowid;
+    });
     m_read = rc == SQLITE_DONE;
     m_ownChanges = sqlite3_total_changes64(connection.handle());
     return m_read;

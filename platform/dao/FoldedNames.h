@@ -34,6 +34,9 @@ class FoldedNames {
     bool current(KeptConnection& connection, std::int64_t& dataVersion) const;
     bool read(KeptConnection& connection);
 
+    // In order of folded text, then rowid: a lookup is a binary search, which
+    // a catalogue of many capitals beyond ASCII needs (BM_GetMaterialIDFromTag
+    // _BeyondAscii_Last in bench/TagLookupsBench.cpp).
     std::vector<FoldedName> m_names;
     bool m_read = false;
     // What told, when the names were read, whether anybody changed the
