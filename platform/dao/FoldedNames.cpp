@@ -1,7 +1,5 @@
 #include "dao/FoldedNames.h"
 
-#include <algorithm>
-
 #include "dao/KeptConnections.h"
 #include "text/CaseFolding.h"
 
@@ -32,11 +30,8 @@ bool FoldedNames::rowidsFoldingTo(KeptConnection& connection, const std::string&
         m_dataVersion = dataVersion;
     }
     rowids.clear();
-    auto name = std::lower_bound(
-        m_names.begin(), m_names.end(), folded,
-        [](const FoldedName& entry, const std::string& text) { return entry.folded < text; });
-    for (; name != m_names.end() && name->folded == folded; ++name) {
-        rowids.push_back(name->rowid);
+    for (const zrtext::TextsFoldingBeyondAscii::Entry& name : m_names.foldingTo(folded)) {
+        rowids.push_back(name.key);
     }
     return true;
 }
@@ -65,15 +60,10 @@ bool FoldedNames::read(KeptConnection& connection) {
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 1));
-        const std::string name(text != nullptr ? text : "");
-        if (zrtext::foldsBeyondAscii(name)) {
-            m_names.push_back({sqlite3_column_int64(query, 0), zrtext::foldedCase(name)});
-        }
+        m_names.add(sqlite3_column_int64(query, 0), text != nullptr ? text : "");
     }
     sqlite3_reset(query);
-    std::sort(m_names.begin(), m_names.end(), [](const FoldedName& a, const FoldedName& b) {
-        return a.folded != b.folded ? a.folded < b.folded : a.rowid < b.rowid;
-    });
+    m_names.sort();
     m_read = rc == SQLITE_DONE;
     m_ownChanges = sqlite3_total_changes64(connection.handle());
     return m_read;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/CaseFolding.h"
+
 // The material names of one connection's database that the name index
 // cannot match by folding (zrtext::foldsBeyondAscii: a capital letter beyond
 // ASCII, "ß", a decomposed letter), with their folded forms: read in one pass
@@ -26,18 +28,15 @@ class FoldedNames {
                          std::vector<sqlite3_int64>& rowids);
 
   private:
-    struct FoldedName {
-        sqlite3_int64 rowid;
-        std::string folded;
-    };
-
     bool current(KeptConnection& connection, std::int64_t& dataVersion) const;
     bool read(KeptConnection& connection);
 
-    // In order of folded text, then rowid: a lookup is a binary search, which
-    // a catalogue of many capitals beyond ASCII needs (BM_GetMaterialIDFromTag
-    // _BeyondAscii_Last in bench/TagLookupsBench.cpp).
-    std::vector<FoldedName> m_names;
+    // Found by binary search, which a catalogue of many capitals beyond ASCII
+    // needs: 7.9 us a lookup against 23 us for a walk through them, with a
+    // tenth of 100,000 names in capitals (BM_GetMaterialIDFromTag_BeyondAscii
+    // _Last in bench/TagLookupsBench.cpp; the goal is 2x the indexed query's
+    // 5.0 us).
+    zrtext::TextsFoldingBeyondAscii m_names;
     bool m_read = false;
     // What told, when the names were read, whether anybody changed the
     // database since: data_version for other connections' commits, the

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "text/CaseFolding.h"
-
 namespace zrdataio::sqlite {
 
 namespace {
@@ -154,7 +152,6 @@ std::unique_ptr<Connection> Connection::open(const std::string& name, int flags,
     }
     sqlite3_busy_timeout(db, busyTimeoutMs());
     sqlite3_extended_result_codes(db, 1);
-    zrtext::addFoldingFunction(db);
     // The backend keeps the rows it reads itself, so the pages behind them
     // need not stay cached as well.
     sqlite3_exec(db, "PRAGMA cache_size = -512", nullptr, nullptr, nullptr);

@@ -28,6 +28,14 @@ std::string asciiFolded(std::string_view text) {
     return folded;
 }
 
+const std::string& foldedOf(const TextsFoldingBeyondAscii::Entry& entry) {
+    return entry.folded;
+}
+
+const std::string& foldedOf(const std::string& folded) {
+    return folded;
+}
+
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
@@ -47,21 +55,6 @@ std::optional<std::string> unicodeFolded(std::string_view text) {
         return std::nullopt;
     }
     return std::string(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(length));
-}
-
-void foldedCaseOfValue(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
-    if (sqlite3_value_type(values[0]) != SQLITE_TEXT) {
-        sqlite3_result_value(context, values[0]);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    const std::string_view view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0])));
-    try {
-        const std::string folded = foldedCase(view);
-        sqlite3_result_text64(context, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(context);
-    }
 }
 
 }  // namespace
@@ -90,10 +83,23 @@ bool foldsBeyondAscii(std::string_view text) {
     return folded && *folded != asciiFolded(text);
 }
 
-bool addFoldingFunction(sqlite3* db) {
-    return sqlite3_create_function_v2(
-               db, "zr_folded_case", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-               nullptr, &foldedCaseOfValue, nullptr, nullptr, nullptr) == SQLITE_OK;
+void TextsFoldingBeyondAscii::add(std::int64_t key, std::string_view text) {
+    if (foldsBeyondAscii(text)) {
+        m_entries.push_back({key, std::string(text), foldedCase(text)});
+    }
+}
+
+void TextsFoldingBeyondAscii::sort() {
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+        return a.folded != b.folded ? a.folded < b.folded : a.key < b.key;
+    });
+}
+
+TextsFoldingBeyondAscii::Range TextsFoldingBeyondAscii::foldingTo(const std::string& folded) const {
+    const auto [first, last] =
+        std::equal_range(m_entries.begin(), m_entries.end(), folded,
+                         [](const auto& a, const auto& b) { return foldedOf(a) < foldedOf(b); });
+    return {first, last};
 }
 
 }  // namespace zrtext

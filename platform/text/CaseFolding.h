@@ -1,9 +1,9 @@
 #pragma once
 
-#include <sqlite3.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How user-visible names (material and equipment tags) are compared without
 // regard to case. Valid UTF-8 is folded by Unicode: canonically composed
@@ -33,9 +33,36 @@ bool equalFoldingCase(std::string_view a, std::string_view b);
 // collation finds it equal to the other's folded text.
 bool foldsBeyondAscii(std::string_view text);
 
-// Registers the SQL function zr_folded_case(X) on the connection: foldedCase
-// of the text X, NULL for NULL, X itself for any other value. False when
-// SQLite refuses.
-bool addFoldingFunction(sqlite3* db);
+// Texts whose folding does more than ASCII's (foldsBeyondAscii), each kept
+// with a key (a rowid, an ID) and its folded form, and found by folded text
+// in a binary search. What a lookup through a NOCASE index adds to find a
+// name that folds alike but which the index cannot match.
+class TextsFoldingBeyondAscii {
+  public:
+    struct Entry {
+        std::int64_t key;
+        std::string text;
+        std::string folded;
+    };
+    using Entries = std::vector<Entry>;
+
+    // The entries of one folded text, in rising order of key.
+    struct Range {
+        Entries::const_iterator first;
+        Entries::const_iterator last;
+        Entries::const_iterator begin() const { return first; }
+        Entries::const_iterator end() const { return last; }
+    };
+
+    void clear() { m_entries.clear(); }
+    // Keeps the text under its key when its folding goes beyond ASCII's.
+    void add(std::int64_t key, std::string_view text);
+    // Makes what was added searchable; call after the last add.
+    void sort();
+    Range foldingTo(const std::string& folded) const;
+
+  private:
+    Entries m_entries;
+};
 
 }  // namespace zrtext

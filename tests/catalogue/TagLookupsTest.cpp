@@ -544,6 +544,9 @@ TEST_F(EquipmentTags, TagsFoldByUnicode) {
         {"Ru\xCC\x88hrwerk", 20},
         {"strasse", 22},
         {"Strasse", 23},
+        {"STRA\xC3\x9F"
+         "E",
+         22},
         {"\xC9t\xC9", 24},
         {"\xE9t\xE9", -1},
         {"i", -1},
@@ -554,6 +557,11 @@ TEST_F(EquipmentTags, TagsFoldByUnicode) {
         SCOPED_TRACE(c.tag);
         EXPECT_EQ(GetEquipmentIDFromTag(c.tag), c.id);
     }
+    // Another connection's changes show in the next lookup.
+    model.exec("UPDATE equipment SET tag = 'R\xC3\x9CHRWERK' WHERE equipment_id = 20");
+    EXPECT_EQ(GetEquipmentIDFromTag("R\xC3\x9CHRWERK"), 20);
+    model.exec("DELETE FROM equipment WHERE equipment_id = 20");
+    EXPECT_EQ(GetEquipmentIDFromTag("r\xC3\xBChrwerk"), 21);
 }
 
 TEST_F(EquipmentTags, TheSharedObjectsAreMadeOnceAndFreshAfterARelease) {

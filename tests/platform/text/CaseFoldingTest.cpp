@@ -165,26 +165,29 @@ TEST(CaseFolding, NamesThatDoNotFoldBeyondAsciiMatchThroughNocase) {
     }
 }
 
-TEST(CaseFolding, TheSqlFunctionFoldsTextAndPassesOtherValues) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-    ASSERT_TRUE(zrtext::addFoldingFunction(db));
-    sqlite3_stmt* query = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT zr_folded_case(?1), zr_folded_case(NULL) IS NULL, "
-                                 "zr_folded_case(12), typeof(zr_folded_case(x'41'))",
-                                 -1, &query, nullptr),
-              SQLITE_OK);
-    const std::string sigma = text({kCapitalOmicronDelta, kCapitalSigma});
-    sqlite3_bind_text(query, 1, sigma.data(), static_cast<int>(sigma.size()), SQLITE_STATIC);
-    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
-    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)),
-              text({kSmallOmicronDelta, kSmallSigma}));
-    EXPECT_EQ(sqlite3_column_int(query, 1), 1);
-    EXPECT_EQ(sqlite3_column_int(query, 2), 12);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 3)), "blob");
-    sqlite3_finalize(query);
-    sqlite3_close(db);
+// Only texts that fold beyond ASCII are kept; a folded text finds its keys
+// in rising order.
+TEST(CaseFolding, TextsFoldingBeyondAsciiAreFoundByFoldedText) {
+    zrtext::TextsFoldingBeyondAscii texts;
+    texts.add(9, text({"WASSER", kCapitalEAcute}));
+    texts.add(3, text({"Wassere", kCombiningAcute}));
+    texts.add(5, text({"wasser", kSmallEAcute}));
+    texts.add(7, "WASSER");
+    texts.add(4, text({"Stra", kSharpS, "e"}));
+    texts.add(8, "\xC9T\xC9");
+    texts.sort();
+    const auto keysOf = [&texts](const std::string& folded) {
+        std::vector<std::int64_t> keys;
+        for (const auto& entry : texts.foldingTo(folded)) {
+            keys.push_back(entry.key);
+        }
+        return keys;
+    };
+    EXPECT_EQ(keysOf(text({"wasser", kSmallEAcute})), (std::vector<std::int64_t>{3, 9}));
+    EXPECT_EQ(keysOf("strasse"), (std::vector<std::int64_t>{4}));
+    EXPECT_EQ(keysOf("wasser"), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(keysOf("\xC9t\xC9"), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(texts.foldingTo("strasse").begin()->text, text({"Stra", kSharpS, "e"}));
 }
 
 }  // namespace
