@@ -101,8 +101,9 @@ class SharedReadEnd {
 };
 
 // A read transaction for the statements of one lookup, so that they read one
-// snapshot of the file: begun when the connection is in none, and then
-// ended when it goes.
+// snapshot of the file and take its lock once: begun when the connection is
+// in none, and then ended when it goes. Without it, tag-lookups.sh's
+// material.id lines took 2.12x the floor against 1.46x (bench/README.md).
 class LookupRead {
   public:
     explicit LookupRead(zrdao::detail::KeptConnection& connection)
