@@ -23,15 +23,25 @@ long lastID(const benchmark::State& state) {
     return kFirstID + static_cast<long>(state.range(0)) - 1;
 }
 
-std::string lastName(const benchmark::State& state) {
-    return "Material " + std::to_string(state.range(0) - 1);
+std::string asciiName(long i) {
+    return "Material " + std::to_string(i);
+}
+
+// Names beyond ASCII, one in ten in capitals, which the name index cannot
+// match by folding.
+std::string nameBeyondAscii(long i) {
+    return (i % 10 == 9 ? "MAT\xC3\x89RIAU " : "Mat\xC3\xA9riau ") + std::to_string(i);
+}
+
+std::string lastName(const benchmark::State& state, std::string (*nameOf)(long) = asciiName) {
+    return nameOf(static_cast<long>(state.range(0)) - 1);
 }
 
 // A materials database of the argument's number of materials in a temporary folder, named
 // to the connection manager for the lookups.
 class Catalogue {
   public:
-    explicit Catalogue(const benchmark::State& state)
+    explicit Catalogue(const benchmark::State& state, std::string (*nameOf)(long) = asciiName)
         : m_path(m_folder.file("materials.db")) {
         const int count = static_cast<int>(state.range(0));
         zrdao::createEmptyMaterialsDatabase(m_path, nullptr);
@@ -46,7 +56,7 @@ class Catalogue {
                            "1.25, 'USD/kg')",
                            -1, &insert, nullptr);
         for (int i = 0; i < count; ++i) {
-            const std::string name = "Material " + std::to_string(i);
+            const std::string name = nameOf(i);
             sqlite3_bind_int64(insert, 1, kFirstID + i);
             sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 3, ("M" + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
@@ -109,7 +119,30 @@ void BM_GetMaterialIDFromTag_Last(benchmark::State& state) {
         state.SkipWithError("wrong ID");
     }
 }
-BENCHMARK(BM_GetMaterialIDFromTag_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetMaterialIDFromTag_Last)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same on a catalogue whose names are all beyond ASCII, a tenth of them
+// capitals, looking up the last (a capital) by its small letters.
+void BM_GetMaterialIDFromTag_BeyondAscii_Last(benchmark::State& state) {
+    Catalogue catalogue(state, nameBeyondAscii);
+    const long wantedID = lastID(state);
+    const std::string tag = "mat\xC3\xA9riau " + std::to_string(state.range(0) - 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetMaterialIDFromTag(tag.c_str()));
+    }
+    if (GetMaterialIDFromTag(tag.c_str()) != wantedID) {
+        state.SkipWithError("wrong ID");
+    }
+}
+BENCHMARK(BM_GetMaterialIDFromTag_BeyondAscii_Last)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PlainQuery_IDFromName_Last(benchmark::State& state) {
     Catalogue catalogue(state);
@@ -131,7 +164,11 @@ void BM_PlainQuery_IDFromName_Last(benchmark::State& state) {
         state.SkipWithError("wrong ID");
     }
 }
-BENCHMARK(BM_PlainQuery_IDFromName_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainQuery_IDFromName_Last)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_GetMaterialTag_Last(benchmark::State& state) {
     Catalogue catalogue(state);
@@ -145,7 +182,11 @@ void BM_GetMaterialTag_Last(benchmark::State& state) {
         state.SkipWithError("wrong tag");
     }
 }
-BENCHMARK(BM_GetMaterialTag_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetMaterialTag_Last)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same lookup on a database with a password verifier: each reconnect
 // checks the password, the slow hash once and the process's memo after it.
@@ -166,7 +207,11 @@ void BM_GetMaterialTag_Passworded_Last(benchmark::State& state) {
         state.SkipWithError("wrong tag");
     }
 }
-BENCHMARK(BM_GetMaterialTag_Passworded_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetMaterialTag_Passworded_Last)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PlainQuery_NameFromID_Last(benchmark::State& state) {
     Catalogue catalogue(state);
@@ -185,6 +230,10 @@ void BM_PlainQuery_NameFromID_Last(benchmark::State& state) {
         state.SkipWithError("wrong name");
     }
 }
-BENCHMARK(BM_PlainQuery_NameFromID_Last)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainQuery_NameFromID_Last)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config ccache clang clang-tidy libclang-rt-14-dev
-    libsqlite3-dev sqlite3 libsodium-dev
+    libsqlite3-dev sqlite3 libsodium-dev libutf8proc-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev graphviz libgraphviz-dev doxygen
     help2man man-db bash-completion zsh

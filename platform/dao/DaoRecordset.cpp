@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "dao/MaterialsSchema.h"
 #include "dao/TextMatching.h"
 #include "dao/ValueLimit.h"
+#include "text/CaseFolding.h"
 
 namespace {
 
@@ -104,6 +106,79 @@ class SharedReadEnd {
   private:
     zrdao::detail::KeptConnection& m_connection;
 };
+
+// A read transaction for the statements of one lookup, so that they read one
+// snapshot of the file and take its lock once: begun when the connection is
+// in none, and then ended when it goes. Without it, tag-lookups.sh's
+// material.id lines took 2.12x the floor against 1.46x (bench/README.md).
+class LookupRead {
+  public:
+    explicit LookupRead(zrdao::detail::KeptConnection& connection)
+        : m_connection(connection), m_began(sqlite3_get_autocommit(connection.handle()) != 0) {
+        if (m_began) {
+            m_connection.beginSharedRead();
+        }
+    }
+    ~LookupRead() {
+        if (m_began) {
+            m_connection.endSharedRead();
+        }
+    }
+    LookupRead(const LookupRead&) = delete;
+    LookupRead& operator=(const LookupRead&) = delete;
+
+  private:
+    zrdao::detail::KeptConnection& m_connection;
+    bool m_began;
+};
+
+// The statements of a lookup through the name index, kept by the
+// connection: all null unless the query is one of the layout's own and all
+// three could be made.
+struct NameFinders {
+    sqlite3_stmt* byName = nullptr;        // nameFinderSql
+    sqlite3_stmt* byRowid = nullptr;       // rowFinderSql
+    sqlite3_stmt* nonTextNames = nullptr;  // kNonTextNameSql
+};
+
+NameFinders nameFinders(zrdao::detail::KeptConnection& connection, const std::string& queryName,
+                        const std::string& queryText) {
+    const std::string byName = zrdao::detail::nameFinderSql(queryName, queryText);
+    if (byName.empty()) {
+        return {};
+    }
+    NameFinders finders{
+        connection.statement(byName),
+        connection.statement(zrdao::detail::rowFinderSql(queryName, queryText)),
+        connection.statement(zrdao::detail::kNonTextNameSql),
+    };
+    const bool all =
+        finders.byName != nullptr && finders.byRowid != nullptr && finders.nonTextNames != nullptr;
+    return all ? finders : NameFinders{};
+}
+
+// Steps `rowFinder` (rowFinderSql) on the rows before `before` whose names
+// fold to `folded` beyond what the name index matches, in rowid order, up to
+// the first that it yields; true when it stands on that row.
+bool stepToFoldingBeyondIndex(zrdao::detail::KeptConnection& connection, sqlite3_stmt* rowFinder,
+                              const std::string& folded, sqlite3_int64 before) {
+    std::vector<sqlite3_int64> rowids;
+    if (!connection.foldedNames().rowidsFoldingTo(connection, folded, rowids)) {
+        throwEngineError(connection.handle());
+    }
+    for (std::size_t i = 0; i < rowids.size() && rowids[i] < before; ++i) {
+        sqlite3_reset(rowFinder);
+        sqlite3_bind_int64(rowFinder, 1, rowids[i]);
+        const int rc = sqlite3_step(rowFinder);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            throwEngineError(connection.handle());
+        }
+    }
+    return false;
+}
 
 [[noreturn]] void throwQueryNotFound(const std::string& name) {
     AfxThrowDaoException(
@@ -269,13 +344,13 @@ struct CDaoRecordset::Rows {
 
     // The statements belong to the connection, which keeps them prepared.
     void releaseStatements() {
-        for (sqlite3_stmt* kept : {statement, finder, nonTextNames}) {
+        for (sqlite3_stmt* kept : {statement, finder, rowFinder, nonTextNames}) {
             if (kept != nullptr) {
                 sqlite3_reset(kept);
                 sqlite3_clear_bindings(kept);
             }
         }
-        statement = finder = nonTextNames = nullptr;
+        statement = finder = rowFinder = nonTextNames = nullptr;
     }
 
     // Adds the current row of `row` (a statement yielding the bound columns)
@@ -313,6 +388,7 @@ struct CDaoRecordset::Rows {
     // the first positioned fetch and kept while the recordset is open; null
     // when the query is not one the layout defines.
     sqlite3_stmt* finder = nullptr;
+    sqlite3_stmt* rowFinder = nullptr;
     sqlite3_stmt* nonTextNames = nullptr;
     bool finderTried = false;
     // Set while the rows hold only the row that a find reached through the
@@ -512,31 +588,33 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
         return false;
     }
     sqlite3* db = m_pDatabase->handle();
+    zrdao::detail::KeptConnection& connection = m_pDatabase->connection();
     if (!rows.finderTried) {
         rows.finderTried = true;
-        const std::string sql = zrdao::detail::nameFinderSql(rows.queryName, rows.queryText);
-        zrdao::detail::KeptConnection& connection = m_pDatabase->connection();
-        if (!sql.empty()) {
-            rows.finder = connection.statement(sql);
-            rows.nonTextNames = connection.statement(zrdao::detail::kNonTextNameSql);
-        }
-        if (rows.nonTextNames == nullptr) {
-            rows.finder = nullptr;
-        }
+        const NameFinders finders = nameFinders(connection, rows.queryName, rows.queryText);
+        rows.finder = finders.byName;
+        rows.rowFinder = finders.byRowid;
+        rows.nonTextNames = finders.nonTextNames;
     }
     if (rows.finder == nullptr) {
         return false;
     }
-    // The lookup compares C strings, which end at a zero character.
-    sqlite3_bind_text(rows.finder, 1, match.text.GetString(), -1, SQLITE_TRANSIENT);
+    const LookupRead oneSnapshot(connection);
+    // The lookup compares C strings, which end at a zero character. A name
+    // whose folding does no more than ASCII's equals the tag exactly when
+    // NOCASE finds it equal to the folded tag.
+    const std::string folded = zrtext::foldedCase(match.text.GetString());
+    sqlite3_bind_text(rows.finder, 1, folded.data(), static_cast<int>(folded.size()),
+                      SQLITE_TRANSIENT);
     rows.cells.clear();
     rows.rowCount = 0;
     rows.current = 0;
     const QueryWorkLimit limit(db);
     const int rc = sqlite3_step(rows.finder);
+    sqlite3_int64 foundRowid = std::numeric_limits<sqlite3_int64>::max();
     if (rc == SQLITE_ROW) {
         rows.appendRow(rows.finder);
-        rows.pending = std::make_unique<Match>(match);
+        foundRowid = sqlite3_column_int64(rows.finder, sqlite3_column_count(rows.finder) - 1);
     }
     sqlite3_reset(rows.finder);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -554,6 +632,17 @@ bool CDaoRecordset::findThroughIndex(const Match& match) {
             throwEngineError(db);
         }
     }
+    // A name that folds beyond what the index matches, before the row found,
+    // comes first.
+    if (stepToFoldingBeyondIndex(connection, rows.rowFinder, folded, foundRowid)) {
+        rows.cells.clear();
+        rows.rowCount = 0;
+        rows.appendRow(rows.rowFinder);
+    }
+    sqlite3_reset(rows.rowFinder);
+    if (rows.rowCount > 0) {
+        rows.pending = std::make_unique<Match>(match);
+    }
     loadCurrentRow();
     return true;
 }
@@ -562,8 +651,8 @@ void CDaoRecordset::walkToMatch(const Match& match) {
     Rows& rows = *m_rows;
     for (; !IsEOF(); ++rows.current) {
         loadCurrentRow();
-        if (match.text.CompareNoCase(IsFieldNull(match.field) ? "" : match.field->GetString()) ==
-            0) {
+        if (zrtext::equalFoldingCase(match.text.GetString(),
+                                     IsFieldNull(match.field) ? "" : match.field->GetString())) {
             return;
         }
     }

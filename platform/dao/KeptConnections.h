@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "dao/FoldedNames.h"
+
 // Connections that outlive the database object that opened them, so that a
 // caller who closes and reopens the same materials database (the tag lookups
 // do at every lookup) finds it open with its statements prepared. What a
@@ -74,6 +76,10 @@ class KeptConnection {
     // since the last one.
     std::uint64_t checkCount() const { return m_checks; }
 
+    // The names that the name index cannot match by folding, kept for the
+    // tag lookups.
+    FoldedNames& foldedNames() { return m_foldedNames; }
+
   private:
     sqlite3* m_db;
     std::string m_name;
@@ -88,6 +94,7 @@ class KeptConnection {
     std::string m_verifier;
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
     std::unordered_map<std::string, StoredQuery> m_storedQueries;
+    FoldedNames m_foldedNames;
 };
 
 // Takes a kept connection to the file `name` opened with `readOnly` whose

@@ -58,9 +58,14 @@ constexpr StoredQueryFilter kStoredQueries[] = {
     {"qryMaterialCommonSolid", "DataSource = 'Fenmarch Solids' COLLATE NOCASE"},
 };
 
-std::string selectFrom(const char* filter) {
+std::string selectFrom(const char* filter, const std::string& columns = columnList()) {
     const std::string filtered = filter != nullptr ? std::string(filter) + " AND " : "";
-    return "SELECT " + columnList() + " FROM Materials WHERE " + filtered;
+    return "SELECT " + columns + " FROM Materials WHERE " + filtered;
+}
+
+// The finders' select: the query's columns, then the rowid.
+std::string finderSelectFrom(const char* filter) {
+    return selectFrom(filter, columnList() + ", rowid");
 }
 
 // One stored query: every column of the materials that pass `filter`, for
@@ -107,15 +112,27 @@ std::string buildSchema() {
     return sql;
 }
 
+// The layout's stored query `queryName` when `queryText` is still its own
+// text; null otherwise.
+const StoredQueryFilter* layoutQuery(const std::string& queryName, const std::string& queryText) {
+    const StoredQueryFilter* query = storedQueryNamed(queryName);
+    return query != nullptr && queryText == storedQueryText(query->filter) ? query : nullptr;
+}
+
 }  // namespace
 
 std::string nameFinderSql(const std::string& queryName, const std::string& queryText) {
-    const StoredQueryFilter* query = storedQueryNamed(queryName);
-    if (query == nullptr || queryText != storedQueryText(query->filter)) {
+    const StoredQueryFilter* query = layoutQuery(queryName, queryText);
+    if (query == nullptr) {
         return std::string();
     }
-    return selectFrom(query->filter) + "MaterialName = ?1 COLLATE NOCASE AND NOT EXISTS (" +
+    return finderSelectFrom(query->filter) + "MaterialName = ?1 COLLATE NOCASE AND NOT EXISTS (" +
            kNonTextNameSql + ") ORDER BY rowid LIMIT 1";
+}
+
+std::string rowFinderSql(const std::string& queryName, const std::string& queryText) {
+    const StoredQueryFilter* query = layoutQuery(queryName, queryText);
+    return query != nullptr ? finderSelectFrom(query->filter) + "rowid = ?1" : std::string();
 }
 
 const std::string& materialsSchemaSql() {

@@ -60,10 +60,16 @@ inline constexpr const char* kNonTextNameSql =
 // the layout's stored query `queryName` (whose text is `queryText`) whose
 // MaterialName equals ?1 without regard to ASCII case, as the query yields
 // its rows for the material ID -1; no row when there is none, or when some
-// name is not text (kNonTextNameSql tells which). Empty when the
-// stored query is not one of the layout's own or its text was changed: its
-// order is then known only by running it.
+// name is not text (kNonTextNameSql tells which). Its columns are the
+// query's, then the row's rowid. Empty when the stored query is not one of
+// the layout's own or its text was changed: its order is then known only by
+// running it.
 std::string nameFinderSql(const std::string& queryName, const std::string& queryText);
+
+// The statement that gives the row of rowid ?1 when that stored query yields
+// it for the material ID -1, in the columns of nameFinderSql; empty where
+// nameFinderSql is.
+std::string rowFinderSql(const std::string& queryName, const std::string& queryText);
 
 // The table that holds the password verifier, when a database has one.
 inline constexpr const char* kVerifierTable = "PasswordVerifier";

@@ -18,6 +18,7 @@
 #include "dataio/StoreChecks.h"
 #include "foundation/IdRange.h"
 #include "foundation/UndefinedValues.h"
+#include "text/CaseFolding.h"
 
 namespace zrdataio::detail {
 
@@ -62,10 +63,18 @@ constexpr const char* kInitialValuesSql =
 
 constexpr const char* kEquipmentTagSql = "SELECT tag FROM equipment WHERE equipment_id = ?1";
 
-// A tag matches without regard to case; an exact match wins, then the lowest ID.
+// A tag ?1 matches without regard to case, folded as text/CaseFolding.h
+// folds it (?2): through the NOCASE index, every tag whose folding does no
+// more than NOCASE's. An exact match wins, then the lowest ID; the second
+// column says whether the match is exact.
 constexpr const char* kEquipmentByTagSql =
-    "SELECT equipment_id FROM equipment WHERE tag = ?1 COLLATE NOCASE "
+    "SELECT equipment_id, tag = ?1 COLLATE BINARY FROM equipment WHERE tag = ?2 COLLATE NOCASE "
     "ORDER BY tag = ?1 COLLATE BINARY DESC, equipment_id LIMIT 1";
+
+// The tags with a character beyond ASCII, the only ones whose folding can go
+// beyond NOCASE's: their length in bytes exceeds their length in characters.
+constexpr const char* kEquipmentTagsBeyondAsciiSql =
+    "SELECT equipment_id, tag FROM equipment WHERE length(CAST(tag AS BLOB)) > length(tag)";
 
 constexpr const char* kEqStateNameSql = "SELECT name FROM equipment_states WHERE state_id = ?1";
 
@@ -155,6 +164,19 @@ class Selection {
     bool m_anyType;
 };
 
+// The equipment a tag names: an exact match wins, then the lowest ID.
+struct TagMatch {
+    bool found = false;
+    std::int64_t id = -1;
+    bool exact = false;
+
+    TagMatch orBetter(const TagMatch& other) const {
+        const bool better =
+            !found || (other.exact && !exact) || (other.exact == exact && other.id < id);
+        return better ? other : *this;
+    }
+};
+
 // An open model store with what is kept for it between calls.
 struct OpenModel {
     std::shared_ptr<Connection> connection;
@@ -168,6 +190,12 @@ struct OpenModel {
     // Names what is kept: a new token when the store is opened and each
     // time the kept rows are dropped.
     std::uint64_t token = 0;
+    // The equipment tags that the tag index cannot match by folding, as read
+    // under the token tagsToken (0: not read). Read once and kept, as a read
+    // at each lookup made `ask -` on 10,000 pieces of equipment 80 times
+    // slower (1 ms a lookup against 12 us).
+    zrtext::TextsFoldingBeyondAscii tagsBeyondAscii;
+    std::uint64_t tagsToken = 0;
 };
 
 thread_local LookState* innermost = nullptr;
@@ -443,18 +471,34 @@ class ModelStoreBackend final : public Backend {
         if (model == nullptr) {
             return false;
         }
+        const std::string folded = zrtext::foldedCase(tag.str());
         Statement query = model->connection->cached(kEquipmentByTagSql);
         query.bind(1, tag.str());
-        if (!foundRow(*model->connection, query.step())) {
+        query.bind(2, folded);
+        const int code = query.step();
+        if (code != SQLITE_ROW && !finished(*model->connection, code)) {
             return false;
         }
-        const std::int64_t id = query.integer(0);
-        if (id < 0 || id > kMaxEquipmentID) {
+        TagMatch best;
+        if (code == SQLITE_ROW) {
+            best = {true, query.integer(0), query.integer(1) != 0};
+        }
+        if (!readTagsBeyondAscii(*model)) {
+            return false;
+        }
+        for (const zrtext::TextsFoldingBeyondAscii::Entry& other :
+             model->tagsBeyondAscii.foldingTo(folded)) {
+            best = best.orBetter({true, other.key, other.text == tag.str()});
+        }
+        if (!best.found) {
+            return false;
+        }
+        if (best.id < 0 || best.id > kMaxEquipmentID) {
             return noteFailure({ReadStatus::Kind::kDamaged,
                                 "the row of table equipment with equipment_id " +
-                                    std::to_string(id) + " holds an ID outside 32 bits"});
+                                    std::to_string(best.id) + " holds an ID outside 32 bits"});
         }
-        equipmentID = static_cast<unsigned long>(id);
+        equipmentID = static_cast<unsigned long>(best.id);
         return true;
     }
 
@@ -643,6 +687,27 @@ class ModelStoreBackend final : public Backend {
             }
             m_models.erase(oldest);
         }
+    }
+
+    // Reads the equipment tags beyond the index's folding unless they were
+    // read since the store last changed; false when they cannot be read.
+    static bool readTagsBeyondAscii(OpenModel& model) {
+        if (model.tagsToken == model.token) {
+            return true;
+        }
+        model.tagsBeyondAscii.clear();
+        Statement query = model.connection->cached(kEquipmentTagsBeyondAsciiSql);
+        int code = query.step();
+        for (; code == SQLITE_ROW; code = query.step()) {
+            const char* text = query.textPointer(1);
+            model.tagsBeyondAscii.add(query.integer(0), text != nullptr ? text : "");
+        }
+        model.tagsBeyondAscii.sort();
+        if (!finished(*model.connection, code)) {
+            return false;
+        }
+        model.tagsToken = model.token;
+        return true;
     }
 
     // Drops every row kept for the store, when it may have changed.

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -134,6 +134,99 @@ TEST_F(MaterialTags, TagGivesTheFirstRowInTheQuerysOrderWhateverFindsIt) {
     EXPECT_TRUE(boxes.texts().empty());
 }
 
+// Names beyond ASCII: "Wasseré", "STRAßE" before "strasse", "Öl" and "öl",
+// a Latin-1 name, Greek and the Turkish i forms.
+class UnicodeMaterialTags : public CatalogueTest {
+  protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        materials.addMaterial("Wasser\xC3\xA9", "201");
+        materials.addMaterial(
+            "STRA\xC3\x9F"
+            "E",
+            "202");
+        materials.addMaterial("strasse", "203");
+        materials.addMaterial("\xC3\x96l", "204", "Fenmarch Solids");
+        materials.addMaterial("\xC3\xB6l", "205");
+        materials.addMaterial("\xC9T\xC9", "206");
+        materials.addMaterial("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "207");
+        materials.addMaterial("\xC4\xB1", "208");
+        materials.addMaterial("\xC4\xB0", "209");
+    }
+};
+
+// Each tag finds the first material whose name folds alike, whether the name
+// index finds it, the names beyond the index's folding, or a walk of the
+// rows (each way's change kept for the next): past a name kept as a blob, and
+// of a query whose order only running it tells.
+TEST_F(UnicodeMaterialTags, TagsFoldByUnicodeWhateverFindsTheRow) {
+    const struct {
+        const char* tag;
+        long id;
+        long idInReverseOrder;
+    } cases[] = {
+        {"WASSER\xC3\x89", 201, 201},
+        {"wasser\xC3\xA9", 201, 201},
+        {"Wassere\xCC\x81", 201, 201},
+        {"STRASSE", 202, 203},
+        {"Stra\xC3\x9F"
+         "e",
+         202, 203},
+        {"\xC3\x96L", 204, 205},
+        {"\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", 207, 207},
+        {"\xC4\xB1", 208, 208},
+        {"i\xCC\x87", 209, 209},
+        {"I", -1, -1},
+        {"i", -1, -1},
+        {"\xC9t\xC9", 206, 206},
+        {"\xE9t\xE9", -1, -1},
+        {"\xC3\x89T\xC3\x89", -1, -1},
+        {"Wasser", -1, -1},
+    };
+    const struct {
+        const char* name;
+        const char* change;
+        bool reverse;
+    } ways[] = {
+        {"name index", "", false},
+        {"walk past a name kept as a blob", "INSERT INTO Materials (MaterialName) VALUES (x'00')",
+         false},
+        {"walk in reverse order",
+         "UPDATE StoredQueries SET QueryText = replace(QueryText, 'ORDER BY rowid', "
+         "'ORDER BY rowid DESC')",
+         true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        CSharedDatasetPtrs::deleteAllSharedDatasetPtrs();
+        if (*way.change != '\0') {
+            materials.exec(way.change);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.tag);
+            EXPECT_EQ(GetMaterialIDFromTag(c.tag), way.reverse ? c.idInReverseOrder : c.id);
+        }
+    }
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+// The names beyond the index's folding are read again once another
+// connection changed the database; moving on after a match reads the rows
+// after it.
+TEST_F(UnicodeMaterialTags, ChangedNamesShowInTheNextLookup) {
+    EXPECT_EQ(GetMaterialIDFromTag("\xC3\xB6L"), 204);
+    materials.exec("UPDATE Materials SET MaterialName = '\xC3\x96L' WHERE MaterialID = 201");
+    EXPECT_EQ(GetMaterialIDFromTag("\xC3\xB6l"), 201);
+    CMaterialCommonSet* set = CSharedDatasetPtrs::getMaterialCommonSetPtr();
+    set->MoveNext();
+    EXPECT_EQ(set->getMaterialID(), 202);
+    materials.exec("UPDATE Materials SET MaterialName = 'Aqua' WHERE MaterialID = 201");
+    EXPECT_EQ(GetMaterialIDFromTag("\xC3\x96l"), 204);
+    materials.exec("DELETE FROM Materials WHERE MaterialID IN (202, 204)");
+    EXPECT_EQ(GetMaterialIDFromTag("STRASSE"), 203);
+    EXPECT_EQ(GetMaterialIDFromTag("\xC3\x96l"), 205);
+}
+
 // A match leaves the recordset on the matched row; moving on reads the rows
 // after it in the query's order, though the lookup itself read only the one.
 TEST_F(MaterialTags, MovingOnAfterAMatchReachesTheRowsAfterIt) {
@@ -172,30 +265,36 @@ TEST_F(MaterialTags, EveryLookupSeesTheDatabaseAsItIsNow) {
          [](const zrtest::MaterialsFixture& m) {
              m.exec("UPDATE Materials SET MaterialName = 'Aqua' WHERE MaterialID = 101");
          },
-         "Aqua", {}},
+         "Aqua",
+         {}},
         {"the stored query changed",
          [](const zrtest::MaterialsFixture& m) {
-             m.exec("UPDATE StoredQueries SET QueryText = replace(QueryText, "
-                    "'SELECT Alias,', 'SELECT upper(MaterialName) AS MaterialName, Alias,') "
-                    "WHERE Name = 'QryMaterialCommonSet'");
-             m.exec("UPDATE StoredQueries SET QueryText = replace(QueryText, "
-                    "', MaterialName, MaterialTypeID', ', MaterialTypeID') "
-                    "WHERE Name = 'QryMaterialCommonSet'");
+             m.exec(
+                 "UPDATE StoredQueries SET QueryText = replace(QueryText, "
+                 "'SELECT Alias,', 'SELECT upper(MaterialName) AS MaterialName, Alias,') "
+                 "WHERE Name = 'QryMaterialCommonSet'");
+             m.exec(
+                 "UPDATE StoredQueries SET QueryText = replace(QueryText, "
+                 "', MaterialName, MaterialTypeID', ', MaterialTypeID') "
+                 "WHERE Name = 'QryMaterialCommonSet'");
          },
-         "WATER", {}},
+         "WATER",
+         {}},
         {"a password set",
          [](const zrtest::MaterialsFixture& m) {
              std::string error;
              EXPECT_TRUE(zrdao::setMaterialsPassword(m.path(), "Changed-1", &error)) << error;
          },
-         "", {"Not a valid password.", "Can't open the Material table!"}},
+         "",
+         {"Not a valid password.", "Can't open the Material table!"}},
         {"another file renamed into its place",
          [](const zrtest::MaterialsFixture& m) {
              zrtest::MaterialsFixture other;
              other.addMaterial("Heavy Water", "101");
              ASSERT_EQ(std::rename(other.path().c_str(), m.path().c_str()), 0);
          },
-         "Heavy Water", {}},
+         "Heavy Water",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +326,8 @@ TEST_F(MaterialTags, TheNameIndexIsAddedWhereTheDatabaseCanBeWritten) {
         sqlite3_open_v2(materials.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, kHasIndex, -1, &statement, nullptr);
-        const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        const int count =
+            sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
         sqlite3_finalize(statement);
         sqlite3_close(db);
         return count;
@@ -425,6 +525,43 @@ TEST_F(EquipmentTags, IDsAndTagsGoBothWays) {
     EXPECT_TRUE(GetEquipmentStateName(3, name));
     EXPECT_STREQ(name, "Cleaning");
     EXPECT_FALSE(GetEquipmentStateName(4, name));
+}
+
+// Tags fold by Unicode; an exact match wins, then the lowest ID.
+TEST_F(EquipmentTags, TagsFoldByUnicode) {
+    model.exec(
+        "INSERT INTO equipment (equipment_id, tag) VALUES (20, 'R\xC3\xBChrwerk'), "
+        "(21, 'R\xC3\x9CHRWERK'), (22, 'STRA\xC3\x9F"
+        "E'), (23, 'Strasse'), (24, '\xC9T\xC9'), "
+        "(25, '\xC4\xB0')");
+    const struct {
+        const char* tag;
+        long id;
+    } cases[] = {
+        {"r\xC3\xBChrwerk", 20},
+        {"R\xC3\x9CHRWERK", 21},
+        {"R\xC3\xBChrwerk", 20},
+        {"Ru\xCC\x88hrwerk", 20},
+        {"strasse", 22},
+        {"Strasse", 23},
+        {"STRA\xC3\x9F"
+         "E",
+         22},
+        {"\xC9t\xC9", 24},
+        {"\xE9t\xE9", -1},
+        {"i", -1},
+        {"R-101", 7},
+        {"r-101", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(GetEquipmentIDFromTag(c.tag), c.id);
+    }
+    // Another connection's changes show in the next lookup.
+    model.exec("UPDATE equipment SET tag = 'R\xC3\x9CHRWERK' WHERE equipment_id = 20");
+    EXPECT_EQ(GetEquipmentIDFromTag("R\xC3\x9CHRWERK"), 20);
+    model.exec("DELETE FROM equipment WHERE equipment_id = 20");
+    EXPECT_EQ(GetEquipmentIDFromTag("r\xC3\xBChrwerk"), 21);
 }
 
 TEST_F(EquipmentTags, TheSharedObjectsAreMadeOnceAndFreshAfterARelease) {

@@ -2,6 +2,7 @@
 // database commands.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
 #include "platform/dao/MaterialsFixture.h"
+#include "dao/MaterialsSchema.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
 
@@ -250,6 +252,67 @@ TEST_F(MaterialsCommands, AStoredQueryMakingAHugeValueFailsNamingTheBound) {
                                     "'SELECT ") +
                             column + " AS Alias,', 'SELECT Alias,')");
     }
+}
+
+// The sample CSV imports whole: its quoted commas, doubled quotes and line
+// ends, an empty text beside a missing value, names beyond ASCII. Tags then
+// compare by Unicode's case folding.
+TEST_F(MaterialsCommands, TheSampleCsvImportsAndTagsFoldByUnicode) {
+    const std::string sample = std::string(ZR_SOURCE_DIR) + "/data/sample-materials.csv";
+    const ToolRun import = runTool({"materials", "import", m_database, sample});
+    ASSERT_EQ(import.status, 0) << import.err;
+    const std::string more = m_folder.file("more.csv");
+    zrtest::writeFile(more, "MaterialID,MaterialName\n401,Wasser\xC3\xA9\n");
+    ASSERT_EQ(runTool({"materials", "import", m_database, more}).status, 0);
+
+    expectLookups(
+        {
+            {{"material", "--tag", "WASSER\xC3\x89"}, 0, "401\n", ""},
+            {{"material", "--tag", "\xC3\x96LS\xC3\x84URE"}, 0, "302\n", ""},
+            {{"material", "--tag", "WEISS\xC3\x96L"}, 0, "304\n", ""},
+            {{"material", "--tag", "citric acid"}, 0, "301\n", ""},
+            {{"material", "303"}, 0, "Glyc\xC3\xA9rol\n", ""},
+            {{"material", "--tag", "Glycerol"}, 1, "", "no material named \"Glycerol\""},
+        },
+        {"--materials", m_database});
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(m_database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT (SELECT count(*) FROM Materials WHERE MaterialID > 300), "
+                                 "Alias IS NULL, Comments, Description, "
+                                 "(SELECT SafetyNote FROM Materials WHERE MaterialID = 306), "
+                                 "(SELECT Description FROM Materials WHERE MaterialID = 302) "
+                                 "FROM Materials WHERE MaterialID = 301",
+                                 -1, &query, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    const auto text = [query](int column) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(query, column)));
+    };
+    EXPECT_EQ(sqlite3_column_int(query, 0), 7);
+    EXPECT_EQ(sqlite3_column_int(query, 1), 1);
+    EXPECT_EQ(sqlite3_column_type(query, 2), SQLITE_TEXT);
+    EXPECT_EQ(text(2), "");
+    EXPECT_EQ(text(3), "Citric acid, monohydrate");
+    EXPECT_EQ(text(4), "Causes severe skin burns\nand eye damage");
+    EXPECT_EQ(text(5), "Oleic acid, technical, \"red oil\"");
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
+// The help of materials import names every column a CSV file may have.
+TEST(MaterialsImportHelp, NamesEveryColumnAndItsKind) {
+    const ToolRun help = runTool({"materials", "import", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const zrdao::detail::MaterialsColumn& column : zrdao::detail::kMaterialsColumns) {
+        EXPECT_NE(help.out.find(std::string(" ") + column.name + " ("), std::string::npos)
+            << column.name;
+    }
+    EXPECT_NE(help.out.find("MaterialID (whole number)"), std::string::npos);
+    EXPECT_NE(help.out.find("Cost (number)"), std::string::npos);
+    EXPECT_NE(help.out.find("data/sample-materials.csv"), std::string::npos);
 }
 
 TEST(BuiltInMaterials, AnswerWithoutAnyFile) {

@@ -15,6 +15,7 @@
 #include "QuotedText.h"
 #include "StoredText.h"
 #include "ZRSharedClasses.h"
+#include "dao/MaterialsSchema.h"
 #include "dao/MaterialsStore.h"
 
 namespace zrtool {
@@ -250,6 +251,53 @@ int runMaterialsSetPassword(const DatabaseArguments& arguments) {
     return kExitSuccess;
 }
 
+const char* columnKindName(zrdao::detail::ColumnKind kind) {
+    switch (kind) {
+        case zrdao::detail::ColumnKind::Real:
+            return "number";
+        case zrdao::detail::ColumnKind::Integer:
+            return "whole number";
+        case zrdao::detail::ColumnKind::Text:
+            break;
+    }
+    return "text";
+}
+
+// The columns of the Materials table with their kinds, a few to a line.
+std::string materialsColumnList() {
+    constexpr std::size_t kWidth = 78;
+    std::string list;
+    std::string line = " ";
+    for (std::size_t i = 0; i < zrdao::detail::kMaterialsColumnCount; ++i) {
+        const zrdao::detail::MaterialsColumn& column = zrdao::detail::kMaterialsColumns[i];
+        const std::string entry = std::string(" ") + column.name + " (" +
+                                  columnKindName(column.kind) +
+                                  (i + 1 < zrdao::detail::kMaterialsColumnCount ? ")," : ")");
+        if (line.size() + entry.size() > kWidth) {
+            list += line + "\n";
+            line = " ";
+        }
+        line += entry;
+    }
+    return list + line;
+}
+
+// What materials import --help says of the CSV file.
+std::string materialsCsvHelp() {
+    return "The CSV file: its first line names the columns, any of the Materials table's " +
+           std::to_string(zrdao::detail::kMaterialsColumnCount) +
+           ",\nin any order, each once, with or without brackets, without regard to case:\n" +
+           materialsColumnList() +
+           "\nEvery later line is one material, with a field for each column named; they are\n"
+           "appended after the materials already there, all or none. Fields are separated\n"
+           "by commas; a field with a comma, a double quote or a line end is written in\n"
+           "double quotes, its quotes doubled. An empty field is no value (NULL), a quoted\n"
+           "empty field (\"\") an empty text. Numbers have a point for decimals; whole\n"
+           "numbers fit in 32 bits. Text is stored as written, UTF-8 beyond ASCII (a\n"
+           "leading byte order mark is skipped); a material's MaterialName is its tag.\n"
+           "data/sample-materials.csv in the sources is a sample.";
+}
+
 }  // namespace
 
 const std::vector<std::string>& catalogueQuestionUsages() {
@@ -329,6 +377,7 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     importCommand->add_option("DB", database->database, "Path of the materials database")
         ->required();
     importCommand->add_option("CSV", database->csv, "CSV file of materials")->required();
+    importCommand->footer(materialsCsvHelp());
     importCommand->callback(
         [&action, database] { action = [database] { return runMaterialsImport(*database); }; });
 

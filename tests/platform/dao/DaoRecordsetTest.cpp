@@ -310,7 +310,8 @@ TEST_F(DaoRecordsetTest, TheReadKeptForTheFirstQueryEndsWithItsOpen) {
          },
          "The database engine cannot find the input table or query 'qryMissing'. Make sure it "
          "exists and that its name is spelled correctly."},
-        {"no recordset, the database closed", [](CDaoDatabase& opened) {
+        {"no recordset, the database closed",
+         [](CDaoDatabase& opened) {
              opened.Close();
              return std::string();
          },
@@ -328,6 +329,36 @@ TEST_F(DaoRecordsetTest, TheReadKeptForTheFirstQueryEndsWithItsOpen) {
     NameSet set(&db);
     set.Open();
     EXPECT_EQ(rows(set), (std::vector<std::string>{"null/102/null", "Salt/null/2.250000"}));
+}
+
+// A positioned open finds the first row of its own query whose name folds
+// like the text, a name beyond ASCII before the one the name index finds
+// included, and leaves no read of the file behind.
+TEST_F(DaoRecordsetTest, APositionedOpenFindsTheFirstRowOfItsQueryThatFoldsAlike) {
+    materials.exec(
+        "INSERT INTO Materials (MaterialName, MaterialID, DataSource) VALUES "
+        "('\xC3\x96L', 201, 'Fenmarch Pure Components'), "
+        "('\xC3\x96l', 202, 'Fenmarch Solids'), ('\xC3\xB6l', 203, 'Fenmarch Solids')");
+    const struct {
+        const char* query;
+        const char* text;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"QryMaterialCommonSet",
+         "\xC3\xB6l",
+         {"\xC3\x96L/201/null", "\xC3\x96l/202/null", "\xC3\xB6l/203/null"}},
+        {"qryMaterialCommonSolid", "\xC3\xB6L", {"\xC3\x96l/202/null", "\xC3\xB6l/203/null"}},
+        {"qryMaterialCommonPureComponent", "\xC3\x96l", {"\xC3\x96L/201/null"}},
+        {"qryMaterialCommonInorganic", "\xC3\x96l", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        NameSet set(&db);
+        set.m_query = c.query;
+        set.OpenAtFirstMatch(AFX_DAO_USE_DEFAULT_TYPE, set.GetDefaultSQL(), &set.m_name, c.text);
+        EXPECT_TRUE(MaterialsFixture::lockableAtOnce(materials.path()));
+        EXPECT_EQ(rows(set), c.rows);
+    }
 }
 
 // Without a database the recordset connects to its default database itself.
