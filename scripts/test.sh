@@ -17,7 +17,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
 jobs="${ZR_JOBS:-$(nproc)}"
-fuzz_seconds="${ZR_FUZZ_SECONDS:-30}"
+# Each target runs a short smoke run by default: 18 targets run one after
+# another, and the whole script stays well under an hour on two cores.
+fuzz_seconds="${ZR_FUZZ_SECONDS:-15}"
 
 configure_and_test() {
     local dir="$1"
