@@ -79,6 +79,8 @@ PY
     # The component alone is whole: the module loads the libraries beside it.
     module_tests "$python" "$staged/usr/local/$site" "$prefix/bin/zrshared" \
         PYTHONPATH="$staged/usr/local/$site"
+else
+    echo "-- (configured for the prefix $configured_prefix: no check of /usr/local)"
 fi
 
 echo "-- pip install into a virtual environment, offline"
@@ -93,7 +95,11 @@ quietly "$work/build.log" "${clean_env[@]}" "$python" -m build --no-isolation \
     --outdir "$work/dist" "$source_dir"
 wheels=("$work"/dist/zrshared-*.whl)
 sdists=("$work"/dist/zrshared-*.tar.gz)
-[ -f "${wheels[0]}" ] && [ -f "${sdists[0]}" ] || { ls -l "$work/dist" >&2; exit 1; }
+if [ ! -f "${wheels[0]}" ] || [ ! -f "${sdists[0]}" ]; then
+    echo "python3 -m build made no wheel or no source distribution:" >&2
+    ls -l "$work/dist" >&2
+    exit 1
+fi
 "$python" -m venv --system-site-packages "$work/wheel-venv"
 quietly "$work/wheel.log" "${clean_env[@]}" "$work/wheel-venv/bin/pip" install --no-index \
     --no-cache-dir "${wheels[0]}"
