@@ -33,6 +33,16 @@ if(TARGET zrshared)
     list(APPEND ZR_INSTALLED_TOOLS zrshared)
 endif()
 
+# A project that builds this one inside its own (add_subdirectory,
+# FetchContent) links the same names that the installed package exports, so
+# that it can switch between the two without a change.
+foreach(library IN LISTS ZR_INSTALLED_LIBRARIES)
+    add_library(${ZR_PACKAGE_NAME}::${library} ALIAS ${library})
+endforeach()
+foreach(tool IN LISTS ZR_INSTALLED_TOOLS)
+    add_executable(${ZR_PACKAGE_NAME}::${tool} ALIAS ${tool})
+endforeach()
+
 # The public headers need C++17; callers linking any of the libraries get it.
 foreach(library IN LISTS ZR_INSTALLED_LIBRARIES)
     target_compile_features(${library} INTERFACE cxx_std_17)
@@ -40,7 +50,7 @@ endforeach()
 
 # Installed binaries find the project's libraries next to themselves.
 file(RELATIVE_PATH zr_bin_to_lib
-    ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR} ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
+    ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_BINDIR} ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
 set_target_properties(${ZR_INSTALLED_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
 if(ZR_INSTALLED_TOOLS)
     set_target_properties(${ZR_INSTALLED_TOOLS} PROPERTIES
@@ -54,6 +64,12 @@ install(TARGETS ${ZR_INSTALLED_LIBRARIES} ${ZR_INSTALLED_TOOLS}
         NAMELINK_COMPONENT Development
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+# The Python component is whole on its own: the module (bindings/python) and
+# the libraries it loads. A wheel (setup.py) is that component alone.
+if(TARGET zrshared_python)
+    install(TARGETS ${ZR_INSTALLED_LIBRARIES}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Python NAMELINK_SKIP)
+endif()
 
 # Public headers: the umbrella header and the stand-ins' headers that callers
 # use to set up the platform (message boxes, the model store, the database
@@ -122,29 +138,29 @@ install(EXPORT ${ZR_PACKAGE_NAME}Targets
     COMPONENT Development)
 configure_package_config_file(
     ${CMAKE_CURRENT_LIST_DIR}/ZRSharedClassesConfig.cmake.in
-    ${CMAKE_BINARY_DIR}/${ZR_PACKAGE_NAME}Config.cmake
+    ${PROJECT_BINARY_DIR}/${ZR_PACKAGE_NAME}Config.cmake
     INSTALL_DESTINATION ${ZR_INSTALL_CMAKEDIR})
 write_basic_package_version_file(
-    ${CMAKE_BINARY_DIR}/${ZR_PACKAGE_NAME}ConfigVersion.cmake
+    ${PROJECT_BINARY_DIR}/${ZR_PACKAGE_NAME}ConfigVersion.cmake
     VERSION ${PROJECT_VERSION}
     COMPATIBILITY SameMajorVersion)
 install(FILES
-        ${CMAKE_BINARY_DIR}/${ZR_PACKAGE_NAME}Config.cmake
-        ${CMAKE_BINARY_DIR}/${ZR_PACKAGE_NAME}ConfigVersion.cmake
+        ${PROJECT_BINARY_DIR}/${ZR_PACKAGE_NAME}Config.cmake
+        ${PROJECT_BINARY_DIR}/${ZR_PACKAGE_NAME}ConfigVersion.cmake
     DESTINATION ${ZR_INSTALL_CMAKEDIR}
     COMPONENT Development)
 
 # The pkg-config file, which finds the prefix from its own folder.
 file(RELATIVE_PATH ZR_PC_TO_PREFIX
-    ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_BINARY_DIR})
+    ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${PROJECT_BINARY_DIR})
 string(REGEX REPLACE "/$" "" ZR_PC_TO_PREFIX "${ZR_PC_TO_PREFIX}")
 set(ZR_PC_LIBS)
 foreach(library IN LISTS ZR_INSTALLED_LIBRARIES)
     string(APPEND ZR_PC_LIBS " -l${library}")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zrsharedclasses.pc.in
-    ${CMAKE_BINARY_DIR}/zrsharedclasses.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/zrsharedclasses.pc
+    ${PROJECT_BINARY_DIR}/zrsharedclasses.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zrsharedclasses.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
     COMPONENT Development)
 

@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# From a clean clone: installs what is missing, builds the zrshared tool into
-# build/demo and runs it on the sample model built into it: the steps, the
-# rows and blocks of a step with parallel blocks, and where an operation of
-# it stands.
+# From a clean clone: installs what is missing of what the tool needs (the
+# build tools and the libraries it links: scripts/install-deps.sh tool),
+# builds the zrshared tool alone into build/demo, quietly, and runs it on the
+# sample model built into it: the steps, the rows and blocks of a step with
+# parallel blocks, and where an operation of it stands.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh tool
 
-cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=Release \
-    -DZR_BUILD_TESTS=OFF -DZR_BUILD_BENCHMARKS=OFF -DZR_BUILD_FUZZERS=OFF
-cmake --build build/demo -j "$(nproc)" --target zrshared
+# The build's output goes to a log, shown only by name when the build fails.
+mkdir -p build/demo
+log="$root/build/demo/build.log"
+echo "building the zrshared tool in build/demo (log: build/demo/build.log) ..."
+if ! { cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=Release \
+        -DZR_BUILD_TESTS=OFF -DZR_BUILD_BENCHMARKS=OFF -DZR_BUILD_FUZZERS=OFF \
+        -DZR_BUILD_DOCS=OFF -DZR_BUILD_PYTHON=OFF &&
+    cmake --build build/demo -j "$(nproc)" --target zrshared; } >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    echo "demo: the build failed; its whole output is in $log" >&2
+    exit 1
+fi
 tool="$root/build/demo/tools/zrshared/zrshared"
 
 # The built-in sample, whatever the caller's environment names.

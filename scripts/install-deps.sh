@@ -1,19 +1,63 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need.
-# Runs apt-get only when something is missing.
+# Installs the Debian packages of a set, running apt-get only when something
+# is missing:
+#
+#   scripts/install-deps.sh tool          building and running the zrshared tool
+#                                         (scripts/demo.sh)
+#   scripts/install-deps.sh [test]        everything: the tool's set and what the
+#                                         tests, checks, benchmarks, fuzz targets,
+#                                         documentation and Python module need
+#                                         (scripts/test.sh)
+#   scripts/install-deps.sh --list SET    print the set's packages, one a line
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config ccache clang clang-tidy libclang-rt-14-dev
-    libsqlite3-dev sqlite3 libsodium-dev libutf8proc-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    libcli11-dev nlohmann-json3-dev graphviz libgraphviz-dev doxygen
-    help2man man-db bash-completion zsh
-    chromium
-    libpugixml-dev
-    pybind11-dev python3-pybind11 python3-dev python3-pytest
-    gcovr
+# The build tools and the libraries that the tool links, with help2man, which
+# configuring the tool's manual page asks for. Installed without the packages
+# they only recommend (gnupg, dbus, fakeroot, ...: 45 of 212 on a fresh
+# system), which building and running the tool never use.
+tool_packages=(
+    build-essential cmake pkg-config help2man
+    libsqlite3-dev libsodium-dev libpugixml-dev libgraphviz-dev libutf8proc-dev
+    libcli11-dev nlohmann-json3-dev
 )
+# The rest of scripts/test.sh: ccache, clang for the fuzz targets and
+# clang-tidy, the test and benchmark frameworks, the programs the tool's tests
+# call (sqlite3, dot, man, bash-completion, zsh, chromium), Doxygen, gcovr,
+# and the Python module with its tests and its packaging (a virtual
+# environment, setuptools, wheel, python3 -m build).
+test_packages=(
+    ccache clang clang-tidy libclang-rt-14-dev
+    sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
+    graphviz doxygen man-db bash-completion zsh chromium gcovr
+    pybind11-dev python3-pybind11 python3-dev python3-pytest
+    python3-venv python3-setuptools python3-wheel python3-build
+)
+
+usage() {
+    echo "usage: install-deps.sh [--list] [tool|test]" >&2
+    exit 2
+}
+
+list=0
+if [ "${1:-}" = "--list" ]; then
+    list=1
+    shift
+fi
+[ $# -le 1 ] || usage
+apt_options=()
+case "${1:-test}" in
+    tool)
+        packages=("${tool_packages[@]}")
+        apt_options=(--no-install-recommends)
+        ;;
+    test) packages=("${tool_packages[@]}" "${test_packages[@]}") ;;
+    *) usage ;;
+esac
+
+if [ "$list" -eq 1 ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -29,5 +73,5 @@ if [ ${#missing[@]} -gt 0 ]; then
         sudo_cmd=(sudo)
     fi
     "${sudo_cmd[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${apt_options[@]}" "${missing[@]}"
 fi

@@ -4,9 +4,12 @@
 # and instrumented for coverage, whose figures it prints (scripts/coverage.sh).
 # The normal build's sources also pass clang-tidy with the checks of .clang-tidy.
 # The normal build is also checked for its exported interface, installed into
-# a temporary prefix and used from a separate consumer project, and its API
-# documentation is built, free of Doxygen warnings. Then builds the fuzz
-# targets with clang and runs each for a bounded time.
+# a temporary prefix and used from a separate consumer project (which also
+# builds the project inside its own), the Python module's tests run against
+# the module installed with cmake --install, with pip and from a wheel of
+# python3 -m build, and its API documentation is built, free of Doxygen
+# warnings. Then builds the fuzz targets with clang and runs each for a
+# bounded time.
 #
 #   scripts/test.sh            everything
 #   ZR_FUZZ_SECONDS=0 ...      skip the fuzz runs
@@ -15,8 +18,9 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 jobs="${ZR_JOBS:-$(nproc)}"
+export ZR_JOBS="$jobs"
 # Each target runs a short smoke run by default: 18 targets run one after
 # another, and the whole script stays well under an hour on two cores.
 fuzz_seconds="${ZR_FUZZ_SECONDS:-15}"
@@ -46,6 +50,9 @@ bash scripts/check-exports.sh build/normal
 
 echo "== installed tree and a consumer of it"
 bash tests/consumer/run.sh build/normal
+
+echo "== the Python module installed, with pip and as a wheel"
+bash tests/consumer/python.sh build/normal
 
 echo "== API documentation"
 cmake --build build/normal --target docs

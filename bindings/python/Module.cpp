@@ -431,6 +431,7 @@ PYBIND11_MODULE(zrshared, m) {
         "Every call into the library holds one process-wide lock, because the library keeps "
         "one model in use per process; threads on different Model objects take turns inside "
         "the library and release the interpreter lock while they wait or work.";
+    m.attr("__version__") = ZRSHARED_VERSION;
     addErrors(m);
     m.attr("Row") = rowType();
     m.attr("Finding") = findingType();

@@ -2,12 +2,15 @@
 # Installs a built tree into a fresh temporary prefix and builds the consumer
 # in this folder against the installed tree alone, once through
 # find_package(ZRSharedClasses CONFIG) and once through pkg-config, then runs
-# both builds with nothing but the installed files to load from.
+# both builds with nothing but the installed files to load from. Then builds
+# the same consumer with the project inside its own build (subproject/),
+# through add_subdirectory and through FetchContent from the source folder.
 #
 #   tests/consumer/run.sh <configured and built build folder>
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
+source_dir="$(cd "$here/../.." && pwd)"
 build="$(cd "${1:?usage: run.sh <build folder>}" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -83,4 +86,20 @@ block 200 (rows 8 to 13): [4] [5]"
         exit 1
     fi
 fi
+for include_as in add_subdirectory FetchContent; do
+    echo "-- consumer with the project included through $include_as"
+    rm -rf "$scratch" && mkdir -p "$scratch"
+    cmake -S "$here/subproject" -B "$work/$include_as-build" -DZR_SOURCE_DIR="$source_dir" \
+        -DZR_INCLUDE_AS="$include_as" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+    # Everything the included project builds by default (the libraries, the
+    # tool, its manual page) through add_subdirectory; the consumer alone,
+    # and what it links, through FetchContent. Both without debugging
+    # information, so that ccache gives the second build the first one's
+    # objects.
+    targets=()
+    [ "$include_as" = FetchContent ] && targets=(--target consumer)
+    cmake --build "$work/$include_as-build" -j "${ZR_JOBS:-$(nproc)}" "${targets[@]}" >/dev/null
+    "${clean_env[@]}" "$work/$include_as-build/consumer" "$scratch"
+done
 echo "-- consumer passed"
