@@ -23,6 +23,8 @@
 
 // The step as a chart: one tree of its rows
 #include "chart/ChartDiagram.h"
+#include "chart/ChartLayout.h"
+#include "chart/ChartSvg.h"
 #include "chart/ChartQueries.h"
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"

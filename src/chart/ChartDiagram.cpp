@@ -1,86 +1,28 @@
 #include "chart/ChartDiagram.h"
 
-#include "chart/RowTypes.h"
-#include "recipe/RowKind.h"
+#include "chart/DiagramText.h"
 
-#include <map>
 #include <utility>
-#include <vector>
 
 namespace zrchart {
 
 namespace {
 
-// Whether the bytes from `at` on start a well-formed UTF-8 sequence; its
-// length, or 0.
-size_t utf8Length(const std::string& text, size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    const size_t length = byte < 0x80           ? 1
-                          : (byte >> 5) == 0x6  ? 2
-                          : (byte >> 4) == 0xE  ? 3
-                          : (byte >> 3) == 0x1E ? 4
-                                                : 0;
-    if (length == 0 || at + length > text.size()) {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[at + i]) >> 6) != 0x2) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-// Text inside a DOT string: quotes and backslashes escaped, line ends and
-// other control bytes as spaces, bytes that are not UTF-8 as "?".
+// Text inside a DOT string: shown as labels show it, quotes and backslashes
+// escaped.
 std::string escaped(const std::string& text) {
     std::string out;
-    for (size_t at = 0; at < text.size();) {
-        const size_t length = utf8Length(text, at);
-        if (length == 0) {
-            out += '?';
-            ++at;
-            continue;
-        }
-        const char ch = text[at];
+    for (const char ch : shownText(text)) {
         if (ch == '"' || ch == '\\') {
             out += '\\';
-            out += ch;
-        } else if (length == 1 && static_cast<unsigned char>(ch) < 0x20) {
-            out += ' ';
-        } else {
-            out.append(text, at, length);
         }
-        at += length;
+        out += ch;
     }
     return out;
 }
 
 std::string quoted(const std::string& text) {
     return "\"" + escaped(text) + "\"";
-}
-
-std::string withID(const std::string& name, long id) {
-    return id == -1 ? name : name + " " + std::to_string(id);
-}
-
-// The error findings of each row position, joined: "code: message; ...".
-using RowMarks = std::map<int, std::pair<std::string, std::string>>;  // codes, tooltip
-
-RowMarks errorMarks(const Array<CRowFinding>& findings) {
-    RowMarks marks;
-    for (int i = 0; i < findings.getSize(); ++i) {
-        const CRowFinding& finding = findings[i];
-        if (finding.severity != CRowFinding::Severity::Error) {
-            continue;
-        }
-        auto& mark = marks[finding.row];
-        const std::string separator = mark.first.empty() ? "" : ", ";
-        mark.first += separator + finding.code.str();
-        mark.second +=
-            (mark.second.empty() ? "" : "; ") + finding.code.str() + ": " + finding.message.str();
-    }
-    return marks;
 }
 
 class DotWriter {
@@ -114,10 +56,7 @@ class DotWriter {
         return isBlock(m_tree.node(index).kind) ? name(index) + "_join" : name(index);
     }
 
-    const std::pair<std::string, std::string>* markOf(const ChartNode& node) const {
-        const auto found = m_marks.find(node.row);
-        return node.row > 0 && found != m_marks.end() ? &found->second : nullptr;
-    }
+    const RowMark* markOf(const ChartNode& node) const { return zrchart::markOf(m_marks, node); }
 
     void writeNode(int index) {
         const ChartNode& node = m_tree.node(index);
@@ -151,27 +90,15 @@ class DotWriter {
         edge(exit(branch.lastChild), name(branch.parent) + "_join");
     }
 
-    std::string rowTooltip(const ChartNode& node, const std::string& what) const {
-        std::string text = withID(what, node.id);
-        if (node.row > 0) {
-            text += " (row " + std::to_string(node.row) + ")";
-        }
-        if (const auto* mark = markOf(node)) {
-            text += ": " + mark->second;
-        }
-        return text;
-    }
-
     void writeLeaf(int index) {
         const ChartNode& node = m_tree.node(index);
         const auto* mark = markOf(node);
-        std::string label = zrchart::isItem(node.kind) ? usualTypeOf(node.kind) : node.type;
-        label = escaped(withID(label, node.id));
+        std::string label = escaped(boxTitle(node));
         if (!node.description.empty()) {
             label += "\\n" + escaped(node.description);
         }
         if (mark != nullptr && m_options.labelFindings) {
-            label += "\\n[" + escaped(mark->first) + "]";
+            label += "\\n[" + escaped(mark->codes) + "]";
         }
         std::string attributes = "label=\"" + label + "\"";
         if (node.kind == NodeKind::UnitProcedure) {
@@ -182,7 +109,7 @@ class DotWriter {
         if (mark != nullptr) {
             attributes += ", style=\"rounded,dashed\", color=gray55, fontcolor=gray45";
         }
-        attributes += ", tooltip=" + quoted(rowTooltip(node, node.type));
+        attributes += ", tooltip=" + quoted(rowTooltip(m_marks, node, node.type));
         m_out += "    " + name(index) + " [" + attributes + "];\n";
     }
 
@@ -205,20 +132,15 @@ class DotWriter {
         const std::string shown = withID(parallel ? "Parallel" : "Or", block.id);
         std::string xlabel = escaped(shown);
         if (mark != nullptr && m_options.labelFindings) {
-            xlabel += "\\n[" + escaped(mark->first) + "]";
+            xlabel += "\\n[" + escaped(mark->codes) + "]";
         }
         m_out += "    " + name(index) +
                  "_fork [shape=plain, label=" + bar(parallel, block.childCount, colour) +
-                 ", xlabel=\"" + xlabel + "\", tooltip=" + quoted(rowTooltip(block, block.type)) +
-                 "];\n";
-        std::string joinTip =
-            zrrows::typeNameOf(parallel ? zrrows::RowKind::EndParallel : zrrows::RowKind::EndOr)
-                .str();
-        joinTip += block.endRow > 0 ? " (row " + std::to_string(block.endRow) + ")"
-                                    : " (closed without a row of its own)";
+                 ", xlabel=\"" + xlabel +
+                 "\", tooltip=" + quoted(rowTooltip(m_marks, block, block.type)) + "];\n";
         m_out += "    " + name(index) +
                  "_join [shape=plain, label=" + bar(parallel, block.childCount, colour) +
-                 ", tooltip=" + quoted(joinTip) + "];\n";
+                 ", tooltip=" + quoted(joinTooltip(block)) + "];\n";
         if (block.childCount == 0) {
             edge(name(index) + "_fork", name(index) + "_join");
         }

@@ -1,0 +1,249 @@
+#include "chart/ChartSvg.h"
+
+#include "chart/ChartLayout.h"
+#include "chart/DiagramText.h"
+
+namespace zrchart {
+
+namespace {
+
+using Grid = ChartGrid;
+
+// Room around the chart, and the widths of text that a box or a column
+// holds, in characters of the font below.
+constexpr long kMargin = 12;
+constexpr size_t kBoxCharacters = 22;
+constexpr long kConditionCharacterWidth = 6;
+
+// Text shown as labels show it, escaped for XML character data and
+// attribute values.
+std::string xmlText(const std::string& text) {
+    std::string out;
+    for (const char ch : shownText(text)) {
+        switch (ch) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += ch;
+        }
+    }
+    return out;
+}
+
+// The text shown, cut after `characters` characters with an ellipsis.
+std::string cut(const std::string& text, size_t characters) {
+    const std::string shown = shownText(text);
+    size_t at = 0;
+    for (size_t count = 0; at < shown.size(); ++count) {
+        if (count == characters) {
+            return shown.substr(0, at) + "\u2026";
+        }
+        at += utf8Length(shown, at);
+    }
+    return shown;
+}
+
+std::string number(long value) {
+    return std::to_string(value);
+}
+
+class SvgWriter {
+  public:
+    SvgWriter(const RecipeTree& tree, const Array<CRowFinding>& findings,
+              const DiagramOptions& options)
+        : m_tree(tree),
+          m_marks(errorMarks(findings)),
+          m_options(options),
+          m_arrow((options.id.empty() ? std::string("chart") : options.id) + "_arrow") {}
+
+    std::string write() {
+        const ChartLayout layout = layoutChart(m_tree);
+        writeHead(layout);
+        m_out += "<g stroke=\"black\" stroke-width=\"1\" marker-end=\"url(#" + xmlText(m_arrow) +
+                 ")\">\n";
+        for (const LayoutEdge& edge : layout.edges) {
+            m_out += "<line x1=\"" + number(edge.x1) + "\" y1=\"" + number(edge.y1) + "\" x2=\"" +
+                     number(edge.x2) + "\" y2=\"" + number(edge.y2) + "\"/>\n";
+        }
+        m_out += "</g>\n";
+        for (const LayoutBranch& branch : layout.branches) {
+            writeCondition(branch);
+        }
+        for (const LayoutBar& bar : layout.bars) {
+            writeBar(bar);
+        }
+        for (const LayoutBox& box : layout.boxes) {
+            writeBox(box);
+        }
+        m_out += "</svg>\n";
+        return std::move(m_out);
+    }
+
+  private:
+    const ChartNode& node(int at) const { return m_tree.node(at); }
+
+    void writeHead(const ChartLayout& layout) {
+        const long width = layout.width + 2 * kMargin;
+        const long height = layout.height + 2 * kMargin;
+        const std::string id = m_options.id.empty() ? "" : " id=\"" + xmlText(m_options.id) + "\"";
+        m_out =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\"" +
+            id + " width=\"" + number(width) + "\" height=\"" + number(height) + "\" viewBox=\"" +
+            number(-kMargin) + " " + number(-kMargin) + " " + number(width) + " " + number(height) +
+            "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"12\">\n"
+            "<title>" +
+            xmlText(m_options.title) + "</title>\n<defs><marker id=\"" + xmlText(m_arrow) +
+            "\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"6\" "
+            "markerHeight=\"6\" orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\"/></marker>"
+            "</defs>\n";
+    }
+
+    static std::string rect(const LayoutRect& rect, const std::string& attributes) {
+        return "<rect x=\"" + number(rect.x) + "\" y=\"" + number(rect.y) + "\" width=\"" +
+               number(rect.width) + "\" height=\"" + number(rect.height) + "\" " + attributes +
+               "/>";
+    }
+
+    static std::string text(long x, long y, const std::string& anchor, const std::string& shown,
+                            const std::string& attributes = "") {
+        return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor +
+               "\"" + attributes + ">" + xmlText(shown) + "</text>";
+    }
+
+    static std::string title(const std::string& tooltip) {
+        return "<title>" + xmlText(tooltip) + "</title>";
+    }
+
+    // The branch's condition: its "Series" row's description, or for an Or
+    // block's first branch, the "Start Or" row's.
+    std::string conditionOf(int branch) const {
+        const ChartNode& held = node(branch);
+        if (!held.description.empty() || held.parent < 0) {
+            return held.description;
+        }
+        const ChartNode& block = node(held.parent);
+        const bool first = block.firstChild == branch;
+        return block.kind == NodeKind::OrBlock && first ? block.description : std::string();
+    }
+
+    void writeCondition(const LayoutBranch& branch) {
+        const std::string condition = conditionOf(branch.node);
+        if (condition.empty()) {
+            return;
+        }
+        const long x = branch.rect.x + Grid::kColumnWidth / 2 + 6;
+        const long room = (branch.rect.x + branch.rect.width - x) / kConditionCharacterWidth;
+        const long y = branch.rect.y - Grid::kForkRow + Grid::kForkBarTop + 2 * Grid::kBarLine +
+                       Grid::kBarGap + 13;
+        m_out += "<g class=\"condition\">" + title(condition) +
+                 text(x, y, "start", cut(condition, static_cast<size_t>(room)),
+                      " font-size=\"11\" font-style=\"italic\" fill=\"#333333\"") +
+                 "</g>\n";
+    }
+
+    void writeBar(const LayoutBar& bar) {
+        const ChartNode& block = node(bar.node);
+        const RowMark* mark = markOf(m_marks, block);
+        const std::string fill = mark != nullptr ? "fill=\"#999999\"" : "fill=\"black\"";
+        const std::string tooltip =
+            bar.join ? joinTooltip(block) : rowTooltip(m_marks, block, block.type);
+        LayoutRect line = bar.rect;
+        line.height = Grid::kBarLine;
+        m_out += std::string("<g class=\"") + (bar.join ? "join" : "fork") + "\">" +
+                 title(tooltip) + rect(line, fill);
+        if (block.kind == NodeKind::ParallelBlock) {
+            line.y += Grid::kBarLine + Grid::kBarGap;
+            m_out += rect(line, fill);
+        }
+        if (!bar.join) {
+            std::string label =
+                withID(block.kind == NodeKind::ParallelBlock ? "Parallel" : "Or", block.id);
+            if (mark != nullptr && m_options.labelFindings) {
+                label += " [" + mark->codes + "]";
+            }
+            m_out += text(bar.rect.x + bar.rect.width - 4, bar.rect.y - 4, "end", label);
+        }
+        m_out += "</g>\n";
+    }
+
+    void writeBox(const LayoutBox& box) {
+        const ChartNode& item = node(box.node);
+        const RowMark* mark = markOf(m_marks, item);
+        std::string stroke = "stroke=\"black\"";
+        std::string ink;
+        if (item.kind == NodeKind::PlainRow) {
+            stroke = "stroke=\"#7f7f7f\"";
+            ink = " fill=\"#666666\"";
+        }
+        if (mark != nullptr) {
+            stroke = "stroke=\"#8c8c8c\" stroke-dasharray=\"5,2\"";
+            ink = " fill=\"#737373\"";
+        }
+        const LayoutRect& r = box.rect;
+        m_out += "<g class=\"box\">" + title(rowTooltip(m_marks, item, item.type)) +
+                 shape(item, r, stroke);
+        std::vector<std::string> lines = {cut(boxTitle(item), kBoxCharacters)};
+        if (!item.description.empty()) {
+            lines.push_back(cut(item.description, kBoxCharacters));
+        }
+        if (mark != nullptr && m_options.labelFindings) {
+            lines.push_back(cut("[" + mark->codes + "]", kBoxCharacters));
+        }
+        const long lineHeight = 15;
+        long y = r.y + (r.height - lineHeight * static_cast<long>(lines.size())) / 2 + 11;
+        for (const std::string& line : lines) {
+            m_out += text(r.x + r.width / 2, y, "middle", line, ink);
+            y += lineHeight;
+        }
+        m_out += "</g>\n";
+    }
+
+    // A rounded box; a unit procedure's raised, a plain row's a note with a
+    // folded corner.
+    static std::string shape(const ChartNode& item, const LayoutRect& r,
+                             const std::string& stroke) {
+        if (item.kind == NodeKind::PlainRow) {
+            const long fold = 8;
+            const std::string right = number(r.x + r.width);
+            const std::string bottom = number(r.y + r.height);
+            return "<path d=\"M" + number(r.x) + "," + number(r.y) + " H" +
+                   number(r.x + r.width - fold) + " L" + right + "," + number(r.y + fold) + " V" +
+                   bottom + " H" + number(r.x) + " z\" fill=\"white\" " + stroke + "/>";
+        }
+        if (item.kind == NodeKind::UnitProcedure) {
+            const long raise = 4;
+            const LayoutRect back{r.x + raise, r.y - raise, r.width, r.height};
+            return rect(back, "fill=\"white\" " + stroke) + rect(r, "fill=\"white\" " + stroke);
+        }
+        return rect(r, "rx=\"6\" fill=\"white\" " + stroke);
+    }
+
+    const RecipeTree& m_tree;
+    RowMarks m_marks;
+    const DiagramOptions& m_options;
+    std::string m_arrow;
+    std::string m_out;
+};
+
+}  // namespace
+
+std::string diagramSvg(const RecipeTree& tree, const Array<CRowFinding>& findings,
+                       const DiagramOptions& options) {
+    return SvgWriter(tree, findings, options).write();
+}
+
+}  // namespace zrchart
