@@ -31,7 +31,9 @@ constexpr const char* kPicture = "<svg></svg>";
     std::abort();
 }
 
-bool drawEmptyPicture(const std::string& dot, std::string& svg, std::string&) {
+bool drawEmptyPicture(const zrchart::RecipeTree& tree, const Array<CRowFinding>& findings,
+                      const zrchart::DiagramOptions& options, std::string& svg, std::string&) {
+    const std::string dot = zrchart::diagramDot(tree, findings, options);
     std::string bad;
     if (!zrfuzz::wellFormedDot(dot, bad)) {
         fail("a line of the report's diagram is not well-formed DOT: " + bad, dot);

@@ -74,6 +74,11 @@ bool stepPicture(long stepID, bool labelFindings, const std::string& format, std
     return renderChart(chart.tree, chart.findings, chart.options, format, picture, error);
 }
 
+std::string stepSvg(long stepID, bool labelFindings) {
+    const StepChart chart = readStepChart(stepID, labelFindings);
+    return zrchart::diagramSvg(chart.tree, chart.findings, chart.options);
+}
+
 std::string chartTreeAnswer(long step) {
     return zrchart::treeNotation(readChart(step));
 }

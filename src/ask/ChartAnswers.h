@@ -31,6 +31,11 @@ std::string stepDiagramDot(long stepID, bool labelFindings);
 bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
                  std::string& error);
 
+// The same chart drawn as SVG on the library's own layout (see
+// zrchart::diagramSvg), whatever its size. Throws AskError when the rows
+// cannot be read.
+std::string stepSvg(long stepID, bool labelFindings);
+
 // The tree in its one-line notation.
 std::string chartTreeAnswer(long step);
 

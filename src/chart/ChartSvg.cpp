@@ -67,7 +67,8 @@ class SvgWriter {
         : m_tree(tree),
           m_marks(errorMarks(findings)),
           m_options(options),
-          m_arrow((options.id.empty() ? std::string("chart") : options.id) + "_arrow") {}
+          m_prefix(options.id.empty() ? std::string() : options.id + "_"),
+          m_arrow(m_prefix + "arrow") {}
 
     std::string write() {
         const ChartLayout layout = layoutChart(m_tree);
@@ -124,6 +125,12 @@ class SvgWriter {
                "\"" + attributes + ">" + xmlText(shown) + "</text>";
     }
 
+    // The opening of a drawn part's group, with the part's ID.
+    std::string group(const char* kind) {
+        return std::string("<g class=\"") + kind + "\" id=\"" + xmlText(m_prefix) + "node" +
+               std::to_string(++m_parts) + "\">";
+    }
+
     static std::string title(const std::string& tooltip) {
         return "<title>" + xmlText(tooltip) + "</title>";
     }
@@ -163,8 +170,7 @@ class SvgWriter {
             bar.join ? joinTooltip(block) : rowTooltip(m_marks, block, block.type);
         LayoutRect line = bar.rect;
         line.height = Grid::kBarLine;
-        m_out += std::string("<g class=\"") + (bar.join ? "join" : "fork") + "\">" +
-                 title(tooltip) + rect(line, fill);
+        m_out += group(bar.join ? "join" : "fork") + title(tooltip) + rect(line, fill);
         if (block.kind == NodeKind::ParallelBlock) {
             line.y += Grid::kBarLine + Grid::kBarGap;
             m_out += rect(line, fill);
@@ -194,8 +200,8 @@ class SvgWriter {
             ink = " fill=\"#737373\"";
         }
         const LayoutRect& r = box.rect;
-        m_out += "<g class=\"box\">" + title(rowTooltip(m_marks, item, item.type)) +
-                 shape(item, r, stroke);
+        m_out +=
+            group("box") + title(rowTooltip(m_marks, item, item.type)) + shape(item, r, stroke);
         std::vector<std::string> lines = {cut(boxTitle(item), kBoxCharacters)};
         if (!item.description.empty()) {
             lines.push_back(cut(item.description, kBoxCharacters));
@@ -226,7 +232,7 @@ class SvgWriter {
         }
         if (item.kind == NodeKind::UnitProcedure) {
             const long raise = 4;
-            const LayoutRect back{r.x + raise, r.y - raise, r.width, r.height};
+            const LayoutRect back{r.x + raise, r.y + raise, r.width, r.height};
             return rect(back, "fill=\"white\" " + stroke) + rect(r, "fill=\"white\" " + stroke);
         }
         return rect(r, "rx=\"6\" fill=\"white\" " + stroke);
@@ -235,7 +241,11 @@ class SvgWriter {
     const RecipeTree& m_tree;
     RowMarks m_marks;
     const DiagramOptions& m_options;
+    // The IDs of the picture's parts start with the picture's own, so that
+    // several pictures can share one page.
+    std::string m_prefix;
     std::string m_arrow;
+    int m_parts = 0;
     std::string m_out;
 };
 

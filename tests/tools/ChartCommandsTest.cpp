@@ -279,7 +279,8 @@ TEST_F(ChartCommands, PicturesAreDrawnUpToTheBoundsOfTheLayoutAndRefusedBeyond) 
         SCOPED_TRACE(chart.what);
         m_model.setRows(9, chart.rows);
         const std::string command = "ulimit -s 256 && exec '" + std::string(ZRSHARED_TOOL_PATH) +
-                                    "' --model '" + m_model.path() + "' diagram 9 --format svg";
+                                    "' --model '" + m_model.path() +
+                                    "' diagram 9 --format svg --layout graphviz";
         const ToolRun run = runTool({"-c", command}, "", {}, "", "/bin/sh");
         if (chart.refusal == nullptr) {
             EXPECT_EQ(run.status, 0) << run.err;

@@ -154,7 +154,7 @@ TEST_F(ReportCommand, RefusesAChartBeyondTheBoundsOfThePicturesAndWritesNothing)
                 std::to_string(level + 1) + ", Series, ";
     }
     m_model.setRows(3, rows + "Operation 99");
-    zrtest::expectUsageError(tool({"report", "1", "3", "--output", m_page}),
+    zrtest::expectUsageError(tool({"report", "1", "3", "--layout", "graphviz", "--output", m_page}),
                              "report: cannot draw step 3: its chart nests blocks 51 deep; "
                              "pictures are drawn up to 50 deep");
     EXPECT_NE(access(m_page.c_str(), F_OK), 0) << "no page";

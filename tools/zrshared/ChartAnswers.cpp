@@ -23,4 +23,12 @@ bool stepPicture(long stepID, bool labelFindings, const std::string& format, std
     }
 }
 
+std::string stepSvg(long stepID, bool labelFindings) {
+    try {
+        return zrask::stepSvg(stepID, labelFindings);
+    } catch (const zrask::AskError& error) {
+        throw ToolError(error.what());
+    }
+}
+
 }  // namespace zrtool

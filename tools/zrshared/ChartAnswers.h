@@ -17,4 +17,8 @@ std::string stepDiagramDot(long stepID, bool labelFindings);
 bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
                  std::string& error);
 
+// The same chart as SVG on the library's own layout, whatever its size.
+// Throws ToolError naming the step when its rows cannot be read.
+std::string stepSvg(long stepID, bool labelFindings);
+
 }  // namespace zrtool

@@ -20,6 +20,7 @@ struct DiagramArguments {
     std::string step;
     std::string format;
     std::string output;
+    std::string layout;
     bool findings = false;
 };
 
@@ -40,6 +41,19 @@ std::string formatOf(const DiagramArguments& arguments) {
     return "dot";
 }
 
+// The layout asked for: --layout, else the library's own grid for SVG and
+// Graphviz for PNG and DOT text (which is Graphviz's input).
+std::string layoutOf(const DiagramArguments& arguments, const std::string& format) {
+    if (arguments.layout.empty()) {
+        return format == "svg" ? "grid" : "graphviz";
+    }
+    if (arguments.layout == "grid" && format != "svg") {
+        throw ToolError("--layout grid draws SVG only; " + format +
+                        " comes from Graphviz's layout (--layout graphviz)");
+    }
+    return arguments.layout;
+}
+
 }  // namespace
 
 namespace {
@@ -47,6 +61,7 @@ namespace {
 int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     const std::string format = formatOf(arguments);
+    const std::string layout = layoutOf(arguments, format);
     if (format == "png" && arguments.output.empty() && isatty(STDOUT_FILENO) != 0) {
         throw ToolError("a PNG picture does not go to a terminal; name a file with --output");
     }
@@ -58,6 +73,8 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     bool drawn = true;
     if (format == "dot") {
         content = stepDiagramDot(stepID, arguments.findings);
+    } else if (layout == "grid") {
+        content = stepSvg(stepID, arguments.findings);
     } else {
         drawn = stepPicture(stepID, arguments.findings, format, content, error);
     }
@@ -79,8 +96,8 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
     auto arguments = std::make_shared<DiagramArguments>();
     CLI::App* command = app.add_subcommand(
         "diagram",
-        "The step drawn as a chart: DOT text, or an SVG or PNG picture drawn by Graphviz's "
-        "library");
+        "The step drawn as a chart: DOT text, an SVG picture laid out by the library, or an SVG "
+        "or PNG picture drawn by Graphviz's library");
     command->add_option("STEP", arguments->step, "Step ID")->required();
     command
         ->add_option("--format", arguments->format,
@@ -88,6 +105,12 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
         ->check(CLI::IsMember({"dot", "svg", "png"}));
     command->add_option("--output", arguments->output,
                         "File to write; standard output when missing");
+    command
+        ->add_option("--layout", arguments->layout,
+                     "grid: SVG laid out by the library, any size (the default for svg); "
+                     "graphviz: laid out by Graphviz's library, up to 50 deep and 500 boxes and "
+                     "bars (the default for png)")
+        ->check(CLI::IsMember({"grid", "graphviz"}));
     command->add_flag("--findings", arguments->findings,
                       "Label the rows that the row rules ignore with their lint codes");
     command->callback([&action, &options, arguments] {

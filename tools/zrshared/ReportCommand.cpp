@@ -18,6 +18,7 @@ struct ReportArguments {
     std::vector<std::string> steps;
     bool all = false;
     std::string output;
+    std::string layout = "grid";
 };
 
 std::vector<long> stepsOf(const ReportArguments& arguments, const ModelChoice& model) {
@@ -37,7 +38,10 @@ int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
     }
     const ModelChoice model = useModelFromOptions(options);
     const std::vector<long> steps = stepsOf(arguments, model);
-    ReportPage page("Steps of " + model.label);
+    const std::string title = "Steps of " + model.label;
+    ReportPage page = arguments.layout == "graphviz"
+                          ? ReportPage(title, ReportPage::graphvizRenderer())
+                          : ReportPage(title);
     const zrdataio::ReadFailureWatch watch;
     for (long step : steps) {
         if (!arguments.all) {
@@ -63,6 +67,11 @@ void addReportCommand(CLI::App& app, const GlobalOptions& options, CommandAction
     command->add_option("STEP", arguments->steps, "Step IDs");
     command->add_flag("--all", arguments->all, "Every step of the model");
     command->add_option("--output", arguments->output, "The HTML file to write")->required();
+    command
+        ->add_option("--layout", arguments->layout,
+                     "grid: the charts laid out by the library (default); graphviz: by "
+                     "Graphviz's library, up to 50 deep and 500 boxes and bars")
+        ->check(CLI::IsMember({"grid", "graphviz"}));
     command->callback([&action, &options, arguments] {
         action = [&options, arguments] { return runReport(options, *arguments); };
     });

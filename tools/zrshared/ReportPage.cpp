@@ -227,9 +227,18 @@ std::string inlineSvg(const std::string& svg) {
 }  // namespace
 
 ReportPage::ReportPage(const std::string& title)
-    : ReportPage(title, [](const std::string& dot, std::string& svg, std::string& error) {
-          return renderGraph(dot, "svg", svg, error);
+    : ReportPage(title, [](const zrchart::RecipeTree& tree, const Array<CRowFinding>& findings,
+                           const zrchart::DiagramOptions& options, std::string& svg, std::string&) {
+          svg = zrchart::diagramSvg(tree, findings, options);
+          return true;
       }) {}
+
+ReportPage::SvgRenderer ReportPage::graphvizRenderer() {
+    return [](const zrchart::RecipeTree& tree, const Array<CRowFinding>& findings,
+              const zrchart::DiagramOptions& options, std::string& svg, std::string& error) {
+        return renderChart(tree, findings, options, "svg", svg, error);
+    };
+}
 
 ReportPage::ReportPage(const std::string& title, SvgRenderer render)
     : m_title(title), m_render(std::move(render)) {}
@@ -241,12 +250,7 @@ void ReportPage::addStep(long stepID, const ModelChoice& model) {
     options.id = "step_" + std::to_string(stepID) + "_chart";
     std::string svg;
     std::string error;
-    // The bounds of what a picture is drawn for hold whatever draws it.
-    const std::string beyond = zrask::chartBeyondDrawingBounds(view.tree);
-    if (!beyond.empty()) {
-        throw ToolError("cannot draw step " + std::to_string(stepID) + ": " + beyond);
-    }
-    if (!m_render(zrchart::diagramDot(view.tree, view.findings, options), svg, error)) {
+    if (!m_render(view.tree, view.findings, options, svg, error)) {
         throw ToolError("cannot draw step " + std::to_string(stepID) + ": " + error);
     }
     const std::string id = std::to_string(stepID);

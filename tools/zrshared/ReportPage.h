@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ToolContext.h"
+#include "ZRSharedClasses.h"
 
 // The report page of steps: one self-contained HTML page, with no script and
 // nothing fetched from elsewhere, that shows each step's rows with lint's
@@ -15,16 +16,23 @@ namespace zrtool {
 
 class ReportPage {
   public:
-    // Draws a step's DOT graph as an SVG document; false, with the reason
-    // in `error`, when it cannot.
-    using SvgRenderer =
-        std::function<bool(const std::string& dot, std::string& svg, std::string& error)>;
+    // Draws a step's chart as an SVG document; false, with the reason in
+    // `error`, when it cannot.
+    using SvgRenderer = std::function<bool(
+        const zrchart::RecipeTree& tree, const Array<CRowFinding>& findings,
+        const zrchart::DiagramOptions& options, std::string& svg, std::string& error)>;
 
-    // A page with this title and no step yet, whose charts Graphviz draws.
+    // A page with this title and no step yet, whose charts the library's
+    // own layout draws (zrchart::diagramSvg).
     explicit ReportPage(const std::string& title);
 
-    // The same, its charts drawn by `render` (the fuzz target's stand-in).
+    // The same, its charts drawn by `render`: Graphviz (graphvizRenderer),
+    // or the fuzz target's stand-in.
     ReportPage(const std::string& title, SvgRenderer render);
+
+    // Draws with Graphviz's library, refusing charts beyond the bounds of
+    // its layout (zrask::renderChart).
+    static SvgRenderer graphvizRenderer();
 
     // Adds the section of a step of the model in use; throws ToolError when
     // its rows cannot be read or its chart cannot be drawn.
