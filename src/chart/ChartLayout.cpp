@@ -117,8 +117,10 @@ class LayoutBuilder {
     void leaveBlock(int at) {
         const LayoutRect& rect = place(at).rect;
         const long bar = barHeight(node(at).kind);
-        m_layout.bars.push_back({at, false, {rect.x, rect.y + Grid::kForkBarTop, rect.width, bar}});
-        m_layout.bars.push_back({at, true, {rect.x, joinBarTop(at), rect.width, bar}});
+        const long left = rect.x + Grid::kBarInset;
+        const long width = rect.width - 2 * Grid::kBarInset;
+        m_layout.bars.push_back({at, false, {left, rect.y + Grid::kForkBarTop, width, bar}});
+        m_layout.bars.push_back({at, true, {left, joinBarTop(at), width, bar}});
         if (node(at).firstChild < 0) {
             edge(rect.x + Grid::kColumnWidth / 2, forkBarBottom(at), joinBarTop(at));
         }

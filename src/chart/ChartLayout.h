@@ -32,6 +32,9 @@ struct ChartGrid {
     /// apart), an Or block's one.
     static constexpr long kBarLine = 3;
     static constexpr long kBarGap = 2;
+    /// A bar stops this far inside its block's outer columns, so that the
+    /// bars of blocks side by side stay apart.
+    static constexpr long kBarInset = 6;
 };
 
 /// A rectangle on the grid: its top-left corner and its size, in pixels.
@@ -48,7 +51,8 @@ struct LayoutBox {
     LayoutRect rect;
 };
 
-/// A block's fork or join bar, as wide as the block's branches side by side.
+/// A block's fork or join bar, across the block's branches side by side
+/// (kBarInset inside their outer edges).
 struct LayoutBar {
     int node = -1;
     bool join = false;

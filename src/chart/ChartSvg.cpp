@@ -219,16 +219,15 @@ class SvgWriter {
     }
 
     // A rounded box; a unit procedure's raised, a plain row's a note with a
-    // folded corner.
+    // folded corner. The box's own rectangle comes last of its rectangles.
     static std::string shape(const ChartNode& item, const LayoutRect& r,
                              const std::string& stroke) {
         if (item.kind == NodeKind::PlainRow) {
             const long fold = 8;
-            const std::string right = number(r.x + r.width);
-            const std::string bottom = number(r.y + r.height);
-            return "<path d=\"M" + number(r.x) + "," + number(r.y) + " H" +
-                   number(r.x + r.width - fold) + " L" + right + "," + number(r.y + fold) + " V" +
-                   bottom + " H" + number(r.x) + " z\" fill=\"white\" " + stroke + "/>";
+            const long right = r.x + r.width;
+            return rect(r, "fill=\"white\" " + stroke) + "<path d=\"M" + number(right - fold) +
+                   "," + number(r.y) + " V" + number(r.y + fold) + " H" + number(right) +
+                   "\" fill=\"none\" " + stroke + "/>";
         }
         if (item.kind == NodeKind::UnitProcedure) {
             const long raise = 4;
