@@ -52,8 +52,11 @@ StepChart readStepChart(long stepID, bool labelFindings) {
     }
     StepChart chart;
     chart.tree = zrchart::RecipeTree::fromRead(*read, true);
-    for (const CRowFinding& finding :
-         zradvice::findInRows(read->storedRows(), CRowFinding::Level::Both)) {
+    const auto found = zradvice::findInRows(read->storedRows(), CRowFinding::Level::Both);
+    // Storage for all of them at once: the array grows by ten slots, which
+    // for a step of 100,000 findings took a minute and a half.
+    chart.findings = Array<CRowFinding>(static_cast<int>(found.size()));
+    for (const CRowFinding& finding : found) {
         chart.findings.add(finding);
     }
     chart.options.title = "step " + std::to_string(stepID);

@@ -186,6 +186,13 @@ class SvgWriter {
         m_out += "</g>\n";
     }
 
+    // The tooltip of a box: as diagramDot's, and the whole description,
+    // which the box may show cut.
+    std::string boxTooltip(const ChartNode& item) const {
+        const std::string tooltip = rowTooltip(m_marks, item, item.type);
+        return item.description.empty() ? tooltip : tooltip + " \u2014 " + item.description;
+    }
+
     void writeBox(const LayoutBox& box) {
         const ChartNode& item = node(box.node);
         const RowMark* mark = markOf(m_marks, item);
@@ -200,8 +207,7 @@ class SvgWriter {
             ink = " fill=\"#737373\"";
         }
         const LayoutRect& r = box.rect;
-        m_out +=
-            group("box") + title(rowTooltip(m_marks, item, item.type)) + shape(item, r, stroke);
+        m_out += group("box") + title(boxTooltip(item)) + shape(item, r, stroke);
         std::vector<std::string> lines = {cut(boxTitle(item), kBoxCharacters)};
         if (!item.description.empty()) {
             lines.push_back(cut(item.description, kBoxCharacters));

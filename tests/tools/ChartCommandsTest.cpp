@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,220 @@ TEST_F(ChartCommands, PicturesAreDrawnUpToTheBoundsOfTheLayoutAndRefusedBeyond) 
             const ToolRun dot = tool({"diagram", "9"});
             EXPECT_EQ(dot.status, 0) << dot.err;
         }
+    }
+}
+
+// The parts of an SVG picture of the library's layout, read back from it.
+struct SvgPicture {
+    struct Rect {
+        long x, y, width, height;
+    };
+    struct Line {
+        long x1, y1, x2, y2;
+    };
+    std::vector<Rect> boxes;  // each box's own rectangle
+    std::vector<Rect> bars;   // each fork's and join's outer line
+    std::vector<Line> lines;
+};
+
+SvgPicture readSvg(const std::string& svg) {
+    SvgPicture picture;
+    const std::regex group("<g class=\"(box|fork|join)\"[^>]*>(.*)</g>");
+    const std::regex rect("<rect x=\"(-?\\d+)\" y=\"(-?\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"");
+    const std::regex line("<line x1=\"(\\d+)\" y1=\"(\\d+)\" x2=\"(\\d+)\" y2=\"(\\d+)\"/>");
+    size_t start = 0;
+    for (size_t end = svg.find('\n'); end != std::string::npos; end = svg.find('\n', start)) {
+        const std::string text = svg.substr(start, end - start);
+        start = end + 1;
+        std::smatch match;
+        if (std::regex_match(text, match, line)) {
+            picture.lines.push_back({std::stol(match[1]), std::stol(match[2]), std::stol(match[3]),
+                                     std::stol(match[4])});
+            continue;
+        }
+        if (!std::regex_search(text, match, group)) {
+            continue;
+        }
+        const bool box = match[1] == "box";
+        std::vector<SvgPicture::Rect> rects;
+        const std::string inner = match[2];
+        for (std::sregex_iterator at(inner.begin(), inner.end(), rect), none; at != none; ++at) {
+            rects.push_back({std::stol((*at)[1]), std::stol((*at)[2]), std::stol((*at)[3]),
+                             std::stol((*at)[4])});
+        }
+        if (rects.empty()) {
+            continue;
+        }
+        // A box's own rectangle comes last; a bar's outer line first.
+        (box ? picture.boxes : picture.bars).push_back(box ? rects.back() : rects.front());
+    }
+    return picture;
+}
+
+bool overlap(const SvgPicture::Rect& a, const SvgPicture::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// Whether a part's bottom (or top) edge passes through the point.
+bool onEdgeOfAPart(const SvgPicture& picture, long x, long y, bool bottom) {
+    auto touches = [&](const SvgPicture::Rect& r, long extra) {
+        return x >= r.x && x <= r.x + r.width && y == (bottom ? r.y + r.height + extra : r.y);
+    };
+    for (const auto& box : picture.boxes) {
+        if (touches(box, 0)) {
+            return true;
+        }
+    }
+    // A parallel block's bar is two lines; an edge leaves its lower one.
+    for (const auto& bar : picture.bars) {
+        if (touches(bar, 0) || touches(bar, 5)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What is wrong with the picture; empty when nothing is.
+std::string pictureProblem(const SvgPicture& picture) {
+    std::vector<SvgPicture::Rect> parts = picture.boxes;
+    parts.insert(parts.end(), picture.bars.begin(), picture.bars.end());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            if (overlap(parts[i], parts[j])) {
+                return "parts " + std::to_string(i) + " and " + std::to_string(j) + " overlap";
+            }
+        }
+    }
+    for (const auto& line : picture.lines) {
+        if ((line.x1 != line.x2 && line.y1 != line.y2) ||
+            !onEdgeOfAPart(picture, line.x1, line.y1, true) ||
+            !onEdgeOfAPart(picture, line.x2, line.y2, false)) {
+            return "the edge at " + std::to_string(line.x1) + "," + std::to_string(line.y1) +
+                   " is not straight from part to part";
+        }
+    }
+    // Each block's fork, then its join, across the same columns.
+    for (size_t at = 0; at + 1 < picture.bars.size(); at += 2) {
+        if (picture.bars[at].x != picture.bars[at + 1].x ||
+            picture.bars[at].width != picture.bars[at + 1].width) {
+            return "a join not across its fork's branches";
+        }
+    }
+    return "";
+}
+
+// Every step of the sample model, and the chart of every kind of node: the
+// picture read back has a box for each box of the DOT graph, a bar for each
+// bar and a line for each edge, nothing drawn over anything else, and every
+// edge straight from one part to the next.
+TEST_F(ChartDiagram, OwnLayoutDrawsEveryPartOnceWithStraightEdgesAndNoOverlap) {
+    std::vector<std::vector<std::string>> models;
+    for (const char* step : {"1", "2", "3", "4"}) {
+        models.push_back({step});
+    }
+    models.push_back({"4", "--model", m_model.path()});
+    models.push_back({"1", "--model", m_model.path()});
+    for (const auto& model : models) {
+        SCOPED_TRACE(model.size() == 1 ? "sample step " + model[0] : "step " + model[0]);
+        std::vector<std::string> words = {"diagram"};
+        words.insert(words.end(), model.begin(), model.end());
+        const ToolRun dot = runTool(words);
+        words.insert(words.end(), {"--format", "svg"});
+        const ToolRun svg = runTool(words);
+        ASSERT_EQ(svg.status, 0) << svg.err;
+        EXPECT_EQ(svg.out.rfind("<?xml", 0), 0u);
+        const SvgPicture picture = readSvg(svg.out);
+        EXPECT_EQ(pictureProblem(picture), "") << svg.out;
+        EXPECT_EQ(picture.boxes.size(), countOf(dot.out, " [label="));
+        EXPECT_EQ(picture.bars.size(), 2 * countOf(dot.out, "_fork [shape=plain"));
+        EXPECT_EQ(picture.lines.size(), countOf(dot.out, " -> "));
+        EXPECT_EQ(svg.out.find("Generated by graphviz"), std::string::npos);
+    }
+}
+
+TEST_F(ChartDiagram, OwnLayoutShowsWhatTheGraphvizPictureShowsAndBranchConditions) {
+    m_model.setRows(5,
+                    "Start Or 30, Operation 1, Series 31, Operation 2, End Or, Start Parallel 40, "
+                    "Series 41, Operation 3, Series 42, Operation 4, End Parallel");
+    m_model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) VALUES "
+        "(5, 'Start Or', 30, 'pH < 7'), (5, 'Series', 31, 'pH >= 7 & \"clear\"'), "
+        "(5, 'Series', 41, 'always'), (5, 'Operation', 2, 'Neutralise the batch with caustic "
+        "soda until clear')");
+    const ToolRun run = tool({"diagram", "5", "--format", "svg", "--findings"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const struct {
+        const char* what;
+        const char* part;
+        size_t count;
+    } parts[] = {
+        {"the Start Or's description labels the first branch", ">pH &lt; 7</text>", 1},
+        {"a Series's description labels its branch, escaped, cut to its column",
+         ">pH &gt;= 7 &amp; &quot;cle\u2026</text>", 1},
+        {"and whole in its tooltip", "<title>pH &gt;= 7 &amp; &quot;clear&quot;</title>", 1},
+        {"a parallel branch's condition", ">always</text>", 1},
+        {"a long description cut in its box", ">Neutralise the batch w\u2026</text>", 1},
+        {"and whole in the tooltip",
+         "<title>Operation 2 (row 4) \u2014 Neutralise the batch with caustic soda until "
+         "clear</title>",
+         1},
+        {"the Or block's single bars", "<g class=\"fork\"", 2},
+        {"block IDs", ">Or 30</text>", 1},
+        {"block IDs", ">Parallel 40</text>", 1},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.what);
+        EXPECT_EQ(countOf(run.out, part.part), part.count) << run.out;
+    }
+
+    const ToolRun marked = tool({"diagram", "4", "--format", "svg", "--findings"});
+    ASSERT_EQ(marked.status, 0) << marked.err;
+    for (const char* part :
+         {">[item-outside-series]</text>", ">Comment 8</text>", ">Charge &quot;A&quot; \\ stir<",
+          "stroke-dasharray", "<title>Operation 3 (row 10): item-outside-series: "}) {
+        EXPECT_NE(marked.out.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(countOf(marked.out, "Operation 6"), 0u) << "the hidden row";
+}
+
+TEST_F(ChartDiagram, ChoosesTheLayoutBySvgOrPngAndRefusesOwnLayoutForOtherFormats) {
+    const ToolRun graphviz = tool({"diagram", "4", "--format", "svg", "--layout", "graphviz"});
+    EXPECT_EQ(graphviz.status, 0) << graphviz.err;
+    EXPECT_NE(graphviz.out.find("Generated by graphviz"), std::string::npos);
+    const std::string png = m_folder.file("step.png");
+    EXPECT_EQ(tool({"diagram", "4", "--output", png, "--layout", "graphviz"}).status, 0);
+    for (const char* format : {"png", "dot"}) {
+        SCOPED_TRACE(format);
+        zrtest::expectUsageError(tool({"diagram", "4", "--format", format, "--layout", "grid"}),
+                                 std::string("diagram: --layout grid draws SVG only; ") + format +
+                                     " comes from Graphviz's layout (--layout graphviz)");
+    }
+    zrtest::expectUsageError(tool({"diagram", "4", "--layout", "neato"}), "--layout");
+}
+
+// The own layout has no bounds: 100,000 blocks deep, or 100,000 branches
+// side by side, draw on a small stack.
+TEST_F(ChartCommands, OwnLayoutDrawsDeepAndWideChartsOnASmallStack) {
+    const struct {
+        const char* what;
+        std::vector<zrdataio::StoredRow> rows;
+        size_t forks;
+        size_t boxes;
+    } charts[] = {
+        {"100,000 deep", nestedRows(100000), 100000, 100001},
+        {"100,000 wide", wideRows(100000), 1, 100000},
+    };
+    for (const auto& chart : charts) {
+        SCOPED_TRACE(chart.what);
+        m_model.setRows(9, chart.rows);
+        const std::string command = "ulimit -s 256 && exec '" + std::string(ZRSHARED_TOOL_PATH) +
+                                    "' --model '" + m_model.path() + "' diagram 9 --format svg";
+        const ToolRun run = runTool({"-c", command}, "", {}, "", "/bin/sh");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(countOf(run.out, "<g class=\"fork\""), chart.forks);
+        EXPECT_EQ(countOf(run.out, "<g class=\"box\""), chart.boxes);
+        EXPECT_NE(run.out.find("</svg>"), std::string::npos);
     }
 }
 
