@@ -45,7 +45,7 @@ std::string xmlText(const std::string& text) {
 
 // The text shown, cut after `characters` characters with an ellipsis.
 std::string cut(const std::string& text, size_t characters) {
-    const std::string shown = shownText(text);
+    std::string shown = shownText(text);
     size_t at = 0;
     for (size_t count = 0; at < shown.size(); ++count) {
         if (count == characters) {

@@ -66,121 +66,136 @@ class Anchors {
 // only (exactly, as all boxes are alike on the grid), not part against part.
 constexpr size_t kPairwiseParts = 4000;
 
-// What is wrong with the layout of the tree; empty when nothing is.
-std::string layoutProblem(const RecipeTree& tree, const ChartLayout& layout) {
-    const auto nodes = static_cast<size_t>(tree.size());
-    std::vector<int> boxes(nodes), forks(nodes), joins(nodes), branches(nodes);
-    std::vector<LayoutRect> branchRect(nodes), forkRect(nodes), joinRect(nodes);
-    std::vector<LayoutRect> parts;
-    const LayoutRect whole{0, 0, layout.width, layout.height};
-    Anchors tops;
-    Anchors bottoms;
-    auto addPart = [&](const LayoutRect& rect) {
+// What the layout draws of each node, by node index.
+struct Drawn {
+    explicit Drawn(const RecipeTree& tree, const ChartLayout& layout)
+        : boxes(size(tree)),
+          forks(size(tree)),
+          joins(size(tree)),
+          branches(size(tree)),
+          branchRect(size(tree)),
+          forkRect(size(tree)),
+          joinRect(size(tree)) {
+        for (const auto& box : layout.boxes) {
+            ++boxes[index(box.node)];
+            addPart(box.rect);
+        }
+        for (const auto& bar : layout.bars) {
+            ++(bar.join ? joins : forks)[index(bar.node)];
+            (bar.join ? joinRect : forkRect)[index(bar.node)] = bar.rect;
+            addPart(bar.rect);
+        }
+        for (const auto& branch : layout.branches) {
+            ++branches[index(branch.node)];
+            branchRect[index(branch.node)] = branch.rect;
+        }
+        tops.sort();
+        bottoms.sort();
+    }
+
+    static size_t size(const RecipeTree& tree) { return static_cast<size_t>(tree.size()); }
+    static size_t index(int node) { return static_cast<size_t>(node); }
+
+    void addPart(const LayoutRect& rect) {
         parts.push_back(rect);
         tops.add(rect.y, rect.x, rect.x + rect.width);
         bottoms.add(rect.y + rect.height, rect.x, rect.x + rect.width);
-    };
-    for (const auto& box : layout.boxes) {
-        ++boxes[static_cast<size_t>(box.node)];
-        const bool onGrid = (box.rect.x - (ChartGrid::kColumnWidth - ChartGrid::kBoxWidth) / 2) %
-                                    ChartGrid::kColumnWidth ==
-                                0 &&
-                            box.rect.width == ChartGrid::kBoxWidth &&
-                            box.rect.height == ChartGrid::kBoxHeight;
-        if (!onGrid || !inside(box.rect, whole)) {
-            return "box of node " + std::to_string(box.node) + " off the grid or outside";
-        }
-        addPart(box.rect);
     }
-    for (const auto& bar : layout.bars) {
-        (bar.join ? joins : forks)[static_cast<size_t>(bar.node)]++;
-        (bar.join ? joinRect : forkRect)[static_cast<size_t>(bar.node)] = bar.rect;
-        if (!inside(bar.rect, whole)) {
-            return "bar of node " + std::to_string(bar.node) + " outside the chart";
-        }
-        addPart(bar.rect);
-    }
-    for (const auto& branch : layout.branches) {
-        ++branches[static_cast<size_t>(branch.node)];
-        branchRect[static_cast<size_t>(branch.node)] = branch.rect;
-    }
-    size_t expectedEdges = 0;
+
+    std::vector<int> boxes, forks, joins, branches;
+    std::vector<LayoutRect> branchRect, forkRect, joinRect;
+    std::vector<LayoutRect> parts;
+    Anchors tops;
+    Anchors bottoms;
+};
+
+// Whether each node is drawn exactly once, as what it is.
+std::string drawnOnceProblem(const RecipeTree& tree, const Drawn& drawn) {
     for (int at = 0; at < tree.size(); ++at) {
-        const auto index = static_cast<size_t>(at);
-        const zrchart::ChartNode& node = tree.node(at);
-        const bool leaf = zrchart::isItem(node.kind) || node.kind == NodeKind::PlainRow;
-        const bool block = zrchart::isBlock(node.kind);
-        const bool branch = node.kind == NodeKind::Branch;
-        if (boxes[index] != (leaf ? 1 : 0) || forks[index] != (block ? 1 : 0) ||
-            joins[index] != (block ? 1 : 0) || branches[index] != (branch ? 1 : 0)) {
+        const size_t i = Drawn::index(at);
+        const NodeKind kind = tree.node(at).kind;
+        const bool leaf = zrchart::isItem(kind) || kind == NodeKind::PlainRow;
+        const bool block = zrchart::isBlock(kind);
+        if (drawn.boxes[i] != (leaf ? 1 : 0) || drawn.forks[i] != (block ? 1 : 0) ||
+            drawn.joins[i] != (block ? 1 : 0) ||
+            drawn.branches[i] != (kind == NodeKind::Branch ? 1 : 0)) {
             return "node " + std::to_string(at) + " not drawn exactly once";
         }
-        if (branch) {
-            const bool inBlock = node.parent >= 0;
-            expectedEdges += node.childCount > 0 ? static_cast<size_t>(node.childCount - 1) : 0;
-            expectedEdges += inBlock ? (node.firstChild < 0 ? 1 : 2) : 0;
-        }
-        if (!block) {
-            continue;
-        }
-        if (node.firstChild < 0) {
-            ++expectedEdges;
-            if (forkRect[index].width != ChartGrid::kColumnWidth - 2 * ChartGrid::kBarInset) {
-                return "block " + std::to_string(at) + " without branches not one column wide";
-            }
-            continue;
-        }
-        const LayoutRect& first = branchRect[static_cast<size_t>(node.firstChild)];
-        const LayoutRect& last = branchRect[static_cast<size_t>(node.lastChild)];
-        const LayoutRect& fork = forkRect[index];
-        const LayoutRect& join = joinRect[index];
-        if (fork.x != first.x + ChartGrid::kBarInset ||
-            fork.x + fork.width != last.x + last.width - ChartGrid::kBarInset || join.x != fork.x ||
-            join.width != fork.width) {
-            return "the bars of block " + std::to_string(at) + " do not span its branches";
-        }
-        for (int held = node.firstChild; held >= 0; held = tree.node(held).nextSibling) {
-            const LayoutRect& rect = branchRect[static_cast<size_t>(held)];
-            const int next = tree.node(held).nextSibling;
-            if (rect.y < fork.y + fork.height || rect.y + rect.height > join.y ||
-                (next >= 0 && branchRect[static_cast<size_t>(next)].x != rect.x + rect.width)) {
-                return "branch " + std::to_string(held) + " not between its bars, side by side";
-            }
+    }
+    return "";
+}
+
+// Whether the block's bars span exactly its branches, which stand side by
+// side between them.
+std::string barProblem(const RecipeTree& tree, const Drawn& drawn, int block) {
+    const zrchart::ChartNode& node = tree.node(block);
+    const LayoutRect& fork = drawn.forkRect[Drawn::index(block)];
+    const LayoutRect& join = drawn.joinRect[Drawn::index(block)];
+    if (node.firstChild < 0) {
+        const bool oneColumn = fork.width == ChartGrid::kColumnWidth - 2 * ChartGrid::kBarInset;
+        return oneColumn ? "" : "block " + std::to_string(block) + " not one column wide";
+    }
+    const LayoutRect& first = drawn.branchRect[Drawn::index(node.firstChild)];
+    const LayoutRect& last = drawn.branchRect[Drawn::index(node.lastChild)];
+    if (fork.x != first.x + ChartGrid::kBarInset ||
+        fork.x + fork.width != last.x + last.width - ChartGrid::kBarInset || join.x != fork.x ||
+        join.width != fork.width) {
+        return "the bars of block " + std::to_string(block) + " do not span its branches";
+    }
+    for (int held = node.firstChild; held >= 0; held = tree.node(held).nextSibling) {
+        const LayoutRect& rect = drawn.branchRect[Drawn::index(held)];
+        const int next = tree.node(held).nextSibling;
+        if (rect.y < fork.y + fork.height || rect.y + rect.height > join.y ||
+            (next >= 0 && drawn.branchRect[Drawn::index(next)].x != rect.x + rect.width)) {
+            return "branch " + std::to_string(held) + " not between its bars, side by side";
         }
     }
-    for (const auto& box : layout.boxes) {
-        const int branch = tree.node(box.node).parent;
-        if (!inside(box.rect, branchRect[static_cast<size_t>(branch)])) {
-            return "box of node " + std::to_string(box.node) + " outside its branch";
+    return "";
+}
+
+// The edges a tree has: one between parts that follow one another, one
+// from the fork and one to the join of each branch of a block (one from
+// fork to join for an empty branch), one for a block without branches.
+size_t edgesOf(const RecipeTree& tree) {
+    size_t edges = 0;
+    for (int at = 0; at < tree.size(); ++at) {
+        const zrchart::ChartNode& node = tree.node(at);
+        if (node.kind == NodeKind::Branch) {
+            edges += node.childCount > 0 ? static_cast<size_t>(node.childCount - 1) : 0;
+            edges += node.parent < 0 ? 0 : (node.firstChild < 0 ? 1 : 2);
+        } else if (zrchart::isBlock(node.kind) && node.firstChild < 0) {
+            ++edges;
         }
     }
-    tops.sort();
-    bottoms.sort();
-    if (layout.edges.size() != expectedEdges) {
-        return std::to_string(layout.edges.size()) + " edges, not " + std::to_string(expectedEdges);
-    }
+    return edges;
+}
+
+// Whether every edge runs straight from the bottom of one part to the top
+// of another.
+std::string edgeProblem(const ChartLayout& layout, const Drawn& drawn) {
     for (const auto& edge : layout.edges) {
         const bool straight =
             (edge.x1 == edge.x2 && edge.y1 < edge.y2) || (edge.y1 == edge.y2 && edge.x1 != edge.x2);
-        if (!straight || !bottoms.holds(edge.y1, edge.x1) || !tops.holds(edge.y2, edge.x2)) {
+        if (!straight || !drawn.bottoms.holds(edge.y1, edge.x1) ||
+            !drawn.tops.holds(edge.y2, edge.x2)) {
             return "edge at x " + std::to_string(edge.x1) + " from y " + std::to_string(edge.y1) +
                    " to " + std::to_string(edge.y2) + " not straight from part to part";
         }
     }
-    if (parts.size() <= kPairwiseParts) {
-        for (size_t i = 0; i < parts.size(); ++i) {
-            for (size_t j = i + 1; j < parts.size(); ++j) {
-                if (overlap(parts[i], parts[j])) {
-                    return "two parts overlap at x " + std::to_string(parts[i].x) + ", y " +
-                           std::to_string(parts[i].y);
-                }
+    return "";
+}
+
+// Whether any two parts overlap: every pair of a small chart, the boxes
+// (given by their corners) of any.
+std::string overlapProblem(const Drawn& drawn, std::vector<std::pair<long, long>>& corners) {
+    const size_t pairwise = drawn.parts.size() <= kPairwiseParts ? drawn.parts.size() : 0;
+    for (size_t i = 0; i < pairwise; ++i) {
+        for (size_t j = i + 1; j < pairwise; ++j) {
+            if (overlap(drawn.parts[i], drawn.parts[j])) {
+                return "two parts overlap at x " + std::to_string(drawn.parts[i].x) + ", y " +
+                       std::to_string(drawn.parts[i].y);
             }
         }
-        return "";
-    }
-    std::vector<std::pair<long, long>> corners;
-    for (const auto& box : layout.boxes) {
-        corners.emplace_back(box.rect.x, box.rect.y);
     }
     std::sort(corners.begin(), corners.end());
     for (size_t i = 1; i < corners.size(); ++i) {
@@ -190,6 +205,48 @@ std::string layoutProblem(const RecipeTree& tree, const ChartLayout& layout) {
         }
     }
     return "";
+}
+
+// Whether any part lies outside the chart, a box off the grid or outside
+// its branch, or two parts overlap.
+std::string placementProblem(const RecipeTree& tree, const ChartLayout& layout,
+                             const Drawn& drawn) {
+    const LayoutRect whole{0, 0, layout.width, layout.height};
+    for (const LayoutRect& part : drawn.parts) {
+        if (!inside(part, whole)) {
+            return "a part outside the chart";
+        }
+    }
+    std::vector<std::pair<long, long>> corners;
+    for (const auto& box : layout.boxes) {
+        const long column = box.rect.x - (ChartGrid::kColumnWidth - ChartGrid::kBoxWidth) / 2;
+        if (column % ChartGrid::kColumnWidth != 0 || box.rect.width != ChartGrid::kBoxWidth ||
+            box.rect.height != ChartGrid::kBoxHeight ||
+            !inside(box.rect, drawn.branchRect[Drawn::index(tree.node(box.node).parent)])) {
+            return "box of node " + std::to_string(box.node) + " off the grid or its branch";
+        }
+        corners.emplace_back(box.rect.x, box.rect.y);
+    }
+    return overlapProblem(drawn, corners);
+}
+
+// What is wrong with the layout of the tree; empty when nothing is.
+std::string layoutProblem(const RecipeTree& tree, const ChartLayout& layout) {
+    const Drawn drawn(tree, layout);
+    std::string problem = drawnOnceProblem(tree, drawn);
+    for (int at = 0; problem.empty() && at < tree.size(); ++at) {
+        if (zrchart::isBlock(tree.node(at).kind)) {
+            problem = barProblem(tree, drawn, at);
+        }
+    }
+    if (problem.empty() && layout.edges.size() != edgesOf(tree)) {
+        problem =
+            std::to_string(layout.edges.size()) + " edges, not " + std::to_string(edgesOf(tree));
+    }
+    if (problem.empty()) {
+        problem = edgeProblem(layout, drawn);
+    }
+    return problem.empty() ? placementProblem(tree, layout, drawn) : problem;
 }
 
 // The layout as text, to compare two layouts whole.
@@ -341,14 +398,14 @@ TEST(ChartLayoutTest, LaysOutAndDrawsDeepAndWideChartsOnASmallStack) {
         BigChart big{RecipeTree::fromRows(chart.rows), {}, 0};
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
-        pthread_attr_setstacksize(&attributes, 256 * 1024);
+        pthread_attr_setstacksize(&attributes, size_t{256} * 1024);
         pthread_t thread;
         ASSERT_EQ(pthread_create(&thread, &attributes, layOutAndDraw, &big), 0);
         pthread_join(thread, nullptr);
         pthread_attr_destroy(&attributes);
         EXPECT_EQ(layoutProblem(big.tree, big.layout), "");
         EXPECT_EQ(big.layout.bars.size(), chart.bars);
-        EXPECT_GT(big.svgLength, 100000u * 100);
+        EXPECT_GT(big.svgLength, size_t{100000} * 100);
     }
 }
 
