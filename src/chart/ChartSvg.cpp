@@ -15,30 +15,50 @@ constexpr long kMargin = 12;
 constexpr size_t kBoxCharacters = 22;
 constexpr long kConditionCharacterWidth = 6;
 
+// The code point of the UTF-8 sequence of `length` bytes at `at`.
+char32_t codePoint(const std::string& text, size_t at, size_t length) {
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t point = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+    for (size_t i = 1; i < length; ++i) {
+        point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    }
+    return point;
+}
+
+// Whether XML 1.0 takes the sequence as a character: written in its
+// shortest form, not a surrogate, not U+FFFE or U+FFFF, at most U+10FFFF.
+bool xmlCharacter(const std::string& text, size_t at, size_t length) {
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    const char32_t point = codePoint(text, at, length);
+    return point >= kLeast[length] && (point < 0xD800 || point > 0xDFFF) && point != 0xFFFE &&
+           point != 0xFFFF && point <= 0x10FFFF;
+}
+
 // Text shown as labels show it, escaped for XML character data and
-// attribute values.
+// attribute values; a character that XML does not take shows as "?".
 std::string xmlText(const std::string& text) {
+    const std::string shown = shownText(text);
     std::string out;
-    for (const char ch : shownText(text)) {
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += ch;
+    out.reserve(shown.size());
+    for (size_t at = 0; at < shown.size();) {
+        const size_t length = utf8Length(shown, at);
+        const char ch = shown[at];
+        if (length > 1) {
+            xmlCharacter(shown, at, length) ? out.append(shown, at, length) : out.append("?");
+        } else if (ch == '&') {
+            out += "&amp;";
+        } else if (ch == '<') {
+            out += "&lt;";
+        } else if (ch == '>') {
+            out += "&gt;";
+        } else if (ch == '"') {
+            out += "&quot;";
+        } else if (ch == '\'') {
+            out += "&apos;";
+        } else {
+            out += ch;
         }
+        at += length;
     }
     return out;
 }

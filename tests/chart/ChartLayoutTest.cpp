@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "FuzzRows.h"
+#include "HostileRows.h"
 #include "ZRSharedClasses.h"
+#include "advice/StepAdvice.h"
 #include "support/ModelFixture.h"
+#include "support/WellFormedXml.h"
 #include "support/WorkedExamples.h"
 
 namespace {
@@ -406,6 +409,39 @@ TEST(ChartLayoutTest, LaysOutAndDrawsDeepAndWideChartsOnASmallStack) {
         EXPECT_EQ(layoutProblem(big.tree, big.layout), "");
         EXPECT_EQ(big.layout.bars.size(), chart.bars);
         EXPECT_GT(big.svgLength, size_t{100000} * 100);
+    }
+}
+
+// Hostile text in types, descriptions, the title and the ID (quotes, markup,
+// control bytes, bytes that are not UTF-8, surrogates and U+FFFE written in
+// UTF-8), with lint's findings marked: the SVG is well-formed XML whatever
+// the rows say, its layout sound.
+TEST(ChartLayoutTest, HostileTextDrawsAsWellFormedSvg) {
+    std::mt19937 random(20270105);
+    const std::string unsafe[] = {"\xed\xa0\x80", "\xef\xbf\xbe", "\xc0\xaf", "\xf4\x90\x80\x80"};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bytes(std::uniform_int_distribution<size_t>(0, 400)(random));
+        for (uint8_t& byte : bytes) {
+            byte = static_cast<uint8_t>(random());
+        }
+        zrfuzz::ByteReader input(bytes.data(), bytes.size());
+        zrchart::DiagramOptions options;
+        options.labelFindings = (input.byte() & 1) != 0;
+        options.title = zrfuzz::hostileText(input) + unsafe[round % 4];
+        options.id = zrfuzz::hostileText(input);
+        std::vector<zrfuzz::HostileRow> rows = zrfuzz::hostileRows(input, 48);
+        for (size_t at = 0; at < rows.size(); at += 3) {
+            rows[at].description += unsafe[(at + static_cast<size_t>(round)) % 4];
+        }
+        Array<CRowFinding> findings;
+        for (const CRowFinding& finding :
+             zradvice::adviseRows(zrfuzz::storedRows(rows), CRowFinding::Level::Both)) {
+            findings.add(finding);
+        }
+        const RecipeTree tree = RecipeTree::fromRows(zrfuzz::records(rows));
+        const std::string svg = zrchart::diagramSvg(tree, findings, options);
+        ASSERT_EQ(zrtest::xmlFaults(svg), "") << svg;
+        ASSERT_EQ(layoutProblem(tree, zrchart::layoutChart(tree)), "");
     }
 }
 
