@@ -107,8 +107,10 @@ std::string catalogueKeyOf(const std::string& line) {
 }
 
 // The answer to one line of a batch: a catalogue lookup or a question about
-// a step. Throws ToolError also when a read of the store that the answer
-// needed failed: an answer built on a failed read would look like any other.
+// a step, as the text output shows it (control bytes escaped, unless --raw)
+// or, with --json, as it is. Throws ToolError also when a read of the store
+// that the answer needed failed: an answer built on a failed read would look
+// like any other.
 std::string answerLine(const GlobalOptions& options, const std::string& line,
                        const std::vector<std::string>& words, const ModelChoice& model) {
     // Catalogue lookups read the materials database too, which the store's
@@ -117,13 +119,15 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
         const zrdataio::ReadFailureWatch watch;
         std::string answer = answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
         requireSoundReads(watch, model);
-        return answer;
+        return options.json ? answer : shown(answer);
     }
-    const auto checked = [&words, &model] {
+    // What is kept is the answer as it is printed: a big step's answer is
+    // shown once, not at every question that asks for it again.
+    const auto checked = [&options, &words, &model] {
         const zrdataio::ReadFailureWatch watch;
         std::string answer = answerWords(words);
         requireSoundReads(watch, model);
-        return answer;
+        return options.json ? answer : shown(answer);
     };
     zrask::BatchCache& cache = batchCache();
     std::string key;
@@ -165,7 +169,7 @@ int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, 
         if (json) {
             printJson(out, answerDocument(words, answer, failed));
         } else {
-            out << (failed ? "error: " : "") << shown(answer) << '\n' << std::flush;
+            out << (failed ? "error: " + shown(answer) : answer) << '\n' << std::flush;
         }
         if (tooLong) {
             // Answered at once; the rest of the line is skipped, never kept.
@@ -195,7 +199,7 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
     if (options.json) {
         printJson(std::cout, answerDocument(words, answer, false));
     } else {
-        std::cout << shown(answer) << "\n";
+        std::cout << answer << "\n";
     }
     return answer == "false" ? kExitNegative : kExitSuccess;
 }
