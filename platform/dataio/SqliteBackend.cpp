@@ -734,8 +734,8 @@ class ModelStoreBackend final : public Backend {
     }
 
     // Another program's file, a store newer than this library, or one whose
-    // tables lost their keys, is refused before anything is read from it or written to it; the
-    // check holds for the life of the connection.
+    // tables lost their keys, is refused before anything is read from it or
+    // written to it; the check holds for the life of the connection.
     static bool checkLayoutOnce(OpenModel& model) {
         if (!model.layoutChecked) {
             const ReadStatus layout = checkStoreLayout(*model.connection);

@@ -39,10 +39,10 @@ ReadStatus checkApplicationId(sqlite::Connection& connection);
 
 // Whether the store is laid out as this version of the data library reads
 // and writes it: its application id (checkApplicationId), its schema version
-// (checkSchemaVersion), then the key of
-// each keyed table of docs/model-store.md that it holds. A table it lacks
-// fails where it is read. The backend makes it once per connection, as it
-// did the version check alone, so that reads cost no more.
+// (checkSchemaVersion), then the key of each keyed table of
+// docs/model-store.md that it holds. A table it lacks fails where it is
+// read. The backend makes it once per connection, as it did the version
+// check alone, so that reads cost no more.
 ReadStatus checkStoreLayout(sqlite::Connection& connection);
 
 // The fault of a column that must hold a whole number within 32 bits (an
