@@ -14,6 +14,7 @@
 
 #include "dataio/DataIOInterfaces.h"
 #include "dataio/ReadStatus.h"
+#include "support/FileHeader.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
@@ -390,6 +391,59 @@ TEST(ModelStoreTest, WritesRefuseAStoreOfAVersionTheReadsRefuse) {
         model.exec("PRAGMA user_version = 1");
         EXPECT_TRUE(write.write(model.path(), &error)) << error;
         EXPECT_EQ(storedRows(model.path(), 1), "7 Operation");
+    }
+}
+
+// What `file` reads at offset 68 names a new store; a store made before
+// stores carried the number still reads and takes writes, and keeps none.
+TEST(ModelStoreTest, AStoreCarriesItsApplicationIdAndOneMadeWithoutStillOpens) {
+    ModelChoiceGuard guard;
+    for (const auto& write : kWrites) {
+        SCOPED_TRACE(write.name);
+        ModelFixture model;
+        EXPECT_EQ(zrtest::applicationTagOf(model.path()), "ZRMS");
+        model.setRows(1, "Operation 1");
+        model.exec("PRAGMA application_id = 0");
+        std::vector<zrdataio::StepSummary> steps;
+        std::string error;
+        EXPECT_TRUE(zrdataio::listSteps(model.path(), steps, &error)) << error;
+        EXPECT_EQ(readStep(1), "Operation 1");
+        EXPECT_TRUE(write.write(model.path(), &error)) << error;
+        EXPECT_EQ(storedRows(model.path(), 1), "7 Operation");
+        EXPECT_EQ(zrtest::applicationTagOf(model.path()), std::string(4, '\0'));
+    }
+}
+
+// A materials database, or another program's SQLite file, is neither read
+// nor written as a model store, and the refusal names what it is.
+TEST(ModelStoreTest, ReadsAndWritesRefuseAFileOfAnotherApplication) {
+    ModelChoiceGuard guard;
+    const struct {
+        const char* sql;
+        const char* reason;
+    } cases[] = {
+        {"PRAGMA application_id = 1515343172",  // "ZRMD"
+         "the file is a materials database, not a model store"},
+        {"PRAGMA application_id = 1179603792",  // "FOSP"
+         "the file is an SQLite database of another application (application_id 0x464F5350), "
+         "not a model store"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& write : kWrites) {
+            SCOPED_TRACE(std::string(c.sql) + " " + write.name);
+            ModelFixture model;
+            model.setRows(1, "Operation 1");
+            model.exec(c.sql);
+            std::vector<zrdataio::StepSummary> steps;
+            std::string error;
+            EXPECT_FALSE(zrdataio::listSteps(model.path(), steps, &error));
+            EXPECT_EQ(error, c.reason);
+            error.clear();
+            EXPECT_FALSE(write.write(model.path(), &error));
+            EXPECT_EQ(error, c.reason);
+            EXPECT_FALSE(write.write("", &error)) << "the model in use";
+            EXPECT_EQ(storedRows(model.path(), 1), "1 Operation");
+        }
     }
 }
 
