@@ -131,8 +131,8 @@ long lineOfRow(const RecipeText& recipe, int row) {
     if (recipe.lines.empty()) {
         return 0;
     }
-    const size_t index = static_cast<size_t>(std::clamp<long>(row, 1, recipe.lines.size()) - 1);
-    return recipe.lines[index];
+    const size_t last = recipe.lines.size() - 1;
+    return recipe.lines[row < 1 ? 0 : std::min(static_cast<size_t>(row - 1), last)];
 }
 
 // Prints the findings of one recipe file, or adds them to `found` for JSON.
@@ -154,56 +154,80 @@ void lintOneFile(const LintedFile& file, CRowFinding::Level level, const GlobalO
     }
 }
 
-int runLint(const GlobalOptions& options, const LintArguments& arguments) {
-    CRowFinding::Level level = CRowFinding::Level::Both;
-    CRowFinding::levelFromName(arguments.level.c_str(), level);
+// What lint reports on: the stored steps and the recipe files its words
+// name, each read before anything is printed.
+struct LintTargets {
+    ModelChoice model;
+    std::vector<long> steps;
+    std::vector<LintedFile> files;
+};
+
+LintTargets chosenTargets(const GlobalOptions& options, const LintArguments& arguments) {
     std::vector<std::string> stepWords;
     std::vector<std::string> fileWords;
     for (const std::string& word : arguments.steps) {
         (namesRecipeFile(word) ? fileWords : stepWords).push_back(word);
     }
-    std::vector<long> steps;
-    ModelChoice model;
+    LintTargets targets;
     if (arguments.all || !stepWords.empty() || fileWords.empty()) {
-        model = useModelFromOptions(options);
-        steps = chosenSteps(stepWords, arguments.all, model);
+        targets.model = useModelFromOptions(options);
+        targets.steps = chosenSteps(stepWords, arguments.all, targets.model);
     }
-    const std::vector<LintedFile> files = readLintedFiles(fileWords);
-    FindingCounts counts;
-    nlohmann::json found = nlohmann::json::array();
-    for (const long stepID : steps) {
-        const Array<CRowFinding> findings = lintOneStep(stepID, level, model);
-        counts.add(findings);
-        for (int i = 0; i < findings.getSize(); ++i) {
-            if (options.json) {
-                nlohmann::json one = findingJson(findings[i]);
-                one["step"] = stepID;
-                found.push_back(one);
-                continue;
-            }
-            std::cout << findingLine(std::to_string(stepID), findings[i]) << "\n"
-                      << fixLines(findings[i], arguments.diffs);
+    targets.files = readLintedFiles(fileWords);
+    return targets;
+}
+
+// Prints the findings of one stored step, or adds them to `found` for JSON.
+void lintStoredStep(long stepID, CRowFinding::Level level, const ModelChoice& model,
+                    const GlobalOptions& options, const LintArguments& arguments,
+                    FindingCounts& counts, nlohmann::json& found) {
+    const Array<CRowFinding> findings = lintOneStep(stepID, level, model);
+    counts.add(findings);
+    for (int i = 0; i < findings.getSize(); ++i) {
+        if (options.json) {
+            nlohmann::json one = findingJson(findings[i]);
+            one["step"] = stepID;
+            found.push_back(one);
+            continue;
+        }
+        std::cout << findingLine(std::to_string(stepID), findings[i]) << "\n"
+                  << fixLines(findings[i], arguments.diffs);
+    }
+}
+
+void printLintJson(CRowFinding::Level level, const LintTargets& targets,
+                   const FindingCounts& counts, const nlohmann::json& found) {
+    nlohmann::json document = jsonDocument();
+    document["level"] = CRowFinding::levelName(level);
+    document["steps"] = targets.steps;
+    if (!targets.files.empty()) {
+        document["files"] = nlohmann::json::array();
+        for (const LintedFile& file : targets.files) {
+            document["files"].push_back(file.source);
         }
     }
-    for (const LintedFile& file : files) {
+    document["findings"] = found;
+    document["summary"] = {
+        {"errors", counts.errors}, {"warnings", counts.warnings}, {"notes", counts.notes}};
+    printJson(std::cout, document);
+}
+
+int runLint(const GlobalOptions& options, const LintArguments& arguments) {
+    CRowFinding::Level level = CRowFinding::Level::Both;
+    CRowFinding::levelFromName(arguments.level.c_str(), level);
+    const LintTargets targets = chosenTargets(options, arguments);
+    FindingCounts counts;
+    nlohmann::json found = nlohmann::json::array();
+    for (const long stepID : targets.steps) {
+        lintStoredStep(stepID, level, targets.model, options, arguments, counts, found);
+    }
+    for (const LintedFile& file : targets.files) {
         lintOneFile(file, level, options, arguments, counts, found);
     }
     if (options.json) {
-        nlohmann::json document = jsonDocument();
-        document["level"] = CRowFinding::levelName(level);
-        document["steps"] = steps;
-        if (!files.empty()) {
-            document["files"] = nlohmann::json::array();
-            for (const LintedFile& file : files) {
-                document["files"].push_back(file.source);
-            }
-        }
-        document["findings"] = found;
-        document["summary"] = {
-            {"errors", counts.errors}, {"warnings", counts.warnings}, {"notes", counts.notes}};
-        printJson(std::cout, document);
+        printLintJson(level, targets, counts, found);
     } else {
-        std::cout << summaryText(counts, steps.size(), files.size()) << "\n";
+        std::cout << summaryText(counts, targets.steps.size(), targets.files.size()) << "\n";
     }
     return counts.errors + counts.warnings > 0 ? kExitNegative : kExitSuccess;
 }

@@ -31,6 +31,14 @@ void take(const RecipeLine& parsed, long lineNumber, RecipeText& recipe) {
     }
 }
 
+// "SOURCE:LINE: reason" and what the command adds after it.
+std::string refusal(const std::string& where, const std::string& reason, const std::string& tail) {
+    std::string message = where;
+    message += reason;
+    message += tail;
+    return message;
+}
+
 RecipeText readRecipe(std::streambuf& input, const std::string& source, const std::string& command,
                       const std::string& tail) {
     RecipeText recipe;
@@ -41,12 +49,12 @@ RecipeText readRecipe(std::streambuf& input, const std::string& source, const st
          got = lines.next(line)) {
         const std::string where = source + ":" + std::to_string(lines.lineNumber()) + ": ";
         if (got == LineReader::Got::kTooLong) {
-            throw ToolError(where + "the line is " + tooLongText() + tail);
+            throw ToolError(refusal(where, "the line is " + tooLongText(), tail));
         }
         progress.lines(lines.lineNumber());
         const RecipeLine parsed = parseRecipeLine(line);
         if (parsed.kind == RecipeLine::kBad) {
-            throw ToolError(where + parsed.reason + tail);
+            throw ToolError(refusal(where, parsed.reason, tail));
         }
         take(parsed, lines.lineNumber(), recipe);
     }
