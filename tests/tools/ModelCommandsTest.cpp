@@ -503,6 +503,9 @@ TEST(ImportCommand, DryRunAndStrictExitAsLintDoes) {
         EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out == "Operation 9\n",
                   !c.written);
     }
+    // A dry run still refuses a store that the write would refuse.
+    expectUsageError(runTool({"import", model.folder().file("none.db"), "3", "--dry-run"}, clean),
+                     "cannot read the model store " + model.folder().file("none.db"));
     expectUsageError(runTool({"import", model.path(), "3", "--batchml", "x.xml", "--dry-run"}),
                      "--name, --dry-run and --strict go with a text recipe");
 }

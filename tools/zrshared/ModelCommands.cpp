@@ -114,6 +114,10 @@ int runImport(const ImportArguments& arguments) {
         counts.add(finding);
     }
     if (arguments.dryRun) {
+        std::string error;
+        if (!zrdataio::checkModelStore(arguments.model, &error)) {
+            throw ToolError("cannot read the model store " + arguments.model + ": " + error);
+        }
         notes() << "step " << stepID << ": " << rowCount(recipe.rows.size()) << " of " << source
                 << " would be written to " << arguments.model << " (dry run: nothing written)\n"
                 << importLintSummary(counts, recipeListing(arguments)) << "\n";
@@ -322,9 +326,9 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
         "import",
         "Replace the rows of a step with a recipe written one row a line, such as\n"
         "\"Start Parallel 100\", \"Series\", \"Operation 2 (hidden)\", \"End Parallel\";\n"
-        "\"Operation 105: Heat to reflux\" gives the row a description (which then replace\n"
-        "the step's), a first line \"# step NAME\" names the step: what rows --descriptions\n"
-        "prints. Lint's summary of the rows follows what was written");
+        "a row may end with a description (\"Operation 105: Heat to reflux\"; a recipe with\n"
+        "any replaces the step's) and a first line \"# step NAME\" names the step, as\n"
+        "rows --descriptions prints them. Lint's summary of the rows follows what was written");
     importCommand->add_option("MODEL", import->model, "Path of the model store")->required();
     importCommand->add_option("STEP", import->step, "Step ID")->required();
     importCommand->add_option("FILE", import->file, "Recipe file; standard input when missing");
