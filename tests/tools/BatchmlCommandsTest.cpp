@@ -115,6 +115,12 @@ TEST(BatchmlCommands, ARefusedImportWritesNothing) {
         std::string::npos);
     EXPECT_EQ(dropped.out.substr(dropped.out.rfind("lint: ")),
               "lint: 0 errors, 0 warnings, 0 notes\n");
+    // --quiet leaves out the notes of what was written, lint's summary too.
+    const ToolRun quiet =
+        runTool({"import", model, "2", "--batchml", sample("loop.xml"), "--drop-loops", "-q"});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out.find("lint: "), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out.find("written"), std::string::npos) << quiet.out;
     EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out,
               "Operation 10\nOperation 20\nOperation 30\n");
 }

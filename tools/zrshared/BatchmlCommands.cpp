@@ -114,7 +114,7 @@ void toStoredRows(const zrbatchml::ImportedRecipe& recipe, std::vector<zrdataio:
     }
 }
 
-// Lints the step just written and prints the summary, with the command that
+// Lints the step just written and notes the summary, with the command that
 // lists the findings when there are any.
 void printLintSummary(const BatchmlImportArguments& arguments) {
     zrdataio::setModelPath(arguments.model);
@@ -125,12 +125,8 @@ void printLintSummary(const BatchmlImportArguments& arguments) {
     }
     FindingCounts counts;
     counts.add(findings);
-    std::cout << "lint: " << counts.text();
-    if (findings.getSize() > 0) {
-        std::cout << " (zrshared --model " << arguments.model << " lint " << arguments.stepID
-                  << " lists them)";
-    }
-    std::cout << "\n";
+    notes() << importLintSummary(counts, storedStepListing(arguments.model, arguments.stepID))
+            << "\n";
 }
 
 }  // namespace

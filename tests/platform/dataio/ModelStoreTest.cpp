@@ -324,6 +324,48 @@ TEST(ModelStoreTest, RowsAndDescriptionsAreReplacedTogetherOrNotAtAll) {
     EXPECT_EQ(descriptionsOf(1), "Start Or 5=pH < 7, Operation 1=Fill again, Series 2=pH >= 7");
 }
 
+TEST(ModelStoreTest, ARecipeWritesItsNameWithItsRowsAndLeavesWhatItDoesNotGive) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.setRows(1, "Operation 1");
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) VALUES "
+        "(1, 'Operation', 2, 'old'); INSERT INTO steps VALUES (1, 'Old'), (2, 'Other')");
+    const std::vector<zrdataio::StoredRowDescription> heat = {{"Operation", 2, "Heat"}};
+    const std::string charge = "Charge";
+    const std::string none;
+    const struct {
+        const char* what;
+        const std::vector<zrdataio::StoredRowDescription>* descriptions;
+        const std::string* name;
+        const char* listed;
+        const char* descriptionsOfStep;
+    } cases[] = {
+        {"neither: both stay", nullptr, nullptr, "1:1:Old", "Operation 2=old"},
+        {"a name", nullptr, &charge, "1:1:Charge", "Operation 2=old"},
+        {"descriptions", &heat, nullptr, "1:1:Charge", "Operation 2=Heat"},
+        {"an empty name takes it away", nullptr, &none, "1:1:", "Operation 2=Heat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        ASSERT_TRUE(zrdataio::replaceStepRecipe(model.path(), 1, rowsFromNotation("Operation 2"),
+                                                c.descriptions, c.name, &error))
+            << error;
+        EXPECT_EQ(listed(model.path()), c.listed);
+        EXPECT_EQ(descriptionsOf(1), c.descriptionsOfStep);
+        EXPECT_EQ(lookedUp(model.path(), {2}), "-") << "step 2 has a name and no rows";
+    }
+
+    // A store made before steps had names gains the table with the name.
+    model.exec("DROP TABLE steps");
+    std::string error;
+    ASSERT_TRUE(zrdataio::replaceStepRecipe(model.path(), 1, rowsFromNotation("Operation 3"),
+                                            nullptr, &charge, &error))
+        << error;
+    EXPECT_EQ(listed(model.path()), "1:1:Charge");
+}
+
 // The rows of the step as the file holds them, read past the library's
 // checks: "10 Operation, 20 Operation".
 std::string storedRows(const std::string& path, long stepID) {
@@ -363,6 +405,12 @@ const struct {
      [](const std::string& path, std::string* error) {
          return zrdataio::replaceStepRowsAndDescriptions(path, 1, rowsFromNotation("Operation 7"),
                                                          {{"Operation", 7, "Heat"}}, error);
+     }},
+    {"replaceStepRecipe",
+     [](const std::string& path, std::string* error) {
+         const std::string name = "Heat";
+         return zrdataio::replaceStepRecipe(path, 1, rowsFromNotation("Operation 7"), nullptr,
+                                            &name, error);
      }},
 };
 
