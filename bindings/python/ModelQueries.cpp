@@ -29,14 +29,19 @@ auto underLock(const ModelSource& model, Work work) -> decltype(work()) {
 template <class Work>
 auto watched(const ModelSource& model, Work work) -> decltype(work()) {
     const zrdataio::ReadFailureWatch watch;
-    try {
-        auto result = work();
+    const auto requireSoundReads = [&model, &watch] {
         if (!watch.status().ok()) {
             throw StoreError("cannot read the model store " + model.label() + ": " +
                              watch.status().message());
         }
+    };
+    try {
+        auto result = work();
+        requireSoundReads();
         return result;
     } catch (const zrask::AskError& error) {
+        // A read of the store that failed is the reason, when one did.
+        requireSoundReads();
         throw StoreError(error.what());
     }
 }
@@ -234,8 +239,14 @@ std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long 
         // As in the tool's batch, a read that failed throws inside the
         // cache's answer, so that nothing it made is kept.
         return kept.answer(key, [&model, &kept, found, step, &args] {
-            return watched(
-                model, [&kept, found, step, &args] { return answerOn(kept, *found, step, args); });
+            return watched(model, [&model, &kept, found, step, &args] {
+                // From the read the answer shares, as the tool's ask does.
+                if (!zrask::holdsStep(step)) {
+                    throw UsageError("the model store " + model.label() + " holds no step " +
+                                     std::to_string(step));
+                }
+                return answerOn(kept, *found, step, args);
+            });
         });
     });
 }

@@ -320,7 +320,8 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     importCommand->add_flag("--allow-empty", import->allowEmpty,
                             "Accept a recipe without any row, which empties the step");
     importCommand->add_option("--batchml", import->batchml,
-                              "Read the rows from a chart of this BatchML (B2MML) file");
+                              "Read the rows from a chart of this BatchML (B2MML) file; - for "
+                              "standard input");
     importCommand->add_option("--chart", import->chart,
                               "With --batchml: the ID of the recipe or recipe element whose chart "
                               "is read; default: the master recipe's procedure");
