@@ -18,6 +18,7 @@
 #include "Progress.h"
 #include "RecipeNotation.h"
 #include "StoredText.h"
+#include "UsageErrors.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 
@@ -306,7 +307,8 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     auto model = std::make_shared<std::string>();
     CLI::App* init = app.add_subcommand("init", "Create an empty model store with the full schema");
     init->add_option("MODEL", *model, "Path of the new model store; an existing file is refused")
-        ->required();
+        ->required()
+        ->check(storeFilePath());
     init->callback([&action, model] { action = [model] { return runInit(*model); }; });
 
     auto import = std::make_shared<ImportArguments>();
@@ -314,7 +316,9 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
         "import",
         "Replace the rows of a step with a recipe written one row a line, such as\n"
         "\"Start Parallel 100\", \"Series\", \"Operation 2 (hidden)\", \"End Parallel\"");
-    importCommand->add_option("MODEL", import->model, "Path of the model store")->required();
+    importCommand->add_option("MODEL", import->model, "Path of the model store")
+        ->required()
+        ->check(storeFilePath());
     importCommand->add_option("STEP", import->step, "Step ID")->required();
     importCommand->add_option("FILE", import->file, "Recipe file; standard input when missing");
     importCommand->add_flag("--allow-empty", import->allowEmpty,

@@ -67,6 +67,18 @@ std::string unknownCommand(const std::string& given, const std::vector<const CLI
 
 }  // namespace
 
+std::string storeFileProblem(const std::string& path) {
+    return path == "-" ? std::string(
+                             "- is standard input or output, never a database file; "
+                             "./- names a file called -")
+                       : std::string();
+}
+
+const CLI::Validator& storeFilePath() {
+    static const CLI::Validator validator(storeFileProblem, "");
+    return validator;
+}
+
 std::string usageErrorText(const CLI::App& app, const CLI::ParseError& error) {
     const std::vector<const CLI::App*> chain = chosenChain(app);
     const std::vector<std::string> extras = app.remaining(true);
