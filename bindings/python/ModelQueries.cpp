@@ -118,9 +118,15 @@ std::string questionKey(long step, const std::string& question, const std::vecto
     return key;
 }
 
-// The question's answer on the structures that `kept` holds.
-std::string answerOn(zrask::BatchCache& kept, const zrask::Question& question, long step,
-                     const std::vector<long>& args) {
+// The question's answer on the structures that `kept` holds; UsageError for
+// a step that the model does not hold, told from the read the answer shares,
+// as the tool's ask does.
+std::string answerOn(const ModelSource& model, zrask::BatchCache& kept,
+                     const zrask::Question& question, long step, const std::vector<long>& args) {
+    if (!zrask::holdsStep(step)) {
+        throw UsageError("the model store " + model.label() + " holds no step " +
+                         std::to_string(step));
+    }
     const zrask::StructureSource source =
         [&kept](long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
         return kept.structure(id, unitProcedures);
@@ -240,12 +246,7 @@ std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long 
         // cache's answer, so that nothing it made is kept.
         return kept.answer(key, [&model, &kept, found, step, &args] {
             return watched(model, [&model, &kept, found, step, &args] {
-                // From the read the answer shares, as the tool's ask does.
-                if (!zrask::holdsStep(step)) {
-                    throw UsageError("the model store " + model.label() + " holds no step " +
-                                     std::to_string(step));
-                }
-                return answerOn(kept, *found, step, args);
+                return answerOn(model, kept, *found, step, args);
             });
         });
     });

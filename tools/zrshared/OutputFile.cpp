@@ -100,7 +100,7 @@ std::string formatOfOutput(const std::string& path, const std::vector<std::strin
     if (ending.empty()) {
         return std::string();
     }
-    const std::string named = lowerCase(ending.substr(1));
+    std::string named = lowerCase(ending.substr(1));
     if (std::find(formats.begin(), formats.end(), named) != formats.end()) {
         return named;
     }
