@@ -255,7 +255,8 @@ void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& a
     CLI::App* ask = app.add_subcommand(
         "ask",
         "Ask the library one question (STEP QUESTION ARG...), or, with \"-\", answer one line "
-        "of standard input per question, in order");
+        "of standard input per question, in order; blank lines and lines starting with # ask "
+        "nothing. A step that the model does not hold is an error");
     ask->add_option("QUESTION", *words, "STEP QUESTION ARG..., or - to read questions")->required();
     ask->footer(questionList());
     offerJson(*ask);
