@@ -544,7 +544,8 @@ PYBIND11_MODULE(zrshared, m) {
                 });
             },
             py::arg("step"), py::arg("question"),
-            "The answer line of `zrshared ask STEP QUESTION ARG...` to the question.")
+            "The answer line of `zrshared ask STEP QUESTION ARG...` to the question; "
+            "UsageError for a step that the model does not hold.")
         .def(
             "lint",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step) {

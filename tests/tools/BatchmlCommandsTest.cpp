@@ -318,3 +318,34 @@ TEST(BatchmlCommands, WrongUsageAndUnreadableFilesAreOneErrorLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// "-" names standard input: a document piped from export reads as the file
+// does, in batchml list and import --batchml alike.
+TEST(BatchmlCommands, ADashReadsTheDocumentFromStandardInput) {
+    const std::string file = sample("unit-procedures-in-parallel.xml");
+    const std::string document = zrtest::readFile(file);
+    const ToolRun listed = runTool({"batchml", "list", "-"}, document);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, runTool({"batchml", "list", file}).out);
+    zrtest::expectUsageError(runTool({"batchml", "list", "-"}, "<Recipe"),
+                             "batchml list: standard input: not well-formed XML");
+
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const ToolRun imported = runTool({"import", model, "3", "--batchml", "-"}, document);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find("step 3: 25 rows written to " + model +
+                                " from chart \"MR-Resin\" of standard input\n"),
+              std::string::npos)
+        << imported.out;
+    ASSERT_EQ(runTool({"import", model, "4", "--batchml", file}).status, 0);
+    EXPECT_EQ(runTool({"--model", model, "rows", "3"}).out,
+              runTool({"--model", model, "rows", "4"}).out);
+    zrtest::expectUsageError(runTool({"import", model, "3", "--batchml", "-"}, ""),
+                             "import: standard input: not well-formed XML");
+}
+
+}  // namespace

@@ -34,8 +34,9 @@ CSharedParallelBlockStructure& keptStructure(long step, bool withUnitProcedures)
 }
 
 // The answer to one question given as words: STEP QUESTION ARG...; throws
-// ToolError with the reason when the words are not such a question.
-std::string answerWords(const std::vector<std::string>& words) {
+// ToolError with the reason when the words are not such a question, or the
+// model holds no such step.
+std::string answerWords(const std::vector<std::string>& words, const ModelChoice& model) {
     if (words.size() < 2) {
         throw ToolError("a question is STEP QUESTION ARG...");
     }
@@ -60,6 +61,12 @@ std::string answerWords(const std::vector<std::string>& words) {
         args.push_back(parseLong(words[i + 2], question.arguments[i]));
     }
     try {
+        // A step that is not there is a mistake, not a question answered
+        // "false" or empty, as every command on a step reports it.
+        if (!zrask::holdsStep(step)) {
+            throw ToolError("the model store " + model.label + " holds no step " +
+                            std::to_string(step));
+        }
         return question.answer(keptStructure, step, args);
     } catch (const zrask::AskError& error) {
         throw ToolError(error.what());
@@ -125,9 +132,16 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
     // shown once, not at every question that asks for it again.
     const auto checked = [&options, &words, &model] {
         const zrdataio::ReadFailureWatch watch;
-        std::string answer = answerWords(words);
-        requireSoundReads(watch, model);
-        return options.json ? answer : shown(answer);
+        try {
+            std::string answer = answerWords(words, model);
+            requireSoundReads(watch, model);
+            return options.json ? answer : shown(answer);
+        } catch (const ToolError&) {
+            // A read of the store that failed is the reason, whatever the
+            // question made of it.
+            requireSoundReads(watch, model);
+            throw;
+        }
     };
     zrask::BatchCache& cache = batchCache();
     std::string key;
@@ -139,8 +153,19 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
 
 }  // namespace
 
+namespace {
+
+// A line that asks nothing: blank, or a comment starting with "#", as in a
+// recipe that import reads.
+bool asksNothing(const std::vector<std::string>& words) {
+    return words.empty() || words.front().front() == '#';
+}
+
+}  // namespace
+
 // Each line answered with one line, flushed at once, so that another program
-// can converse with the tool through a pipe.
+// can converse with the tool through a pipe; a line that asks nothing gets
+// no answer line.
 int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, std::istream& in,
                         std::ostream& out) {
     const bool json = options.json;
@@ -158,6 +183,9 @@ int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, 
             failed = true;
         } else {
             words = wordsOf(line);
+            if (asksNothing(words)) {
+                continue;
+            }
             try {
                 answer = answerLine(options, line, words, model);
             } catch (const ToolError& error) {
@@ -231,7 +259,8 @@ void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& a
     CLI::App* ask = app.add_subcommand(
         "ask",
         "Ask the library one question (STEP QUESTION ARG...), or, with \"-\", answer one line "
-        "of standard input per question, in order");
+        "of standard input per question, in order; blank lines and lines starting with # ask "
+        "nothing. A step that the model does not hold is an error");
     ask->add_option("QUESTION", *words, "STEP QUESTION ARG..., or - to read questions")->required();
     ask->footer(questionList());
     offerJson(*ask);

@@ -14,6 +14,7 @@
 #include "RecipeFile.h"
 #include "RecipeNotation.h"
 #include "StoredText.h"
+#include "UsageErrors.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 
@@ -318,7 +319,8 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     auto model = std::make_shared<std::string>();
     CLI::App* init = app.add_subcommand("init", "Create an empty model store with the full schema");
     init->add_option("MODEL", *model, "Path of the new model store; an existing file is refused")
-        ->required();
+        ->required()
+        ->check(storeFilePath());
     init->callback([&action, model] { action = [model] { return runInit(*model); }; });
 
     auto import = std::make_shared<ImportArguments>();
@@ -329,13 +331,16 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
         "a row may end with a description (\"Operation 105: Heat to reflux\"; a recipe with\n"
         "any replaces the step's) and a first line \"# step NAME\" names the step, as\n"
         "rows --descriptions prints them. Lint's summary of the rows follows what was written");
-    importCommand->add_option("MODEL", import->model, "Path of the model store")->required();
+    importCommand->add_option("MODEL", import->model, "Path of the model store")
+        ->required()
+        ->check(storeFilePath());
     importCommand->add_option("STEP", import->step, "Step ID")->required();
     importCommand->add_option("FILE", import->file, "Recipe file; standard input when missing");
     importCommand->add_flag("--allow-empty", import->allowEmpty,
                             "Accept a recipe without any row, which empties the step");
     importCommand->add_option("--batchml", import->batchml,
-                              "Read the rows from a chart of this BatchML (B2MML) file");
+                              "Read the rows from a chart of this BatchML (B2MML) file; - for "
+                              "standard input");
     importCommand->add_option("--chart", import->chart,
                               "With --batchml: the ID of the recipe or recipe element whose chart "
                               "is read; default: the master recipe's procedure");

@@ -5,7 +5,7 @@ import threading
 import pytest
 
 import zrshared
-from conftest import assert_lints_as_the_tool_does, make_model, tool
+from conftest import answer_line, assert_lints_as_the_tool_does, make_model, tool
 
 
 def test_steps_list_the_steps_with_rows(model):
@@ -104,8 +104,10 @@ def test_ask_equals_the_tool_over_a_batch(model, model_path):
         " ".join(["7", name, *map(str, args)]) + "\n" for name, args in questions)
     lines += "".join(" ".join(["8", name, *map(str, args)]) + "\n" for name, args in questions)
     lines += "".join(" ".join(["9", name, *map(str, args)]) + "\n" for name, args in questions)
-    expected = tool("ask", "--model", model_path, "-", stdin=lines).splitlines()
-    answers = [model.ask(step, name, *args) for step in (7, 8, 9) for name, args in questions]
+    # The model holds no step 9: each of its questions is an error alike.
+    expected = tool("ask", "--model", model_path, "-", stdin=lines, statuses=(2,)).splitlines()
+    answers = [answer_line(model, step, name, *args)
+               for step in (7, 8, 9) for name, args in questions]
     assert len(answers) == len(expected) > 300
     assert answers == expected
 
