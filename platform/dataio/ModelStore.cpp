@@ -417,6 +417,15 @@ bool findStepOn(Connection& connection, long stepID, StepSummary& step, bool& fo
 
 }  // namespace
 
+namespace detail {
+
+bool readModelStore(const std::string& path, std::string* error,
+                    const std::function<bool(sqlite::Connection&)>& read) {
+    return readStore(path, error, read);
+}
+
+}  // namespace detail
+
 bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
     return readStore(path, error,
                      [&](Connection& connection) { return listStepsOf(connection, steps, error); });
