@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -331,7 +332,8 @@ bool readBlob(LineCursor& cursor, Value& value) {
     return true;
 }
 
-// NULL, an integer of 64 bits or a real, up to the next space.
+// NULL, an integer of 64 bits or a real (with a point, an exponent or as
+// "inf"), up to the next space.
 bool readWord(LineCursor& cursor, Value& value) {
     const std::string& text = cursor.text();
     const std::size_t start = cursor.at();
@@ -339,25 +341,27 @@ bool readWord(LineCursor& cursor, Value& value) {
     const std::string word = text.substr(start, end - start);
     const char* first = text.data() + start;
     const char* last = text.data() + end;
+    cursor.skip(end - start);
     if (word == "NULL") {
         value.kind = SQLITE_NULL;
-    } else if (word.find_first_of(".en") == std::string::npos) {
-        value.kind = SQLITE_INTEGER;
-        const std::from_chars_result read = std::from_chars(first, last, value.integer);
-        if (word.empty() || read.ptr != last || read.ec != std::errc()) {
-            return cursor.fail(
-                "not a value: a value is NULL, an integer of 64 bits, a real, "
-                "a \"text\" or a blob x'...'");
-        }
-    } else {
-        value.kind = SQLITE_FLOAT;
-        const std::from_chars_result read = std::from_chars(first, last, value.real);
-        if (read.ptr != last || read.ec != std::errc()) {
-            return cursor.fail("not a real number");
-        }
+        return true;
     }
-    cursor.skip(end - start);
-    return true;
+    const std::from_chars_result integer = std::from_chars(first, last, value.integer);
+    if (!word.empty() && integer.ptr == last && integer.ec == std::errc()) {
+        value.kind = SQLITE_INTEGER;
+        return true;
+    }
+    const std::from_chars_result real = std::from_chars(first, last, value.real);
+    const bool realWord =
+        word.find_first_of(".eE") != std::string::npos || word == "inf" || word == "-inf";
+    if (realWord && real.ptr == last && real.ec == std::errc() && !std::isnan(value.real)) {
+        value.kind = SQLITE_FLOAT;
+        return true;
+    }
+    return cursor.fail(
+        "not a value: a value is NULL, an integer of 64 bits, a real, a \"text\" "
+        "or a blob x'...'",
+        start);
 }
 
 bool readValue(LineCursor& cursor, Value& value) {
