@@ -197,13 +197,14 @@ std::string idOutOfRange(long stepID, const std::vector<StoredRow>& rows) {
     return {};
 }
 
-// With `descriptions` null the step's details stay as they are; with
-// `expected` given, the rows are written only if the step's rows are still
-// those, checked in the same transaction.
+// With `descriptions` null the step's details stay as they are, with `name`
+// null its name; with `expected` given, the rows are written only if the
+// step's rows are still those, checked in the same transaction.
 bool replaceRowsOn(Connection& connection, long stepID, const std::vector<StoredRow>& rows,
                    std::string* error,
                    const std::vector<StoredRowDescription>* descriptions = nullptr,
-                   const std::vector<StoredRow>* expected = nullptr) {
+                   const std::vector<StoredRow>* expected = nullptr,
+                   const std::string* name = nullptr) {
     const std::string refused = idOutOfRange(stepID, rows);
     if (!refused.empty()) {
         setError(error, refused);
@@ -225,6 +226,12 @@ bool replaceRowsOn(Connection& connection, long stepID, const std::vector<Stored
         connection.cached("DELETE FROM text_recipe_rows WHERE step_id = ?1").bind(1, stepID).run();
     if (ok && descriptions != nullptr) {
         ok = replaceDescriptionsOn(connection, stepID, *descriptions);
+    }
+    if (ok && name != nullptr) {
+        ok = connection.cached("INSERT OR REPLACE INTO steps (step_id, name) VALUES (?1, ?2)")
+                 .bind(1, stepID)
+                 .bind(2, *name)
+                 .run();
     }
     for (size_t i = 0; ok && i < rows.size(); ++i) {
         ok = connection
@@ -299,6 +306,14 @@ bool replaceStepRowsAndDescriptions(const std::string& path, long stepID,
     }
     std::unique_ptr<Connection> connection = openForWrite(path, error);
     return connection && replaceRowsOn(*connection, stepID, rows, error, &descriptions);
+}
+
+bool replaceNamedStep(const std::string& path, long stepID, const std::string& name,
+                      const std::vector<StoredRow>& rows,
+                      const std::vector<StoredRowDescription>& descriptions, std::string* error) {
+    std::unique_ptr<Connection> connection = openForWrite(path, error);
+    return connection &&
+           replaceRowsOn(*connection, stepID, rows, error, &descriptions, nullptr, &name);
 }
 
 namespace {

@@ -73,6 +73,14 @@ ZRDATAIO_API bool replaceStepRowsAndDescriptions(
     const std::string& path, long stepID, const std::vector<StoredRow>& rows,
     const std::vector<StoredRowDescription>& descriptions, std::string* error = nullptr);
 
+// Replaces the step's rows and row details as replaceStepRowsAndDescriptions
+// does and, in the same transaction, its name in the steps table (empty
+// text: none). On false the step keeps its old rows, details and name.
+ZRDATAIO_API bool replaceNamedStep(const std::string& path, long stepID, const std::string& name,
+                                   const std::vector<StoredRow>& rows,
+                                   const std::vector<StoredRowDescription>& descriptions,
+                                   std::string* error = nullptr);
+
 // The steps of the model store at `path` that have rows, in ascending order,
 // each with the name the store gives it; an empty path lists the model in
 // use, the in-memory model included. A store made before steps had names
