@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
 #include <nlohmann/json.hpp>
 
 #include "ToolRunner.h"
