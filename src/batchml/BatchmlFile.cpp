@@ -117,7 +117,7 @@ Status readStepExtension(const pugi::xml_node& node, StepExtension& out) {
             out.name = each.child_value();
         } else if (name == "HiddenRow") {
             out.hiddenRows.emplace_back();
-            const Status status = readHiddenRow(each, out.hiddenRows.back());
+            Status status = readHiddenRow(each, out.hiddenRows.back());
             if (!status.ok()) {
                 return status;
             }
