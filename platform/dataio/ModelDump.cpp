@@ -545,7 +545,14 @@ bool fillStore(const std::string& path, const DumpRecords& records, DumpLoadFaul
 bool dumpModel(const std::string& path, const std::vector<long>& steps, std::string& text,
                std::string* error) {
     return detail::readModelStore(path, error, [&](Connection& connection) {
-        return dumpTables(connection, steps, text, error);
+        // One read transaction, so that every table is read as one commit
+        // left the store, not half before another process's commit.
+        if (!connection.exec("BEGIN", error)) {
+            return false;
+        }
+        const bool dumped = dumpTables(connection, steps, text, error);
+        connection.exec("COMMIT");
+        return dumped;
     });
 }
 
