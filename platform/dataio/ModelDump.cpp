@@ -544,13 +544,17 @@ bool fillStore(const std::string& path, const DumpRecords& records, DumpLoadFaul
 
 bool dumpModel(const std::string& path, const std::vector<long>& steps, std::string& text,
                std::string* error) {
+    // Each step once, in ascending order: the text stays one that loads.
+    std::vector<long> chosen = steps;
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
     return detail::readModelStore(path, error, [&](Connection& connection) {
         // One read transaction, so that every table is read as one commit
         // left the store, not half before another process's commit.
         if (!connection.exec("BEGIN", error)) {
             return false;
         }
-        const bool dumped = dumpTables(connection, steps, text, error);
+        const bool dumped = dumpTables(connection, chosen, text, error);
         connection.exec("COMMIT");
         return dumped;
     });

@@ -477,7 +477,7 @@ void writeStepExtension(pugi::xml_node& recipe, const StepTree& step,
     }
     const std::string stepText = "step " + std::to_string(step.stepID);
     pugi::xml_node extension =
-        recipe.append_child((std::string("zrx:") + kStepExtensionElement).c_str());
+        recipe.append_child(("zrx:" + std::string(kStepExtensionElement)).c_str());
     extension.append_attribute("xmlns:zrx") = kStepExtensionNamespace;
     if (!step.name.empty()) {
         const std::string name = notedText(step.name, stepText + ": its name", notes);

@@ -117,7 +117,7 @@ struct RecipeElementInfo {
 // chart, what the chart has no place for (docs/batchml.md): an element of a
 // namespace of its own, which other readers skip.
 inline constexpr const char* kStepExtensionNamespace = "urn:zrshared:batchml:step:1";
-inline constexpr const char* kStepExtensionElement = "StepExtension";
+inline constexpr std::string_view kStepExtensionElement = "StepExtension";
 
 // A hidden row of a step: the chart leaves it out, so the step extension
 // keeps it with its place among the step's rows (from 1).

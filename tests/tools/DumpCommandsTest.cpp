@@ -11,6 +11,7 @@
 namespace {
 
 using zrtest::expectUsageError;
+using zrtest::lineCount;
 using zrtest::readFile;
 using zrtest::runTool;
 using zrtest::ToolRun;
@@ -111,6 +112,9 @@ TEST_F(DumpEveryTable, RoundTripsEveryByte) {
 TEST_F(DumpEveryTable, StepsGiveOnlyTheirRowsDetailsAndNames) {
     const ToolRun run = runTool({"--model", m_store.path(), "dump", "7"});
     ASSERT_EQ(run.status, 0) << run.err;
+    const ToolRun twice = runTool({"--model", m_store.path(), "dump", "7", "1", "7"});
+    EXPECT_EQ(twice.out, runTool({"--model", m_store.path(), "dump", "1", "7"}).out);
+    EXPECT_EQ(lineCount(twice.out), 19) << twice.out;
     EXPECT_EQ(run.out,
               "zrshared model dump 1\n\n"
               "table steps (step_id, name)\n7 \"\xff"
