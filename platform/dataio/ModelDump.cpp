@@ -443,6 +443,7 @@ bool readDump(const std::string& text, DumpRecords& records, DumpLoadFault& faul
         } else if (ended) {
             return cursor.fail("nothing follows the end line");
         } else if (line.empty()) {
+            // Empty lines set the tables apart; they hold nothing.
         } else if (line == kEndLine) {
             ended = true;
         } else if (line.compare(0, std::string(kTablePrefix).size(), kTablePrefix) == 0) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
