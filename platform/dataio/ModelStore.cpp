@@ -337,6 +337,12 @@ bool replaceStepRecipe(const std::string& path, long stepID, const std::vector<S
     return connection && replaceRowsOn(*connection, stepID, rows, error, write);
 }
 
+bool replaceNamedStep(const std::string& path, long stepID, const std::string& name,
+                      const std::vector<StoredRow>& rows,
+                      const std::vector<StoredRowDescription>& descriptions, std::string* error) {
+    return replaceStepRecipe(path, stepID, rows, &descriptions, &name, error);
+}
+
 namespace {
 
 // Each step with its count of rows, its name, and its key and first
@@ -452,6 +458,15 @@ bool findStepOn(Connection& connection, long stepID, StepSummary& step, bool& fo
 }
 
 }  // namespace
+
+namespace detail {
+
+bool readModelStore(const std::string& path, std::string* error,
+                    const std::function<bool(sqlite::Connection&)>& read) {
+    return readStore(path, error, read);
+}
+
+}  // namespace detail
 
 bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
     return readStore(path, error,

@@ -83,6 +83,13 @@ ZRDATAIO_API bool replaceStepRecipe(const std::string& path, long stepID,
                                     const std::vector<StoredRowDescription>* descriptions,
                                     const std::string* name, std::string* error = nullptr);
 
+// The same with the details and the name both given: what BatchML import
+// writes.
+ZRDATAIO_API bool replaceNamedStep(const std::string& path, long stepID, const std::string& name,
+                                   const std::vector<StoredRow>& rows,
+                                   const std::vector<StoredRowDescription>& descriptions,
+                                   std::string* error = nullptr);
+
 // The steps of the model store at `path` that have rows, in ascending order,
 // each with the name the store gives it; an empty path lists the model in
 // use, the in-memory model included. A store made before steps had names

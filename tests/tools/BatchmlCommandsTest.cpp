@@ -5,8 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "ToolRunner.h"
@@ -257,18 +255,14 @@ TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
         EXPECT_EQ(zrtest::xmllintFaults(file), "");
         const ToolRun imported = runTool({"import", model, step, "--batchml", file});
         ASSERT_EQ(imported.status, 0) << imported.err;
-        std::string visible;
-        std::istringstream rows(runTool({"rows", step}).out);
-        for (std::string line; std::getline(rows, line);) {
-            if (line.find("(hidden)") == std::string::npos) {
-                visible += line + "\n";
-            }
-        }
-        EXPECT_EQ(runTool({"--model", model, "rows", step}).out, visible);
+        // Hidden rows too: the step extension keeps them beside the chart.
+        EXPECT_EQ(runTool({"--model", model, "rows", step}).out, runTool({"rows", step}).out);
         EXPECT_EQ(runTool({"--model", model, "blocks", step}).out, runTool({"blocks", step}).out);
         EXPECT_EQ(runTool({"--model", model, "blocks", step, "--up"}).out,
                   runTool({"blocks", step, "--up"}).out);
     }
+    // The steps' names too, which the step extension keeps.
+    EXPECT_EQ(runTool({"--model", model, "steps"}).out, runTool({"steps"}).out);
     zrtest::expectUsageError(runTool({"export", "1"}), "name the format of the export: --batchml");
     // Every step of the model: a master recipe each, in step order.
     const ToolRun all = runTool({"export", "--all", "--batchml"});

@@ -123,7 +123,7 @@ int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
 void toStoredRows(const zrbatchml::ImportedRecipe& recipe, std::vector<zrdataio::StoredRow>& rows,
                   std::vector<zrdataio::StoredRowDescription>& descriptions) {
     for (const zrbatchml::ImportedRow& row : recipe.rows) {
-        rows.push_back({row.type, row.id, false});
+        rows.push_back({row.type, row.id, row.hidden});
         if (!row.description.empty()) {
             descriptions.push_back({row.type, row.id, row.description});
         }
@@ -168,8 +168,12 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
     std::vector<zrdataio::StoredRowDescription> descriptions;
     toStoredRows(recipe, rows, descriptions);
     std::string error;
-    if (!zrdataio::replaceStepRowsAndDescriptions(arguments.model, arguments.stepID, rows,
-                                                  descriptions, &error)) {
+    const bool written =
+        recipe.named ? zrdataio::replaceNamedStep(arguments.model, arguments.stepID,
+                                                  recipe.stepName, rows, descriptions, &error)
+                     : zrdataio::replaceStepRowsAndDescriptions(arguments.model, arguments.stepID,
+                                                                rows, descriptions, &error);
+    if (!written) {
         throw ToolError("cannot write step " + std::to_string(arguments.stepID) +
                         " of the model store " + arguments.model + ": " + error);
     }

@@ -72,6 +72,9 @@ void addCompletionCommand(CLI::App& app, CommandAction& action);
 // batchml list, export --batchml
 void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
+// dump [STEP...], load MODEL [FILE]: a whole model as one text and back
+void addDumpCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 // help [CMD...], the same text as CMD --help
 void addHelpCommand(CLI::App& app, CommandAction& action);
 

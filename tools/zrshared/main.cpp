@@ -95,6 +95,7 @@ int runTool(int argc, char** argv, std::string& command) try {
     zrtool::addDiffCommand(app, options, action);
     zrtool::addCompletionCommand(app, action);
     zrtool::addBatchmlCommands(app, options, action);
+    zrtool::addDumpCommands(app, options, action);
     zrtool::addHelpCommand(app, action);
 
     try {
