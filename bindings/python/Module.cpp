@@ -341,6 +341,20 @@ std::vector<PyStep> stepsOf(const std::shared_ptr<PyModel>& model) {
     return result;
 }
 
+// The answer of model.ask and model.ask_text: the question with its
+// arguments, answered without the interpreter's lock.
+AskAnswer askOf(const std::shared_ptr<PyModel>& model, const py::handle& step,
+                const std::string& question, const py::args& args) {
+    const long id = idOf(step, "STEP");
+    std::vector<long> numbers;
+    for (const py::handle& arg : args) {
+        numbers.push_back(idOf(arg, "argument"));
+    }
+    return released([&model, id, &question, &numbers] {
+        return askQuestion(model->source, model->kept, id, question, numbers);
+    });
+}
+
 PyStep stepOf(const std::shared_ptr<PyModel>& model, const py::handle& step) {
     const long id = idOf(step, "STEP");
     for (PyStep& found : stepsOf(model)) {
@@ -534,15 +548,20 @@ PYBIND11_MODULE(zrshared, m) {
             "ask",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step,
                const std::string& question, const py::args& args) {
-                const long id = idOf(step, "STEP");
-                std::vector<long> numbers;
-                for (const py::handle& arg : args) {
-                    numbers.push_back(idOf(arg, "argument"));
-                }
-                return released([&model, id, &question, &numbers] {
-                    return askQuestion(model->source, model->kept, id, question, numbers);
-                });
+                const AskAnswer answer = askOf(model, step, question, args);
+                return py::module_::import("json").attr("loads")(
+                    answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             },
+            py::arg("step"), py::arg("question"),
+            "The answer of `zrshared ask STEP QUESTION ARG...` to the question as typed values: "
+            "the dict that `zrshared ask --json` gives as \"answer\" (\"found\" for a lookup, "
+            "then its fields: {\"found\": True, \"series\": [102, 103], \"position\": 1}; see "
+            "docs/json.md).")
+        .def(
+            "ask_text",
+            [](const std::shared_ptr<PyModel>& model, const py::handle& step,
+               const std::string& question,
+               const py::args& args) { return askOf(model, step, question, args).text; },
             py::arg("step"), py::arg("question"),
             "The answer line of `zrshared ask STEP QUESTION ARG...` to the question.")
         .def(

@@ -33,9 +33,15 @@ CSharedParallelBlockStructure& keptStructure(long step, bool withUnitProcedures)
     return batchCache().structure(step, withUnitProcedures);
 }
 
+// One answer: its typed values and its line.
+struct LineAnswer {
+    zrask::Answer value;
+    std::string text;
+};
+
 // The answer to one question given as words: STEP QUESTION ARG...; throws
 // ToolError with the reason when the words are not such a question.
-std::string answerWords(const std::vector<std::string>& words) {
+zrask::Answer answerWords(const std::vector<std::string>& words) {
     if (words.size() < 2) {
         throw ToolError("a question is STEP QUESTION ARG...");
     }
@@ -80,13 +86,18 @@ std::vector<std::string> wordsOf(const std::string& line) {
     return words;
 }
 
-// The JSON document of one answer line: the question's words and the answer
-// as the text line shows it, or the error instead of the answer.
-nlohmann::json answerDocument(const std::vector<std::string>& words, const std::string& answer,
+// The JSON document of one answer line: the question's words, the answer's
+// typed values and its line, or the error instead of the answer.
+nlohmann::json answerDocument(const std::vector<std::string>& words, const LineAnswer& answer,
                               bool failed) {
-    nlohmann::json document = jsonDocument();
+    nlohmann::json document = jsonDocument(kAskJsonSchema);
     document["question"] = words;
-    document[failed ? "error" : "answer"] = answer;
+    if (failed) {
+        document["error"] = answer.text;
+    } else {
+        document["answer"] = answer.value;
+        document["text"] = answer.text;
+    }
     return document;
 }
 
@@ -109,19 +120,19 @@ std::string catalogueKeyOf(const std::string& line) {
 // The answer to one line of a batch: a catalogue lookup or a question about
 // a step. Throws ToolError also when a read of the store that the answer
 // needed failed: an answer built on a failed read would look like any other.
-std::string answerLine(const GlobalOptions& options, const std::string& line,
-                       const std::vector<std::string>& words, const ModelChoice& model) {
+LineAnswer answerLine(const GlobalOptions& options, const std::string& line,
+                      const std::vector<std::string>& words, const ModelChoice& model) {
     // Catalogue lookups read the materials database too, which the store's
     // version does not cover: they are answered afresh every time.
     if (!words.empty() && isCatalogueQuestion(words[0])) {
         const zrdataio::ReadFailureWatch watch;
-        std::string answer = answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
+        zrask::Answer answer = answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
         requireSoundReads(watch, model);
-        return answer;
+        return {answer, zrask::answerText(catalogueAnswerShape(words[0]), answer)};
     }
     const auto checked = [&words, &model] {
         const zrdataio::ReadFailureWatch watch;
-        std::string answer = answerWords(words);
+        zrask::Answer answer = answerWords(words);
         requireSoundReads(watch, model);
         return answer;
     };
@@ -130,7 +141,10 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
     for (const std::string& word : words) {
         key += word + ' ';
     }
-    return cache.answer(key, checked);
+    zrask::Answer answer = cache.answer(key, checked);
+    // The words were a question, or the answer would have thrown.
+    std::string text = zrask::findQuestion(words[1])->text(answer);
+    return {std::move(answer), std::move(text)};
 }
 
 }  // namespace
@@ -146,18 +160,18 @@ int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, 
     for (LineReader::Got got = lines.next(line); got != LineReader::Got::kEnd;
          got = lines.next(line)) {
         std::vector<std::string> words;
-        std::string answer;
+        LineAnswer answer;
         bool failed = false;
         const bool tooLong = got == LineReader::Got::kTooLong;
         if (tooLong) {
-            answer = "line " + std::to_string(lines.lineNumber()) + " is " + tooLongText();
+            answer.text = "line " + std::to_string(lines.lineNumber()) + " is " + tooLongText();
             failed = true;
         } else {
             words = wordsOf(line);
             try {
                 answer = answerLine(options, line, words, model);
             } catch (const ToolError& error) {
-                answer = error.what();
+                answer.text = error.what();
                 failed = true;
             }
         }
@@ -165,7 +179,7 @@ int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, 
         if (json) {
             printJson(out, answerDocument(words, answer, failed));
         } else {
-            out << (failed ? "error: " : "") << shown(answer) << '\n' << std::flush;
+            out << (failed ? "error: " : "") << shown(answer.text) << '\n' << std::flush;
         }
         if (tooLong) {
             // Answered at once; the rest of the line is skipped, never kept.
@@ -191,13 +205,13 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
     for (const std::string& word : words) {
         line += (line.empty() ? "" : " ") + word;
     }
-    const std::string answer = answerLine(options, line, words, model);
+    const LineAnswer answer = answerLine(options, line, words, model);
     if (options.json) {
         printJson(std::cout, answerDocument(words, answer, false));
     } else {
-        std::cout << shown(answer) << "\n";
+        std::cout << shown(answer.text) << "\n";
     }
-    return answer == "false" ? kExitNegative : kExitSuccess;
+    return answer.text == "false" ? kExitNegative : kExitSuccess;
 }
 
 std::string questionList() {

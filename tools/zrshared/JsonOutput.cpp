@@ -13,8 +13,8 @@ std::set<const CLI::App*>& jsonCommands() {
 
 }  // namespace
 
-nlohmann::json jsonDocument() {
-    return nlohmann::json{{"schema", kJsonSchema}};
+nlohmann::json jsonDocument(int schema) {
+    return nlohmann::json{{"schema", schema}};
 }
 
 void printJson(std::ostream& out, const nlohmann::json& document) {

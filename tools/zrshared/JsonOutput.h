@@ -16,8 +16,13 @@ namespace zrtool {
 // changes meaning or goes away (new fields keep it).
 constexpr int kJsonSchema = 1;
 
-// A new JSON document: an object holding only "schema".
-nlohmann::json jsonDocument();
+// The layout version of `ask`'s documents, which give each answer as typed
+// values beside its line.
+constexpr int kAskJsonSchema = 2;
+
+// A new JSON document: an object holding only "schema", the version of its
+// layout.
+nlohmann::json jsonDocument(int schema = kJsonSchema);
 
 // Writes `document` on one line followed by a newline and flushes. Bytes that
 // are not UTF-8 (a name kept in a legacy code page) come out as U+FFFD, so
