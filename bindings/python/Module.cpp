@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "LibraryAccess.h"
 #include "MaterialsQueries.h"
 #include "ModelQueries.h"
@@ -339,6 +341,40 @@ std::vector<PyStep> stepsOf(const std::shared_ptr<PyModel>& model) {
         result.push_back({model, step.id, step.rowCount, step.name});
     }
     return result;
+}
+
+// A typed answer as Python values: dicts, lists, ints, bools and strings,
+// as json.loads would give them, without the text in between. Text that is
+// not UTF-8 comes out with each bad byte replaced, as the tool writes it.
+py::object pythonValue(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::object: {
+            py::dict dict;
+            for (const auto& item : value.items()) {
+                dict[py::str(item.key())] = pythonValue(item.value());
+            }
+            return std::move(dict);
+        }
+        case nlohmann::json::value_t::array: {
+            py::list list;
+            for (const nlohmann::json& item : value) {
+                list.append(pythonValue(item));
+            }
+            return std::move(list);
+        }
+        case nlohmann::json::value_t::boolean:
+            return py::bool_(value.get<bool>());
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+            return py::int_(value.get<long long>());
+        case nlohmann::json::value_t::string: {
+            const std::string& text = value.get_ref<const std::string&>();
+            return py::reinterpret_steal<py::object>(
+                PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+        }
+        default:
+            return py::none();
+    }
 }
 
 // The answer of model.ask and model.ask_text: the question with its

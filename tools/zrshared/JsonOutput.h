@@ -29,8 +29,15 @@ nlohmann::json jsonDocument(int schema = kJsonSchema);
 // the output is always valid JSON.
 void printJson(std::ostream& out, const nlohmann::json& document);
 
-// Marks `command` as one that honours --json.
+// Marks `command` as one that honours --json, and names the section of
+// docs/json.md that shows its layout at the end of its help ("JSON: see
+// docs/json.md#batchml-list"); a footer the command sets after this
+// replaces that line.
 void offerJson(CLI::App& command);
+
+// The section of docs/json.md on the command's layout: its name, after its
+// parents' but the tool's ("batchml-list").
+std::string jsonSection(const CLI::App& command);
 
 // Whether `command` honours --json.
 bool offersJson(const CLI::App& command);
