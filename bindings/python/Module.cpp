@@ -584,9 +584,7 @@ PYBIND11_MODULE(zrshared, m) {
             "ask",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step,
                const std::string& question, const py::args& args) {
-                const AskAnswer answer = askOf(model, step, question, args);
-                return py::module_::import("json").attr("loads")(
-                    answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                return pythonValue(askOf(model, step, question, args).value);
             },
             py::arg("step"), py::arg("question"),
             "The answer of `zrshared ask STEP QUESTION ARG...` to the question as typed values: "

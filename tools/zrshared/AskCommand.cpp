@@ -33,7 +33,10 @@ CSharedParallelBlockStructure& keptStructure(long step, bool withUnitProcedures)
     return batchCache().structure(step, withUnitProcedures);
 }
 
-// One answer: its typed values and its line.
+// One answer: its typed values and its line. The check counts as a throw the
+// vector into which nlohmann::json's destructor flattens nested values, which
+// fails only when memory runs out.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct LineAnswer {
     zrask::Answer value;
     std::string text;

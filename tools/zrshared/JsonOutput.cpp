@@ -26,7 +26,7 @@ std::string jsonSection(const CLI::App& command) {
     std::string section = command.get_name();
     for (const CLI::App* parent = command.get_parent();
          parent != nullptr && parent->get_parent() != nullptr; parent = parent->get_parent()) {
-        section = parent->get_name() + "-" + section;
+        section.insert(0, parent->get_name() + "-");
     }
     return section;
 }
