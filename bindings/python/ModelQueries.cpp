@@ -114,13 +114,13 @@ std::string questionKey(long step, const std::string& question, const std::vecto
 }
 
 // The question's answer on the structures that `kept` holds.
-zrask::Answer answerOn(zrask::BatchCache& kept, const zrask::Question& question, long step,
-                       const std::vector<long>& args) {
+zrask::SharedAnswer answerOn(zrask::BatchCache& kept, const zrask::Question& question, long step,
+                             const std::vector<long>& args) {
     const zrask::StructureSource source =
         [&kept](long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
         return kept.structure(id, unitProcedures);
     };
-    return question.answer(source, step, args);
+    return question.answered(source, step, args);
 }
 
 }  // namespace
@@ -220,8 +220,8 @@ std::string stepSvg(const ModelSource& model, long step) {
     });
 }
 
-AskAnswer askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
-                      const std::string& question, const std::vector<long>& args) {
+zrask::SharedAnswer askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
+                                const std::string& question, const std::vector<long>& args) {
     const zrask::Question* found = zrask::findQuestion(question);
     if (found == nullptr) {
         throw UsageError("unknown question '" + question + "'");
@@ -230,7 +230,7 @@ AskAnswer askQuestion(const ModelSource& model, zrask::BatchCache& kept, long st
         throw UsageError("the question is " + zrask::questionUsage(question, *found));
     }
     const std::string key = questionKey(step, question, args);
-    zrask::Answer value = underLock(model, [&model, &kept, &key, found, step, &args] {
+    return underLock(model, [&model, &kept, &key, found, step, &args] {
         // As in the tool's batch, a read that failed throws inside the
         // cache's answer, so that nothing it made is kept.
         return kept.answer(key, [&model, &kept, found, step, &args] {
@@ -238,8 +238,6 @@ AskAnswer askQuestion(const ModelSource& model, zrask::BatchCache& kept, long st
                 model, [&kept, found, step, &args] { return answerOn(kept, *found, step, args); });
         });
     });
-    std::string text = found->text(value);
-    return {std::move(value), std::move(text)};
 }
 
 long checkedID(long long value, const std::string& what) {

@@ -379,8 +379,8 @@ py::object pythonValue(const nlohmann::json& value) {
 
 // The answer of model.ask and model.ask_text: the question with its
 // arguments, answered without the interpreter's lock.
-AskAnswer askOf(const std::shared_ptr<PyModel>& model, const py::handle& step,
-                const std::string& question, const py::args& args) {
+zrask::SharedAnswer askOf(const std::shared_ptr<PyModel>& model, const py::handle& step,
+                          const std::string& question, const py::args& args) {
     const long id = idOf(step, "STEP");
     std::vector<long> numbers;
     for (const py::handle& arg : args) {
@@ -584,7 +584,7 @@ PYBIND11_MODULE(zrshared, m) {
             "ask",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step,
                const std::string& question, const py::args& args) {
-                return pythonValue(askOf(model, step, question, args).value);
+                return pythonValue(askOf(model, step, question, args)->value);
             },
             py::arg("step"), py::arg("question"),
             "The answer of `zrshared ask STEP QUESTION ARG...` to the question as typed values: "
@@ -595,7 +595,7 @@ PYBIND11_MODULE(zrshared, m) {
             "ask_text",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step,
                const std::string& question,
-               const py::args& args) { return askOf(model, step, question, args).text; },
+               const py::args& args) { return askOf(model, step, question, args)->text; },
             py::arg("step"), py::arg("question"),
             "The answer line of `zrshared ask STEP QUESTION ARG...` to the question.")
         .def(

@@ -92,6 +92,12 @@ std::string answerText(const AnswerShape& shape, const Answer& answer) {
     return text;
 }
 
+SharedAnswer withText(const AnswerShape& shape, Answer value) {
+    std::string text = answerText(shape, value);
+    return std::make_shared<const AnswerWithText>(
+        AnswerWithText{std::move(value), std::move(text)});
+}
+
 Answer Question::answer(const StructureSource& source, long step, const Args& args) const {
     const AnswerValues values = answering(source, step, args);
     Answer named = Answer::object();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,18 @@ struct AnswerValues {
     std::vector<nlohmann::json> fields;
 };
 
+// An answer with its line, written once: what is kept between questions and
+// shared by those that ask them again, so that a kept answer costs neither
+// a copy of its values nor a new line.
+struct AnswerWithText {
+    Answer value;
+    std::string text;
+};
+using SharedAnswer = std::shared_ptr<const AnswerWithText>;
+
+// The answer, which has the layout of `shape`, with its line.
+SharedAnswer withText(const AnswerShape& shape, Answer value);
+
 // One question: the names of its arguments (all whole numbers: "OP", "UP",
 // "BLOCKID", "ID", ...), the layout of its answer and how the library
 // answers it, given the step and arguments as many as it names.
@@ -77,8 +90,11 @@ struct Question {
     // cannot be read.
     Answer answer(const StructureSource& source, long step, const std::vector<long>& args) const;
 
-    // The answer line of the question's answer.
-    std::string text(const Answer& value) const { return answerText(shape, value); }
+    // The answer with its line.
+    SharedAnswer answered(const StructureSource& source, long step,
+                          const std::vector<long>& args) const {
+        return withText(shape, answer(source, step, args));
+    }
 };
 
 // Every question by its name, in name order.

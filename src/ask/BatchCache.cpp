@@ -50,8 +50,8 @@ CSharedParallelBlockStructure& BatchCache::structure(long step, bool withUnitPro
     return *kept.structure;
 }
 
-nlohmann::json BatchCache::answer(const std::string& key,
-                                  const std::function<nlohmann::json()>& answer) {
+SharedAnswer BatchCache::answer(const std::string& key,
+                                const std::function<SharedAnswer()>& answer) {
     zrdataio::StoreLook look;
     refresh(look);
     if (!m_keeping) {
@@ -67,11 +67,11 @@ nlohmann::json BatchCache::answer(const std::string& key,
     return answerAfresh(look, key, answer);
 }
 
-nlohmann::json BatchCache::answerAfresh(zrdataio::StoreLook& look, const std::string& key,
-                                        const std::function<nlohmann::json()>& answer) {
+SharedAnswer BatchCache::answerAfresh(zrdataio::StoreLook& look, const std::string& key,
+                                      const std::function<SharedAnswer()>& answer) {
     for (int attempt = 0;; ++attempt) {
         const bool lastAttempt = attempt + 1 >= kMostAttempts;
-        nlohmann::json fresh;
+        SharedAnswer fresh;
         try {
             // The last attempt holds commits off while it reads, so that
             // the answer it gives is one state's answer.

@@ -7,9 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
 #include "ZRSharedClasses.h"
+#include "ask/AskQuestions.h"
 #include "dataio/StoreLook.h"
 
 namespace zrask {
@@ -18,7 +17,7 @@ namespace zrask {
 // scripting module) keeps between them while the model store in use stays
 // as it was: each step's parallel block structure (the unit-procedure-level
 // list added at its first need) and each question's answer (its typed
-// values, zrask::Answer). One cache
+// values and its line). One cache
 // serves one model, used while that model is the one in use, by one thread
 // at a time. Each question starts with one look at the store in use (the
 // file's device and inode, SQLite's data_version, through the data
@@ -52,7 +51,7 @@ class BatchCache {
     // be read) under a zrdataio::ReadSnapshot, so that the answer given is
     // always that of one state of the store. An exception passes through
     // and keeps nothing new.
-    nlohmann::json answer(const std::string& key, const std::function<nlohmann::json()>& answer);
+    SharedAnswer answer(const std::string& key, const std::function<SharedAnswer()>& answer);
 
   private:
     struct StepStructure {
@@ -64,14 +63,14 @@ class BatchCache {
     // store may have changed since it was kept.
     void refresh(zrdataio::StoreLook& look);
     // Answers afresh and keeps what may be kept (see answer).
-    nlohmann::json answerAfresh(zrdataio::StoreLook& look, const std::string& key,
-                                const std::function<nlohmann::json()>& answer);
+    SharedAnswer answerAfresh(zrdataio::StoreLook& look, const std::string& key,
+                              const std::function<SharedAnswer()>& answer);
     void dropAll();
 
     std::uint64_t m_token = 0;
     bool m_keeping = false;
     std::map<long, StepStructure> m_structures;
-    std::unordered_map<std::string, nlohmann::json> m_answers;
+    std::unordered_map<std::string, SharedAnswer> m_answers;
 };
 
 }  // namespace zrask

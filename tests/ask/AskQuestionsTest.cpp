@@ -241,14 +241,15 @@ TEST_F(AskQuestions, EveryAnswerHasItsLayoutAndALineThatReadsBackAsIt) {
             for (const std::vector<long>& args : argumentsOf(question, idsOf(step))) {
                 SCOPED_TRACE(name + " on step " + std::to_string(step) + " " +
                              testing::PrintToString(args));
-                const Answer answer = question.answer(source, step, args);
+                const zrask::SharedAnswer answered = question.answered(source, step, args);
+                const Answer& answer = answered->value;
                 ASSERT_EQ(keysOf(answer), expectedKeys(question.shape, answer)) << answer;
                 for (const zrask::AnswerField& field : question.shape.fields) {
                     EXPECT_TRUE(!answer.contains(field.name) ||
                                 holdsKind(field.kind, answer[field.name]))
                         << field.name << " in " << answer;
                 }
-                const std::string line = question.text(answer);
+                const std::string& line = answered->text;
                 EXPECT_EQ(LineReading(line).read(question.shape), answer) << line;
                 someFound = someFound || !question.shape.lookup || answer["found"].get<bool>();
             }

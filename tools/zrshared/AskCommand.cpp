@@ -33,18 +33,9 @@ CSharedParallelBlockStructure& keptStructure(long step, bool withUnitProcedures)
     return batchCache().structure(step, withUnitProcedures);
 }
 
-// One answer: its typed values and its line. The check counts as a throw the
-// vector into which nlohmann::json's destructor flattens nested values, which
-// fails only when memory runs out.
-// NOLINTNEXTLINE(bugprone-exception-escape)
-struct LineAnswer {
-    zrask::Answer value;
-    std::string text;
-};
-
 // The answer to one question given as words: STEP QUESTION ARG...; throws
 // ToolError with the reason when the words are not such a question.
-zrask::Answer answerWords(const std::vector<std::string>& words) {
+zrask::SharedAnswer answerWords(const std::vector<std::string>& words) {
     if (words.size() < 2) {
         throw ToolError("a question is STEP QUESTION ARG...");
     }
@@ -69,7 +60,7 @@ zrask::Answer answerWords(const std::vector<std::string>& words) {
         args.push_back(parseLong(words[i + 2], question.arguments[i]));
     }
     try {
-        return question.answer(keptStructure, step, args);
+        return question.answered(keptStructure, step, args);
     } catch (const zrask::AskError& error) {
         throw ToolError(error.what());
     }
@@ -90,16 +81,16 @@ std::vector<std::string> wordsOf(const std::string& line) {
 }
 
 // The JSON document of one answer line: the question's words, the answer's
-// typed values and its line, or the error instead of the answer.
-nlohmann::json answerDocument(const std::vector<std::string>& words, const LineAnswer& answer,
-                              bool failed) {
+// typed values and its line, or, without an answer, the error.
+nlohmann::json answerDocument(const std::vector<std::string>& words,
+                              const zrask::SharedAnswer& answer, const std::string& error) {
     nlohmann::json document = jsonDocument(kAskJsonSchema);
     document["question"] = words;
-    if (failed) {
-        document["error"] = answer.text;
+    if (answer == nullptr) {
+        document["error"] = error;
     } else {
-        document["answer"] = answer.value;
-        document["text"] = answer.text;
+        document["answer"] = answer->value;
+        document["text"] = answer->text;
     }
     return document;
 }
@@ -123,19 +114,19 @@ std::string catalogueKeyOf(const std::string& line) {
 // The answer to one line of a batch: a catalogue lookup or a question about
 // a step. Throws ToolError also when a read of the store that the answer
 // needed failed: an answer built on a failed read would look like any other.
-LineAnswer answerLine(const GlobalOptions& options, const std::string& line,
-                      const std::vector<std::string>& words, const ModelChoice& model) {
+zrask::SharedAnswer answerLine(const GlobalOptions& options, const std::string& line,
+                               const std::vector<std::string>& words, const ModelChoice& model) {
     // Catalogue lookups read the materials database too, which the store's
     // version does not cover: they are answered afresh every time.
     if (!words.empty() && isCatalogueQuestion(words[0])) {
         const zrdataio::ReadFailureWatch watch;
         zrask::Answer answer = answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
         requireSoundReads(watch, model);
-        return {answer, zrask::answerText(catalogueAnswerShape(words[0]), answer)};
+        return zrask::withText(catalogueAnswerShape(words[0]), std::move(answer));
     }
     const auto checked = [&words, &model] {
         const zrdataio::ReadFailureWatch watch;
-        zrask::Answer answer = answerWords(words);
+        zrask::SharedAnswer answer = answerWords(words);
         requireSoundReads(watch, model);
         return answer;
     };
@@ -144,10 +135,7 @@ LineAnswer answerLine(const GlobalOptions& options, const std::string& line,
     for (const std::string& word : words) {
         key += word + ' ';
     }
-    zrask::Answer answer = cache.answer(key, checked);
-    // The words were a question, or the answer would have thrown.
-    std::string text = zrask::findQuestion(words[1])->text(answer);
-    return {std::move(answer), std::move(text)};
+    return cache.answer(key, checked);
 }
 
 }  // namespace
@@ -163,26 +151,28 @@ int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, 
     for (LineReader::Got got = lines.next(line); got != LineReader::Got::kEnd;
          got = lines.next(line)) {
         std::vector<std::string> words;
-        LineAnswer answer;
+        zrask::SharedAnswer answer;
+        std::string error;
         bool failed = false;
         const bool tooLong = got == LineReader::Got::kTooLong;
         if (tooLong) {
-            answer.text = "line " + std::to_string(lines.lineNumber()) + " is " + tooLongText();
+            error = "line " + std::to_string(lines.lineNumber()) + " is " + tooLongText();
             failed = true;
         } else {
             words = wordsOf(line);
             try {
                 answer = answerLine(options, line, words, model);
-            } catch (const ToolError& error) {
-                answer.text = error.what();
+            } catch (const ToolError& refusal) {
+                error = refusal.what();
                 failed = true;
             }
         }
         allAnswered = allAnswered && !failed;
         if (json) {
-            printJson(out, answerDocument(words, answer, failed));
+            printJson(out, answerDocument(words, answer, error));
         } else {
-            out << (failed ? "error: " : "") << shown(answer.text) << '\n' << std::flush;
+            out << (failed ? "error: " : "") << shown(failed ? error : answer->text) << '\n'
+                << std::flush;
         }
         if (tooLong) {
             // Answered at once; the rest of the line is skipped, never kept.
@@ -208,13 +198,13 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
     for (const std::string& word : words) {
         line += (line.empty() ? "" : " ") + word;
     }
-    const LineAnswer answer = answerLine(options, line, words, model);
+    const zrask::SharedAnswer answer = answerLine(options, line, words, model);
     if (options.json) {
-        printJson(std::cout, answerDocument(words, answer, false));
+        printJson(std::cout, answerDocument(words, answer, std::string()));
     } else {
-        std::cout << shown(answer.text) << "\n";
+        std::cout << shown(answer->text) << "\n";
     }
-    return answer.text == "false" ? kExitNegative : kExitSuccess;
+    return answer->text == "false" ? kExitNegative : kExitSuccess;
 }
 
 std::string questionList() {
