@@ -29,14 +29,19 @@ auto underLock(const ModelSource& model, Work work) -> decltype(work()) {
 template <class Work>
 auto watched(const ModelSource& model, Work work) -> decltype(work()) {
     const zrdataio::ReadFailureWatch watch;
-    try {
-        auto result = work();
+    const auto requireSoundReads = [&model, &watch] {
         if (!watch.status().ok()) {
             throw StoreError("cannot read the model store " + model.label() + ": " +
                              watch.status().message());
         }
+    };
+    try {
+        auto result = work();
+        requireSoundReads();
         return result;
     } catch (const zrask::AskError& error) {
+        // A read of the store that failed is the reason, when one did.
+        requireSoundReads();
         throw StoreError(error.what());
     }
 }
@@ -113,9 +118,16 @@ std::string questionKey(long step, const std::string& question, const std::vecto
     return key;
 }
 
-// The question's answer on the structures that `kept` holds.
-zrask::SharedAnswer answerOn(zrask::BatchCache& kept, const zrask::Question& question, long step,
+// The question's answer on the structures that `kept` holds; UsageError for
+// a step that the model does not hold, told from the read the answer shares,
+// as the tool's ask does.
+zrask::SharedAnswer answerOn(const ModelSource& model, zrask::BatchCache& kept,
+                             const zrask::Question& question, long step,
                              const std::vector<long>& args) {
+    if (!zrask::holdsStep(step)) {
+        throw UsageError("the model store " + model.label() + " holds no step " +
+                         std::to_string(step));
+    }
     const zrask::StructureSource source =
         [&kept](long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
         return kept.structure(id, unitProcedures);
@@ -234,8 +246,9 @@ zrask::SharedAnswer askQuestion(const ModelSource& model, zrask::BatchCache& kep
         // As in the tool's batch, a read that failed throws inside the
         // cache's answer, so that nothing it made is kept.
         return kept.answer(key, [&model, &kept, found, step, &args] {
-            return watched(
-                model, [&kept, found, step, &args] { return answerOn(kept, *found, step, args); });
+            return watched(model, [&model, &kept, found, step, &args] {
+                return answerOn(model, kept, *found, step, args);
+            });
         });
     });
 }

@@ -590,14 +590,15 @@ PYBIND11_MODULE(zrshared, m) {
             "The answer of `zrshared ask STEP QUESTION ARG...` to the question as typed values: "
             "the dict that `zrshared ask --json` gives as \"answer\" (\"found\" for a lookup, "
             "then its fields: {\"found\": True, \"series\": [102, 103], \"position\": 1}; see "
-            "docs/json.md).")
+            "docs/json.md); UsageError for a step that the model does not hold.")
         .def(
             "ask_text",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step,
                const std::string& question,
                const py::args& args) { return askOf(model, step, question, args)->text; },
             py::arg("step"), py::arg("question"),
-            "The answer line of `zrshared ask STEP QUESTION ARG...` to the question.")
+            "The answer line of `zrshared ask STEP QUESTION ARG...` to the question; "
+            "UsageError for a step that the model does not hold.")
         .def(
             "lint",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step) {

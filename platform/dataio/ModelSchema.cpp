@@ -1,9 +1,14 @@
 #include "dataio/ModelSchema.h"
 
+#include <string>
+
+#include "files/ApplicationIds.h"
+
 namespace zrdataio {
 
-const char* modelSchemaSql() {
-    return R"sql(
+namespace {
+
+constexpr const char* kTablesSql = R"sql(
 CREATE TABLE IF NOT EXISTS text_recipe_rows (
     step_id  INTEGER NOT NULL,
     position INTEGER NOT NULL,
@@ -82,6 +87,14 @@ CREATE TABLE IF NOT EXISTS scale_invariant_members (
 
 PRAGMA user_version = 1;
 )sql";
+
+}  // namespace
+
+const char* modelSchemaSql() {
+    // Made once: callers keep the pointer.
+    static const std::string sql = std::string(kTablesSql) + "PRAGMA application_id = " +
+                                   std::to_string(zrfiles::kModelStoreApplicationId) + ";\n";
+    return sql.c_str();
 }
 
 }  // namespace zrdataio

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ask/AnswerNotation.h"
+#include "ask/AskError.h"
 #include "ask/BlockJson.h"
 #include "ask/ChartAnswers.h"
 
@@ -332,6 +333,15 @@ const std::map<std::string, Question>& questions() {
 const Question* findQuestion(const std::string& name) {
     const auto found = questions().find(name);
     return found == questions().end() ? nullptr : &found->second;
+}
+
+bool holdsStep(long step) {
+    CInterfaceTextRecipe recipe;
+    zrdataio::StepSnapshot rows;
+    if (!recipe.readStepRows(step, rows) || !rows) {
+        throw AskError("cannot read the rows of step " + std::to_string(step));
+    }
+    return !rows->empty();
 }
 
 std::string questionUsage(const std::string& name, const Question& question) {

@@ -103,6 +103,12 @@ const std::map<std::string, Question>& questions();
 // The question of that name; nullptr when there is none.
 const Question* findQuestion(const std::string& name);
 
+// Whether the model in use holds the step (has a row of it), told from the
+// data library's read of its rows: the read that the answer's own reads then
+// share, so that asking costs no query of its own. Throws AskError when the
+// rows cannot be read.
+bool holdsStep(long step);
+
 // How the question is asked: "STEP name ARG...".
 std::string questionUsage(const std::string& name, const Question& question);
 

@@ -99,6 +99,7 @@ TEST_F(JsonOutput, EveryAnsweringCommandWritesOneDocumentWithItsSchema) {
     }
 }
 
+// A blank line asks nothing and gets no document.
 TEST_F(JsonOutput, AskFromStandardInputWritesOneDocumentPerLine) {
     const ToolRun result = run({"ask", "-"}, "1 getSeries 3\n1 getSeries\n\n1 blocks\n");
     EXPECT_EQ(result.status, 2);
@@ -108,8 +109,6 @@ TEST_F(JsonOutput, AskFromStandardInputWritesOneDocumentPerLine) {
               "\n"
               R"({"error":"the question is STEP getSeries OP","question":["1","getSeries"],)"
               R"("schema":2})"
-              "\n"
-              R"({"error":"a question is STEP QUESTION ARG...","question":[],"schema":2})"
               "\n"
               R"({"answer":{"blocks":[[[1,2],[3]]]},"question":["1","blocks"],"schema":2,)"
               R"("text":"{[1, 2], [3]}"})"

@@ -33,9 +33,25 @@ CSharedParallelBlockStructure& keptStructure(long step, bool withUnitProcedures)
     return batchCache().structure(step, withUnitProcedures);
 }
 
-// The answer to one question given as words: STEP QUESTION ARG...; throws
-// ToolError with the reason when the words are not such a question.
-zrask::SharedAnswer answerWords(const std::vector<std::string>& words) {
+// The answer with its line as the output prints it: as it is with --json,
+// else shown (control bytes escaped, unless --raw). What is kept is this
+// line, so that a big step's answer is shown once, not at every question
+// that asks for it again.
+zrask::SharedAnswer printable(const GlobalOptions& options, const zrask::AnswerShape& shape,
+                              zrask::Answer value) {
+    std::string text = zrask::answerText(shape, value);
+    if (!options.json) {
+        text = shown(text);
+    }
+    return std::make_shared<const zrask::AnswerWithText>(
+        zrask::AnswerWithText{std::move(value), std::move(text)});
+}
+
+// The answer to one question given as words: STEP QUESTION ARG..., with its
+// line as printed; throws ToolError with the reason when the words are not
+// such a question, or the model holds no such step.
+zrask::SharedAnswer answerWords(const GlobalOptions& options, const std::vector<std::string>& words,
+                                const ModelChoice& model) {
     if (words.size() < 2) {
         throw ToolError("a question is STEP QUESTION ARG...");
     }
@@ -60,7 +76,13 @@ zrask::SharedAnswer answerWords(const std::vector<std::string>& words) {
         args.push_back(parseLong(words[i + 2], question.arguments[i]));
     }
     try {
-        return question.answered(keptStructure, step, args);
+        // A step that is not there is a mistake, not a question answered
+        // "false" or empty, as every command on a step reports it.
+        if (!zrask::holdsStep(step)) {
+            throw ToolError("the model store " + model.label + " holds no step " +
+                            std::to_string(step));
+        }
+        return printable(options, question.shape, question.answer(keptStructure, step, args));
     } catch (const zrask::AskError& error) {
         throw ToolError(error.what());
     }
@@ -112,8 +134,10 @@ std::string catalogueKeyOf(const std::string& line) {
 }
 
 // The answer to one line of a batch: a catalogue lookup or a question about
-// a step. Throws ToolError also when a read of the store that the answer
-// needed failed: an answer built on a failed read would look like any other.
+// a step, its line as the text output shows it (control bytes escaped,
+// unless --raw) or, with --json, as it is. Throws ToolError also when a read
+// of the store that the answer needed failed: an answer built on a failed
+// read would look like any other.
 zrask::SharedAnswer answerLine(const GlobalOptions& options, const std::string& line,
                                const std::vector<std::string>& words, const ModelChoice& model) {
     // Catalogue lookups read the materials database too, which the store's
@@ -122,13 +146,22 @@ zrask::SharedAnswer answerLine(const GlobalOptions& options, const std::string& 
         const zrdataio::ReadFailureWatch watch;
         zrask::Answer answer = answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
         requireSoundReads(watch, model);
-        return zrask::withText(catalogueAnswerShape(words[0]), std::move(answer));
+        return printable(options, catalogueAnswerShape(words[0]), std::move(answer));
     }
-    const auto checked = [&words, &model] {
+    // What is kept is the answer as it is printed: a big step's answer is
+    // shown once, not at every question that asks for it again.
+    const auto checked = [&options, &words, &model] {
         const zrdataio::ReadFailureWatch watch;
-        zrask::SharedAnswer answer = answerWords(words);
-        requireSoundReads(watch, model);
-        return answer;
+        try {
+            zrask::SharedAnswer answer = answerWords(options, words, model);
+            requireSoundReads(watch, model);
+            return answer;
+        } catch (const ToolError&) {
+            // A read of the store that failed is the reason, whatever the
+            // question made of it.
+            requireSoundReads(watch, model);
+            throw;
+        }
     };
     zrask::BatchCache& cache = batchCache();
     std::string key;
@@ -140,8 +173,19 @@ zrask::SharedAnswer answerLine(const GlobalOptions& options, const std::string& 
 
 }  // namespace
 
+namespace {
+
+// A line that asks nothing: blank, or a comment starting with "#", as in a
+// recipe that import reads.
+bool asksNothing(const std::vector<std::string>& words) {
+    return words.empty() || words.front().front() == '#';
+}
+
+}  // namespace
+
 // Each line answered with one line, flushed at once, so that another program
-// can converse with the tool through a pipe.
+// can converse with the tool through a pipe; a line that asks nothing gets
+// no answer line.
 int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, std::istream& in,
                         std::ostream& out) {
     const bool json = options.json;
@@ -160,6 +204,9 @@ int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, 
             failed = true;
         } else {
             words = wordsOf(line);
+            if (asksNothing(words)) {
+                continue;
+            }
             try {
                 answer = answerLine(options, line, words, model);
             } catch (const ToolError& refusal) {
@@ -171,8 +218,12 @@ int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, 
         if (json) {
             printJson(out, answerDocument(words, answer, error));
         } else {
-            out << (failed ? "error: " : "") << shown(failed ? error : answer->text) << '\n'
-                << std::flush;
+            // A kept answer is printed as kept: it was shown when it was made.
+            if (failed) {
+                out << "error: " << shown(error) << '\n' << std::flush;
+            } else {
+                out << answer->text << '\n' << std::flush;
+            }
         }
         if (tooLong) {
             // Answered at once; the rest of the line is skipped, never kept.
@@ -202,7 +253,7 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
     if (options.json) {
         printJson(std::cout, answerDocument(words, answer, std::string()));
     } else {
-        std::cout << shown(answer->text) << "\n";
+        std::cout << answer->text << "\n";
     }
     return answer->text == "false" ? kExitNegative : kExitSuccess;
 }
@@ -234,7 +285,8 @@ void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& a
     CLI::App* ask = app.add_subcommand(
         "ask",
         "Ask the library one question (STEP QUESTION ARG...), or, with \"-\", answer one line "
-        "of standard input per question, in order");
+        "of standard input per question, in order; blank lines and lines starting with # ask "
+        "nothing. A step that the model does not hold is an error");
     ask->add_option("QUESTION", *words, "STEP QUESTION ARG..., or - to read questions")->required();
     ask->footer(questionList());
     offerJson(*ask);

@@ -11,9 +11,11 @@
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "MaterialsReadCheck.h"
+#include "OutputFile.h"
 #include "Progress.h"
 #include "QuotedText.h"
 #include "StoredText.h"
+#include "UsageErrors.h"
 #include "ZRSharedClasses.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/MaterialsStore.h"
@@ -203,16 +205,20 @@ class CurrentPassword {
 };
 
 int runMaterialsImport(const DatabaseArguments& arguments) {
+    // The data library reads a CSV by its path: standard input has one.
+    const bool fromStandardInput = namesStandardStream(arguments.csv);
+    const std::string csv = fromStandardInput ? "/dev/stdin" : arguments.csv;
+    const std::string source = fromStandardInput ? "standard input" : arguments.csv;
     Progress progress("materials import");
-    progress.note("importing " + arguments.csv + " into " + arguments.database);
+    progress.note("importing " + source + " into " + arguments.database);
     std::string error;
     const CurrentPassword current;
-    if (!zrdao::importMaterialsCsv(arguments.database, arguments.csv, current.text(), &error)) {
-        throw ToolError("cannot import " + arguments.csv + " into " + arguments.database + ": " +
-                        error + "; nothing was written");
+    if (!zrdao::importMaterialsCsv(arguments.database, csv, current.text(), &error)) {
+        throw ToolError("cannot import " + source + " into " + arguments.database + ": " + error +
+                        "; nothing was written");
     }
     progress.clear();
-    notes() << "imported " << arguments.csv << " into " << arguments.database << "\n";
+    notes() << "imported " << source << " into " << arguments.database << "\n";
     return kExitSuccess;
 }
 
@@ -376,7 +382,9 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     auto database = std::make_shared<DatabaseArguments>();
     CLI::App* init =
         materials->add_subcommand("init", "Create an empty materials database with its queries");
-    init->add_option("DB", database->database, "Path of the new materials database")->required();
+    init->add_option("DB", database->database, "Path of the new materials database")
+        ->required()
+        ->check(storeFilePath());
     init->callback(
         [&action, database] { action = [database] { return runMaterialsInit(*database); }; });
 
@@ -386,8 +394,10 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
         "A database with a password takes an import only with its current password\n"
         "in ZR_MATERIALS_DB_PASSWORD.");
     importCommand->add_option("DB", database->database, "Path of the materials database")
+        ->required()
+        ->check(storeFilePath());
+    importCommand->add_option("CSV", database->csv, "CSV file of materials; - for standard input")
         ->required();
-    importCommand->add_option("CSV", database->csv, "CSV file of materials")->required();
     importCommand->footer(materialsCsvHelp());
     importCommand->callback(
         [&action, database] { action = [database] { return runMaterialsImport(*database); }; });
@@ -399,7 +409,9 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
         "The first password needs no other. Once the database has one, a new one is\n"
         "set only with the current one in ZR_MATERIALS_DB_PASSWORD; neither is ever\n"
         "shown.");
-    password->add_option("DB", database->database, "Path of the materials database")->required();
+    password->add_option("DB", database->database, "Path of the materials database")
+        ->required()
+        ->check(storeFilePath());
     password->callback([&action, database] {
         action = [database] { return runMaterialsSetPassword(*database); };
     });

@@ -6,7 +6,7 @@ import sqlite3
 import pytest
 
 import zrshared
-from conftest import make_model, tool
+from conftest import answer_line, make_model, tool
 
 PARALLEL = "Start Parallel 5\nSeries\nOperation 8\nSeries\nOperation 9\nEnd Parallel\n"
 
@@ -25,9 +25,13 @@ def test_kept_answers_equal_the_tools_batch(model, model_path):
                  (9, "isParallelBlockInStep", ()), (7, "blocks-up", ())]
     lines = "".join(" ".join(map(str, [step, name, *args])) + "\n"
                     for step, name, args in questions)
-    expected = tool("ask", "--model", model_path, "-", stdin=lines * 2).splitlines()
-    answers = [model.ask_text(step, name, *args) for _ in range(2) for step, name, args in questions]
+    # The model holds no step 9: the batch's error line, and UsageError here.
+    expected = tool("ask", "--model", model_path, "-", stdin=lines * 2,
+                    statuses=(2,)).splitlines()
+    answers = [answer_line(model, step, name, *args)
+               for _ in range(2) for step, name, args in questions]
     assert answers == expected
+    assert expected[7] == f"error: the model store {model_path} holds no step 9"
 
 
 def test_a_commit_between_two_questions_shows_in_the_second(store):
@@ -47,7 +51,8 @@ def test_a_store_replaced_by_rename_shows(store, tmp_path):
     replacement = make_model(tmp_path / "replacement", {1: PARALLEL})
     os.replace(replacement, store)
     assert model.ask_text(1, "blocks") == "{[8], [9]}"
-    assert model.ask_text(2, "blocks") == "empty"
+    with pytest.raises(zrshared.UsageError, match="holds no step 2$"):
+        model.ask_text(2, "blocks")
     assert model.ask_text(1, "getParallelBlockID", 9) == "true 5"
 
 

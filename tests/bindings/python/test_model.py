@@ -6,7 +6,7 @@ import threading
 import pytest
 
 import zrshared
-from conftest import assert_lints_as_the_tool_does, make_model, tool
+from conftest import answer_line, assert_lints_as_the_tool_does, make_model, tool
 
 
 def test_steps_list_the_steps_with_rows(model):
@@ -107,20 +107,35 @@ def generated_questions():
             yield name, (first, second)[: len(arguments)]
 
 
+def typed_answer(model, step, question, *args):
+    """What `zrshared ask --json` gives for the question: Model.ask's dict
+    as "answer", or the UsageError it raised as "error"."""
+    try:
+        return {"answer": model.ask(step, question, *args)}
+    except zrshared.UsageError as error:
+        return {"error": str(error)}
+
+
 def test_ask_equals_the_tool_over_a_batch(model, model_path):
     questions = list(generated_questions())
     lines = "".join(
         " ".join(["7", name, *map(str, args)]) + "\n" for name, args in questions)
     lines += "".join(" ".join(["8", name, *map(str, args)]) + "\n" for name, args in questions)
     lines += "".join(" ".join(["9", name, *map(str, args)]) + "\n" for name, args in questions)
-    expected = tool("ask", "--model", model_path, "-", stdin=lines).splitlines()
-    answers = [model.ask_text(step, name, *args) for step in (7, 8, 9) for name, args in questions]
+    # The model holds no step 9: each of its questions is an error alike.
+    expected = tool("ask", "--model", model_path, "-", stdin=lines, statuses=(2,)).splitlines()
+    answers = [answer_line(model, step, name, *args)
+               for step in (7, 8, 9) for name, args in questions]
     assert len(answers) == len(expected) > 300
     assert answers == expected
-    # The typed answers are those of `ask --json`, the same dicts.
-    documents = tool("ask", "--json", "--model", model_path, "-", stdin=lines).splitlines()
-    typed = [model.ask(step, name, *args) for step in (7, 8, 9) for name, args in questions]
-    assert typed == [json.loads(document)["answer"] for document in documents]
+    # The typed answers are those of `ask --json`, the same dicts, and step
+    # 9's error is the one that Model.ask raises.
+    documents = tool("ask", "--json", "--model", model_path, "-", stdin=lines,
+                     statuses=(2,)).splitlines()
+    typed = [typed_answer(model, step, name, *args)
+             for step in (7, 8, 9) for name, args in questions]
+    assert typed == [{key: value for key, value in json.loads(document).items()
+                      if key in ("answer", "error")} for document in documents]
 
 
 def test_the_sample_answers_as_the_tool_does():
