@@ -100,7 +100,7 @@ SharedAnswer withText(const AnswerShape& shape, Answer value) {
 }
 
 Answer Question::answer(const StructureSource& source, long step, const Args& args) const {
-    const AnswerValues values = answering(source, step, args);
+    AnswerValues values = answering(source, step, args);
     Answer named = Answer::object();
     if (shape.lookup) {
         named["found"] = values.found;
@@ -112,7 +112,7 @@ Answer Question::answer(const StructureSource& source, long step, const Args& ar
         throw std::logic_error("an answer whose values do not fit its fields");
     }
     for (size_t i = 0; i < shape.fields.size(); ++i) {
-        named[shape.fields[i].name] = values.fields[i];
+        named[shape.fields[i].name] = std::move(values.fields[i]);
     }
     return named;
 }

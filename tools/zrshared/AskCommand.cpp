@@ -33,15 +33,20 @@ CSharedParallelBlockStructure& keptStructure(long step, bool withUnitProcedures)
     return batchCache().structure(step, withUnitProcedures);
 }
 
-// The answer with its line as the output prints it: as it is with --json,
-// else shown (control bytes escaped, unless --raw). What is kept is this
-// line, so that a big step's answer is shown once, not at every question
-// that asks for it again.
+// The answer with its line as the output prints it: with --json, the typed
+// values and the line as it is; else the line alone, shown (control bytes
+// escaped, unless --raw), since text output prints nothing else. What is
+// kept is this, so that a big step's answer is shown once, not at every
+// question that asks for it again, and a batch in text mode keeps no values
+// it never prints: kept, their memory made `ask -` of 10,000 questions on a
+// 100,000-row step 1.09x the time of a tool keeping lines alone (117 ms
+// against 107); without them, 1.03x (112 ms against 108).
 zrask::SharedAnswer printable(const GlobalOptions& options, const zrask::AnswerShape& shape,
                               zrask::Answer value) {
     std::string text = zrask::answerText(shape, value);
     if (!options.json) {
-        text = shown(text);
+        return std::make_shared<const zrask::AnswerWithText>(
+            zrask::AnswerWithText{zrask::Answer(), shown(text)});
     }
     return std::make_shared<const zrask::AnswerWithText>(
         zrask::AnswerWithText{std::move(value), std::move(text)});
