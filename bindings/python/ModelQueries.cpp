@@ -121,8 +121,9 @@ std::string questionKey(long step, const std::string& question, const std::vecto
 // The question's answer on the structures that `kept` holds; UsageError for
 // a step that the model does not hold, told from the read the answer shares,
 // as the tool's ask does.
-std::string answerOn(const ModelSource& model, zrask::BatchCache& kept,
-                     const zrask::Question& question, long step, const std::vector<long>& args) {
+zrask::SharedAnswer answerOn(const ModelSource& model, zrask::BatchCache& kept,
+                             const zrask::Question& question, long step,
+                             const std::vector<long>& args) {
     if (!zrask::holdsStep(step)) {
         throw UsageError("the model store " + model.label() + " holds no step " +
                          std::to_string(step));
@@ -131,7 +132,7 @@ std::string answerOn(const ModelSource& model, zrask::BatchCache& kept,
         [&kept](long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
         return kept.structure(id, unitProcedures);
     };
-    return question.answer(source, step, args);
+    return question.answered(source, step, args);
 }
 
 }  // namespace
@@ -231,8 +232,8 @@ std::string stepSvg(const ModelSource& model, long step) {
     });
 }
 
-std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
-                        const std::string& question, const std::vector<long>& args) {
+zrask::SharedAnswer askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
+                                const std::string& question, const std::vector<long>& args) {
     const zrask::Question* found = zrask::findQuestion(question);
     if (found == nullptr) {
         throw UsageError("unknown question '" + question + "'");

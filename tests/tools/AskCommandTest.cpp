@@ -164,8 +164,13 @@ TEST_F(AskCommand, AStepThatIsNotThereIsAnErrorNeverAnAnswer) {
         const ToolRun batch = ask({"-"}, std::string(question) + "\n1 getSeries 3\n");
         EXPECT_EQ(batch.out, "error: " + message + "\ntrue [3] 0\n");
         EXPECT_EQ(batch.status, 2);
+        std::string quotedWords;
+        for (const std::string& word : words) {
+            quotedWords += (quotedWords.empty() ? "\"" : ",\"") + word + "\"";
+        }
         const ToolRun json = ask({"-", "--json"}, std::string(question) + "\n");
-        EXPECT_NE(json.out.find("\"error\":\"" + message + "\""), std::string::npos) << json.out;
+        EXPECT_EQ(json.out, "{\"error\":\"" + message + "\",\"question\":[" + quotedWords +
+                                "],\"schema\":2}\n");
     }
 }
 

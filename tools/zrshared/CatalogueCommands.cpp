@@ -136,11 +136,16 @@ void useMaterialsOnce(const GlobalOptions& options) {
     }
 }
 
-std::string foundOrFalse(bool found, const std::string& shown) {
-    return found ? "true " + shown : std::string("false");
+// A lookup's answer: the field only when found.
+zrask::Answer foundOrNot(bool found, const char* field, const nlohmann::json& value) {
+    zrask::Answer answer = {{"found", found}};
+    if (found) {
+        answer[field] = value;
+    }
+    return answer;
 }
 
-std::string answerMaterialTag(const GlobalOptions& options, long id) {
+zrask::Answer answerMaterialTag(const GlobalOptions& options, long id) {
     useMaterialsOnce(options);
     const MaterialsReadCheck check;
     CString tag;
@@ -149,26 +154,26 @@ std::string answerMaterialTag(const GlobalOptions& options, long id) {
     if (!read) {
         throw ToolError("cannot read the materials table of " + materialsLabel(options));
     }
-    return foundOrFalse(!tag.IsEmpty(), tag.str());
+    return foundOrNot(!tag.IsEmpty(), "tag", tag.str());
 }
 
-std::string answerMaterialID(const GlobalOptions& options, const std::string& tag) {
+zrask::Answer answerMaterialID(const GlobalOptions& options, const std::string& tag) {
     useMaterialsOnce(options);
     const MaterialsReadCheck check;
     const long id = GetMaterialIDFromTag(tag.c_str());
     check.requireSoundRead(options);
-    return foundOrFalse(id != -1, std::to_string(id));
+    return foundOrNot(id != -1, "id", id);
 }
 
-std::string answerEquipmentTag(long id) {
+zrask::Answer answerEquipmentTag(long id) {
     CString tag;
     const bool found = GetEquipmentTag(id, tag) && !tag.IsEmpty();
-    return foundOrFalse(found, tag.str());
+    return foundOrNot(found, "tag", tag.str());
 }
 
-std::string answerEquipmentID(const std::string& tag) {
+zrask::Answer answerEquipmentID(const std::string& tag) {
     const long id = GetEquipmentIDFromTag(tag.c_str());
-    return foundOrFalse(id != -1, std::to_string(id));
+    return foundOrNot(id != -1, "id", id);
 }
 
 int runMaterialsInit(const DatabaseArguments& arguments) {
@@ -317,8 +322,14 @@ bool isCatalogueQuestion(const std::string& question) {
            question == "equipment.id";
 }
 
-std::string answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
-                                    const std::string& key) {
+const zrask::AnswerShape& catalogueAnswerShape(const std::string& question) {
+    static const zrask::AnswerShape byTag = {true, {{"id", zrask::FieldKind::ID}}};
+    static const zrask::AnswerShape byID = {true, {{"tag", zrask::FieldKind::Text}}};
+    return question == "material.id" || question == "equipment.id" ? byTag : byID;
+}
+
+zrask::Answer answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
+                                      const std::string& key) {
     const bool byTag = question == "material.id" || question == "equipment.id";
     if (key.empty()) {
         throw ToolError("the question is " + question + (byTag ? " TAG" : " ID"));

@@ -46,10 +46,10 @@ def tool(*args, stdin=None, statuses=(0, 1)):
 
 
 def answer_line(model, step, question, *args):
-    """The line of `zrshared ask -` for the question: Model.ask's answer, or
-    "error: " and the UsageError it raised."""
+    """The line of `zrshared ask -` for the question: Model.ask_text's
+    answer, or "error: " and the UsageError it raised."""
     try:
-        return model.ask(step, question, *args)
+        return model.ask_text(step, question, *args)
     except zrshared.UsageError as error:
         return f"error: {error}"
 
