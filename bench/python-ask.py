@@ -73,7 +73,9 @@ def measure(build, model, questions_path, runs):
         printed = subprocess.run([tool, "--model", model, "ask", "-"], stdin=given,
                                  capture_output=True, text=True, check=True).stdout.splitlines()
     opened = zrshared.Model(model)
-    assert [opened.ask(s, n, *a) for s, n, a in questions] == printed
+    # A build from before the typed answers gives the line from ask itself.
+    answer_line = getattr(opened, "ask_text", opened.ask)
+    assert [answer_line(s, n, *a) for s, n, a in questions] == printed
     tool_times, module_times = [], []
     for _ in range(runs):
         tool_times.append(time_tool(tool, model, questions_path))

@@ -1,7 +1,8 @@
 // Feeds arbitrary lines to the conversation of "ask -" over the built-in
 // sample model and materials: any words as a step, a question and its
-// arguments, or a catalogue lookup with any tag. Every line must get exactly
-// one answer line (in JSON, one document per line), whatever it holds, and
+// arguments, or a catalogue lookup with any tag. Every line that asks
+// something (not blank, not a "#" comment) must get exactly one answer line
+// (in JSON, one document per line), whatever it holds, and
 // nothing may crash, throw out of the batch, show a message box or trip a
 // sanitizer. The first byte picks text or JSON output.
 #include <cstddef>
@@ -29,16 +30,24 @@ int showNoBox(const char* text, unsigned int) {
     fail("message box", text);
 }
 
-// The number of lines std::getline reads from `text`.
-size_t linesIn(const std::string& text) {
-    size_t lines = 0;
+// Whether "ask -" answers the line: a blank line, or one whose first word
+// starts with "#", asks nothing.
+bool asksSomething(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    return first != std::string::npos && line[first] != '#';
+}
+
+// The number of lines std::getline reads from `text` that ask something.
+size_t questionsIn(const std::string& text) {
+    size_t questions = 0;
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
-        ++lines;
-        start = end == std::string::npos ? text.size() : end + 1;
+        const size_t stop = end == std::string::npos ? text.size() : end;
+        questions += asksSomething(text.substr(start, stop - start)) ? 1 : 0;
+        start = stop + 1;
     }
-    return lines;
+    return questions;
 }
 
 void checkAnswers(const std::string& questions, const std::string& answers, bool json) {
@@ -51,7 +60,7 @@ void checkAnswers(const std::string& questions, const std::string& answers, bool
             fail("an answer line is not one JSON document", line);
         }
     }
-    if (count != linesIn(questions) || (!answers.empty() && answers.back() != '\n')) {
+    if (count != questionsIn(questions) || (!answers.empty() && answers.back() != '\n')) {
         fail("the answers are not one line per question", answers);
     }
 }

@@ -53,3 +53,7 @@ zr_fuzz_target(fuzz_batchml_round_trip
 zr_fuzz_target(fuzz_store_open
     SOURCES StoreOpenFuzzer.cpp
     LIBRARIES ZRSharedClasses)
+# Arbitrary bytes as a model dump, loaded and dumped again.
+zr_fuzz_target(fuzz_dump_load
+    SOURCES DumpLoadFuzzer.cpp
+    LIBRARIES ZRDataIO)

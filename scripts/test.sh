@@ -21,7 +21,7 @@ cd "$root"
 bash scripts/install-deps.sh test
 jobs="${ZR_JOBS:-$(nproc)}"
 export ZR_JOBS="$jobs"
-# Each target runs a short smoke run by default: 18 targets run one after
+# Each target runs a short smoke run by default: the 14 targets run one after
 # another, and the whole script stays well under an hour on two cores.
 fuzz_seconds="${ZR_FUZZ_SECONDS:-15}"
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +21,16 @@ namespace zrpython {
 namespace {
 
 const char* const kPasswordVariable = "ZR_MATERIALS_DB_PASSWORD";
-// Where a Materials object takes its password from, as errors name them.
-const char* const kPasswordPlaces = "the password argument or ZR_MATERIALS_DB_PASSWORD";
+// How a Materials object is given a password, as errors say it.
+const char* const kGivePassword = "give the password argument or set ZR_MATERIALS_DB_PASSWORD";
+
+// Whether the password the library holds, set by the last Materials object
+// made, is one: the library holds one for the process. Set under the lock,
+// read by an error made after it was let go.
+std::atomic<bool>& libraryHasPassword() {
+    static std::atomic<bool> has{false};
+    return has;
+}
 
 // Overwrites the text in memory before it goes.
 void wipe(std::string& text) {
@@ -36,9 +45,12 @@ void wipe(std::string& text) {
 // environment, and puts the environment back as it was. Call under the lock.
 void setLibraryPassword(const std::optional<std::string>& password) {
     if (!password) {
+        const char* setting = std::getenv(kPasswordVariable);
+        libraryHasPassword() = setting != nullptr && *setting != '\0';
         zrcatalogue::reloadMaterialsPassword();
         return;
     }
+    libraryHasPassword() = !password->empty();
     const char* before = std::getenv(kPasswordVariable);
     std::optional<std::string> previous;
     if (before != nullptr) {
@@ -100,7 +112,7 @@ std::optional<long> MaterialsSource::id(const std::string& tag) const {
 }
 
 std::string MaterialsSource::readError(const std::vector<std::string>& shown) const {
-    return zrtool::materialsReadError(m_path, m_path, shown, kPasswordPlaces);
+    return zrtool::materialsReadError(m_path, m_path, shown, libraryHasPassword(), kGivePassword);
 }
 
 }  // namespace zrpython

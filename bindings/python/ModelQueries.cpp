@@ -29,14 +29,19 @@ auto underLock(const ModelSource& model, Work work) -> decltype(work()) {
 template <class Work>
 auto watched(const ModelSource& model, Work work) -> decltype(work()) {
     const zrdataio::ReadFailureWatch watch;
-    try {
-        auto result = work();
+    const auto requireSoundReads = [&model, &watch] {
         if (!watch.status().ok()) {
             throw StoreError("cannot read the model store " + model.label() + ": " +
                              watch.status().message());
         }
+    };
+    try {
+        auto result = work();
+        requireSoundReads();
         return result;
     } catch (const zrask::AskError& error) {
+        // A read of the store that failed is the reason, when one did.
+        requireSoundReads();
         throw StoreError(error.what());
     }
 }
@@ -113,14 +118,21 @@ std::string questionKey(long step, const std::string& question, const std::vecto
     return key;
 }
 
-// The question's answer on the structures that `kept` holds.
-std::string answerOn(zrask::BatchCache& kept, const zrask::Question& question, long step,
-                     const std::vector<long>& args) {
+// The question's answer on the structures that `kept` holds; UsageError for
+// a step that the model does not hold, told from the read the answer shares,
+// as the tool's ask does.
+zrask::SharedAnswer answerOn(const ModelSource& model, zrask::BatchCache& kept,
+                             const zrask::Question& question, long step,
+                             const std::vector<long>& args) {
+    if (!zrask::holdsStep(step)) {
+        throw UsageError("the model store " + model.label() + " holds no step " +
+                         std::to_string(step));
+    }
     const zrask::StructureSource source =
         [&kept](long id, bool unitProcedures) -> CSharedParallelBlockStructure& {
         return kept.structure(id, unitProcedures);
     };
-    return question.answer(source, step, args);
+    return question.answered(source, step, args);
 }
 
 }  // namespace
@@ -220,8 +232,8 @@ std::string stepSvg(const ModelSource& model, long step) {
     });
 }
 
-std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
-                        const std::string& question, const std::vector<long>& args) {
+zrask::SharedAnswer askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
+                                const std::string& question, const std::vector<long>& args) {
     const zrask::Question* found = zrask::findQuestion(question);
     if (found == nullptr) {
         throw UsageError("unknown question '" + question + "'");
@@ -234,8 +246,9 @@ std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long 
         // As in the tool's batch, a read that failed throws inside the
         // cache's answer, so that nothing it made is kept.
         return kept.answer(key, [&model, &kept, found, step, &args] {
-            return watched(
-                model, [&kept, found, step, &args] { return answerOn(kept, *found, step, args); });
+            return watched(model, [&model, &kept, found, step, &args] {
+                return answerOn(model, kept, *found, step, args);
+            });
         });
     });
 }

@@ -5,6 +5,7 @@
 
 #include "LibraryAccess.h"
 #include "ZRSharedClasses.h"
+#include "ask/AskQuestions.h"
 #include "ask/BatchCache.h"
 
 // What the module asks the library about one model, as plain values. Each
@@ -63,13 +64,14 @@ std::string stepPlacesJson(const ModelSource& model, long step, long id);
 // StoreError when it cannot be drawn.
 std::string stepSvg(const ModelSource& model, long step);
 
-// The answer of `zrshared ask` to the question about the step, answered as
+// The answer of `zrshared ask` to the question about the step, its typed
+// values (the "answer" of `zrshared ask --json`) and its line, answered as
 // the tool's batch answers it: from the structures and answers that `kept`
 // holds for the model while its store is unchanged (see zrask::BatchCache).
 // `kept` serves this model only. Throws UsageError for an unknown question
 // or the wrong number of arguments.
-std::string askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
-                        const std::string& question, const std::vector<long>& args);
+zrask::SharedAnswer askQuestion(const ModelSource& model, zrask::BatchCache& kept, long step,
+                                const std::string& question, const std::vector<long>& args);
 
 // Throws UsageError unless `value` fits a 32-bit signed integer, as the tool
 // requires of every ID; `what` names it.

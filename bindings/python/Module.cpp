@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "LibraryAccess.h"
 #include "MaterialsQueries.h"
 #include "ModelQueries.h"
@@ -341,6 +343,54 @@ std::vector<PyStep> stepsOf(const std::shared_ptr<PyModel>& model) {
     return result;
 }
 
+// A typed answer as Python values: dicts, lists, ints, bools and strings,
+// as json.loads would give them, without the text in between. Text that is
+// not UTF-8 comes out with each bad byte replaced, as the tool writes it.
+py::object pythonValue(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::object: {
+            py::dict dict;
+            for (const auto& item : value.items()) {
+                dict[py::str(item.key())] = pythonValue(item.value());
+            }
+            return std::move(dict);
+        }
+        case nlohmann::json::value_t::array: {
+            py::list list;
+            for (const nlohmann::json& item : value) {
+                list.append(pythonValue(item));
+            }
+            return std::move(list);
+        }
+        case nlohmann::json::value_t::boolean:
+            return py::bool_(value.get<bool>());
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+            return py::int_(value.get<long long>());
+        case nlohmann::json::value_t::string: {
+            const std::string& text = value.get_ref<const std::string&>();
+            return py::reinterpret_steal<py::object>(
+                PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+        }
+        default:
+            return py::none();
+    }
+}
+
+// The answer of model.ask and model.ask_text: the question with its
+// arguments, answered without the interpreter's lock.
+zrask::SharedAnswer askOf(const std::shared_ptr<PyModel>& model, const py::handle& step,
+                          const std::string& question, const py::args& args) {
+    const long id = idOf(step, "STEP");
+    std::vector<long> numbers;
+    for (const py::handle& arg : args) {
+        numbers.push_back(idOf(arg, "argument"));
+    }
+    return released([&model, id, &question, &numbers] {
+        return askQuestion(model->source, model->kept, id, question, numbers);
+    });
+}
+
 PyStep stepOf(const std::shared_ptr<PyModel>& model, const py::handle& step) {
     const long id = idOf(step, "STEP");
     for (PyStep& found : stepsOf(model)) {
@@ -534,17 +584,21 @@ PYBIND11_MODULE(zrshared, m) {
             "ask",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step,
                const std::string& question, const py::args& args) {
-                const long id = idOf(step, "STEP");
-                std::vector<long> numbers;
-                for (const py::handle& arg : args) {
-                    numbers.push_back(idOf(arg, "argument"));
-                }
-                return released([&model, id, &question, &numbers] {
-                    return askQuestion(model->source, model->kept, id, question, numbers);
-                });
+                return pythonValue(askOf(model, step, question, args)->value);
             },
             py::arg("step"), py::arg("question"),
-            "The answer line of `zrshared ask STEP QUESTION ARG...` to the question.")
+            "The answer of `zrshared ask STEP QUESTION ARG...` to the question as typed values: "
+            "the dict that `zrshared ask --json` gives as \"answer\" (\"found\" for a lookup, "
+            "then its fields: {\"found\": True, \"series\": [102, 103], \"position\": 1}; see "
+            "docs/json.md); UsageError for a step that the model does not hold.")
+        .def(
+            "ask_text",
+            [](const std::shared_ptr<PyModel>& model, const py::handle& step,
+               const std::string& question,
+               const py::args& args) { return askOf(model, step, question, args)->text; },
+            py::arg("step"), py::arg("question"),
+            "The answer line of `zrshared ask STEP QUESTION ARG...` to the question; "
+            "UsageError for a step that the model does not hold.")
         .def(
             "lint",
             [](const std::shared_ptr<PyModel>& model, const py::handle& step) {

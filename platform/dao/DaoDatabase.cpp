@@ -85,8 +85,22 @@ std::string plainFileName(const std::string& path) {
                          CString(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
 
-// The verifier the database carries, empty when it carries none. Reading it
-// is also the first read of the file, which tells whether it is a database.
+// Refuses a file that another program, or the model store, made: its
+// application id says so. Reading it is also the first read of the file,
+// which tells whether it is a database.
+void requireMaterialsApplication(sqlite3* db, const std::string& name) {
+    int rc = SQLITE_OK;
+    const std::string foreign = zrdao::detail::foreignApplicationOf(db, rc);
+    if (rc != SQLITE_OK) {
+        throwEngineError(db, name, rc);
+    }
+    if (!foreign.empty()) {
+        AfxThrowDaoException(ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+                             CString("'" + name + "' " + foreign + "."));
+    }
+}
+
+// The verifier the database carries, empty when it carries none.
 std::string readVerifier(sqlite3* db, const std::string& name) {
     static const std::string findTable =
         "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1";
@@ -199,12 +213,12 @@ std::unique_ptr<zrdao::detail::KeptConnection> connectionTo(const std::string& p
 }
 
 // Lets in the caller of the connection to `path` with the password of
-// `connect`, reading the verifier and the layout again only when someone
-// may have changed them since the connection last read them. With
-// `shareRead`, a connection found unchanged is left inside the read
-// transaction of that check. Throws CDaoException when the verifier is
-// damaged or the password is not valid: the caller then drops the
-// connection, which ends the transaction.
+// `connect`, reading the application id, the verifier and the layout again
+// only when someone may have changed them since the connection last read
+// them. With `shareRead`, a connection found unchanged is left inside the
+// read transaction of that check. Throws CDaoException when the file is not
+// a materials database, the verifier is damaged or the password is not
+// valid: the caller then drops the connection, which ends the transaction.
 void admit(zrdao::detail::KeptConnection& connection, const std::string& path, const char* connect,
            bool readOnly, bool shareRead) {
     if (shareRead) {
@@ -213,6 +227,7 @@ void admit(zrdao::detail::KeptConnection& connection, const std::string& path, c
     const bool checkAgain = !connection.unchangedSinceCheck();
     if (checkAgain) {
         connection.endSharedRead();
+        requireMaterialsApplication(connection.handle(), path);
         connection.markChecked(readVerifier(connection.handle(), path));
     }
     const std::string& verifier = connection.verifier();

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+
+#include "files/ApplicationIds.h"
+
 namespace zrdao::detail {
 
 namespace {
@@ -100,7 +104,8 @@ const StoredQueryFilter* storedQueryNamed(const std::string& name) {
 }
 
 std::string buildSchema() {
-    std::string sql = "PRAGMA user_version = 1;\n";
+    std::string sql = "PRAGMA user_version = 1;\nPRAGMA application_id = " +
+                      std::to_string(zrfiles::kMaterialsApplicationId) + ";\n";
     sql += tableDefinition();
     sql +=
         "CREATE TABLE StoredQueries (\n    Name TEXT PRIMARY KEY COLLATE NOCASE,\n"
@@ -133,6 +138,22 @@ std::string nameFinderSql(const std::string& queryName, const std::string& query
 std::string rowFinderSql(const std::string& queryName, const std::string& queryText) {
     const StoredQueryFilter* query = layoutQuery(queryName, queryText);
     return query != nullptr ? finderSelectFrom(query->filter) + "rowid = ?1" : std::string();
+}
+
+std::string foreignApplicationOf(sqlite3* db, int& rc) {
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &statement, nullptr);
+    std::int64_t applicationId = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        applicationId = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW) {
+        return std::string();
+    }
+    rc = SQLITE_OK;
+    return zrfiles::foreignApplication(applicationId, zrfiles::StoreKind::kMaterialsDatabase);
 }
 
 const std::string& materialsSchemaSql() {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+struct sqlite3;
+
 // The layout of a materials database, shared by the functions that make and
 // fill one. Internal to the DAO stand-in.
 namespace zrdao::detail {
@@ -42,7 +44,8 @@ inline constexpr std::size_t kMaterialsColumnCount =
     sizeof(kMaterialsColumns) / sizeof(kMaterialsColumns[0]);
 
 // The SQL that lays out an empty materials database: the Materials table and
-// the stored queries, in one script.
+// the stored queries, in one script, with the schema version and the
+// application id (zrfiles::kMaterialsApplicationId).
 const std::string& materialsSchemaSql();
 
 // Makes the index on material names, compared without regard to case as the
@@ -70,6 +73,13 @@ std::string nameFinderSql(const std::string& queryName, const std::string& query
 // it for the material ID -1, in the columns of nameFinderSql; empty where
 // nameFinderSql is.
 std::string rowFinderSql(const std::string& queryName, const std::string& queryText);
+
+// Why the database on `db` is not a materials database by its PRAGMA
+// application_id, worded to follow the file's name ("is a model store, not a
+// materials database"); empty when it may be one, a database made before the
+// number was written included. `rc` is SQLITE_OK when the number was read,
+// else the engine's code of the failed read (the reason is then empty).
+std::string foreignApplicationOf(sqlite3* db, int& rc);
 
 // The table that holds the password verifier, when a database has one.
 inline constexpr const char* kVerifierTable = "PasswordVerifier";

@@ -51,7 +51,7 @@ class Connection {
 
     // Opens an existing database for writing, a file or one of this
     // process's in-memory databases; never creates one, and refuses a file
-    // whose mode has no write permission bit.
+    // whose mode has no write permission bit or that another program made.
     bool openExisting(const std::string& path, std::string* error) {
         int flags = SQLITE_OPEN_READWRITE;
         std::string fileName = path;
@@ -65,7 +65,18 @@ class Connection {
         } else if (path.rfind("file:", 0) == 0) {
             fileName = "./" + path;
         }
-        return openAs(fileName, flags, error);
+        return openAs(fileName, flags, error) && requireMaterialsApplication(error);
+    }
+
+    // Whether the database may be a materials database by its application
+    // id: another program's file, or a model store, is refused as what it is.
+    bool requireMaterialsApplication(std::string* error) {
+        int rc = SQLITE_OK;
+        const std::string foreign = detail::foreignApplicationOf(m_db, rc);
+        if (rc != SQLITE_OK) {
+            return fail(error, sqlite3_errmsg(m_db));
+        }
+        return foreign.empty() || fail(error, "the file " + foreign);
     }
 
     bool openAs(const std::string& fileName, int flags, std::string* error) {

@@ -1,9 +1,14 @@
 #include "dataio/ModelSchema.h"
 
+#include <string>
+
+#include "files/ApplicationIds.h"
+
 namespace zrdataio {
 
-const char* modelSchemaSql() {
-    return R"sql(
+namespace {
+
+constexpr const char* kTablesSql = R"sql(
 CREATE TABLE IF NOT EXISTS text_recipe_rows (
     step_id  INTEGER NOT NULL,
     position INTEGER NOT NULL,
@@ -82,6 +87,45 @@ CREATE TABLE IF NOT EXISTS scale_invariant_members (
 
 PRAGMA user_version = 1;
 )sql";
+
+}  // namespace
+
+const char* modelSchemaSql() {
+    // Made once: callers keep the pointer.
+    static const std::string sql = std::string(kTablesSql) + "PRAGMA application_id = " +
+                                   std::to_string(zrfiles::kModelStoreApplicationId) + ";\n";
+    return sql.c_str();
+}
+
+// Kept beside the SQL above; a test compares the two.
+const std::vector<ModelTable>& modelTables() {
+    static const std::vector<ModelTable> tables = {
+        {"steps", {"step_id", "name"}, 1, true},
+        {"text_recipe_rows", {"step_id", "position", "row_id", "row_type", "hidden"}, 2, true},
+        {"text_recipe_row_details",
+         {"step_id", "row_type", "row_id", "description", "second_text", "first_number",
+          "second_number", "sequence_number", "breakpoint"},
+         3,
+         true},
+        {"variable_signatures",
+         {"state_id", "position", "variable_id", "name", "validation_rule", "uom_basis",
+          "drop_down_choices"},
+         2,
+         false},
+        {"variable_initial_values",
+         {"state_id", "position", "variable_id", "string_value", "double_value", "uom",
+          "long_value"},
+         2,
+         false},
+        {"equipment", {"equipment_id", "tag"}, 1, false},
+        {"equipment_states", {"state_id", "name"}, 1, false},
+        {"scale_invariant_sets", {"set_kind", "set_id"}, 2, false},
+        {"scale_invariant_members",
+         {"set_kind", "set_id", "position", "operation_id", "operation_name"},
+         3,
+         false},
+    };
+    return tables;
 }
 
 }  // namespace zrdataio

@@ -3,6 +3,7 @@
 // Which model the data library reads: shared between the store functions and
 // the SQLite backend, not exported.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,5 +25,11 @@ struct ModelRef {
 // The in-memory model if one is in use, else the path named by setModelPath,
 // else the path in ZRDATAIO_MODEL, else none.
 ModelRef currentModel();
+
+// Runs `read` on a connection to the model store at `path` (an empty path:
+// the model in use) after the checks that every read of the store functions
+// makes; false, with a reason in `error`, when the store cannot be read.
+bool readModelStore(const std::string& path, std::string* error,
+                    const std::function<bool(sqlite::Connection&)>& read);
 
 }  // namespace zrdataio::detail

@@ -197,13 +197,35 @@ std::string idOutOfRange(long stepID, const std::vector<StoredRow>& rows) {
     return {};
 }
 
-// With `descriptions` null the step's details stay as they are; with
-// `expected` given, the rows are written only if the step's rows are still
-// those, checked in the same transaction.
+// Names the step in the open transaction, making the table of names in a
+// store made before steps had names; an empty name removes the step's name.
+bool writeStepNameOn(Connection& connection, long stepID, const std::string& name) {
+    if (!connection.exec("CREATE TABLE IF NOT EXISTS steps (step_id INTEGER PRIMARY KEY, "
+                         "name TEXT NOT NULL DEFAULT '')")) {
+        return false;
+    }
+    if (name.empty()) {
+        return connection.cached("DELETE FROM steps WHERE step_id = ?1").bind(1, stepID).run();
+    }
+    return connection.cached("INSERT OR REPLACE INTO steps (step_id, name) VALUES (?1, ?2)")
+        .bind(1, stepID)
+        .bind(2, name)
+        .run();
+}
+
+// What a write of rows changes besides the rows, and what it checks first.
+struct RowsWrite {
+    const std::vector<StoredRowDescription>* descriptions = nullptr;  // null: details stay
+    const std::vector<StoredRow>* expected = nullptr;  // given: the rows the step must still have
+    const std::string* name = nullptr;                 // null: the step's name stays
+};
+
+// Writes the rows, and what `write` names besides, in one transaction; with
+// `write.expected` given, only if the step's rows are still those.
 bool replaceRowsOn(Connection& connection, long stepID, const std::vector<StoredRow>& rows,
-                   std::string* error,
-                   const std::vector<StoredRowDescription>* descriptions = nullptr,
-                   const std::vector<StoredRow>* expected = nullptr) {
+                   std::string* error, const RowsWrite& write = RowsWrite()) {
+    const std::vector<StoredRowDescription>* descriptions = write.descriptions;
+    const std::vector<StoredRow>* expected = write.expected;
     const std::string refused = idOutOfRange(stepID, rows);
     if (!refused.empty()) {
         setError(error, refused);
@@ -225,6 +247,9 @@ bool replaceRowsOn(Connection& connection, long stepID, const std::vector<Stored
         connection.cached("DELETE FROM text_recipe_rows WHERE step_id = ?1").bind(1, stepID).run();
     if (ok && descriptions != nullptr) {
         ok = replaceDescriptionsOn(connection, stepID, *descriptions);
+    }
+    if (ok && write.name != nullptr) {
+        ok = writeStepNameOn(connection, stepID, *write.name);
     }
     for (size_t i = 0; ok && i < rows.size(); ++i) {
         ok = connection
@@ -277,19 +302,30 @@ bool replaceStepRowsIfUnchanged(const std::string& path, long stepID,
         return false;
     }
     std::unique_ptr<Connection> connection = openForWrite(path, error);
-    return connection && replaceRowsOn(*connection, stepID, rows, error, nullptr, &expected);
+    RowsWrite write;
+    write.expected = &expected;
+    return connection && replaceRowsOn(*connection, stepID, rows, error, write);
 }
 
 bool replaceStepRowsAndDescriptions(const std::string& path, long stepID,
                                     const std::vector<StoredRow>& rows,
                                     const std::vector<StoredRowDescription>& descriptions,
                                     std::string* error) {
+    return replaceStepRecipe(path, stepID, rows, &descriptions, nullptr, error);
+}
+
+bool replaceStepRecipe(const std::string& path, long stepID, const std::vector<StoredRow>& rows,
+                       const std::vector<StoredRowDescription>* descriptions,
+                       const std::string* name, std::string* error) {
+    RowsWrite write;
+    write.descriptions = descriptions;
+    write.name = name;
     if (path.empty()) {
         bool reached = false;
         const bool replaced = detail::withModelInUse(
             [&](Connection& connection) {
                 reached = true;
-                return replaceRowsOn(connection, stepID, rows, error, &descriptions);
+                return replaceRowsOn(connection, stepID, rows, error, write);
             },
             true);
         if (!reached) {
@@ -298,7 +334,13 @@ bool replaceStepRowsAndDescriptions(const std::string& path, long stepID,
         return replaced;
     }
     std::unique_ptr<Connection> connection = openForWrite(path, error);
-    return connection && replaceRowsOn(*connection, stepID, rows, error, &descriptions);
+    return connection && replaceRowsOn(*connection, stepID, rows, error, write);
+}
+
+bool replaceNamedStep(const std::string& path, long stepID, const std::string& name,
+                      const std::vector<StoredRow>& rows,
+                      const std::vector<StoredRowDescription>& descriptions, std::string* error) {
+    return replaceStepRecipe(path, stepID, rows, &descriptions, &name, error);
 }
 
 namespace {
@@ -416,6 +458,15 @@ bool findStepOn(Connection& connection, long stepID, StepSummary& step, bool& fo
 }
 
 }  // namespace
+
+namespace detail {
+
+bool readModelStore(const std::string& path, std::string* error,
+                    const std::function<bool(sqlite::Connection&)>& read) {
+    return readStore(path, error, read);
+}
+
+}  // namespace detail
 
 bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
     return readStore(path, error,

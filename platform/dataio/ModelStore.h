@@ -73,6 +73,23 @@ ZRDATAIO_API bool replaceStepRowsAndDescriptions(
     const std::string& path, long stepID, const std::vector<StoredRow>& rows,
     const std::vector<StoredRowDescription>& descriptions, std::string* error = nullptr);
 
+// Replaces every row of the step as replaceStepRows does and, in the same
+// transaction, its row details as replaceStepRowsAndDescriptions does when
+// `descriptions` is given (null: they stay), and its name in the steps table
+// when `name` is given (null: it stays; empty: the step has no name). A store
+// made before steps had names gains the table. On false nothing changed.
+ZRDATAIO_API bool replaceStepRecipe(const std::string& path, long stepID,
+                                    const std::vector<StoredRow>& rows,
+                                    const std::vector<StoredRowDescription>* descriptions,
+                                    const std::string* name, std::string* error = nullptr);
+
+// The same with the details and the name both given: what BatchML import
+// writes.
+ZRDATAIO_API bool replaceNamedStep(const std::string& path, long stepID, const std::string& name,
+                                   const std::vector<StoredRow>& rows,
+                                   const std::vector<StoredRowDescription>& descriptions,
+                                   std::string* error = nullptr);
+
 // The steps of the model store at `path` that have rows, in ascending order,
 // each with the name the store gives it; an empty path lists the model in
 // use, the in-memory model included. A store made before steps had names

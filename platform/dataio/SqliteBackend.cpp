@@ -733,9 +733,9 @@ class ModelStoreBackend final : public Backend {
         return true;
     }
 
-    // A store newer than this library, or one whose tables lost their keys,
-    // is refused before anything is read from it or written to it; the check
-    // holds for the life of the connection.
+    // Another program's file, a store newer than this library, or one whose
+    // tables lost their keys, is refused before anything is read from it or
+    // written to it; the check holds for the life of the connection.
     static bool checkLayoutOnce(OpenModel& model) {
         if (!model.layoutChecked) {
             const ReadStatus layout = checkStoreLayout(*model.connection);

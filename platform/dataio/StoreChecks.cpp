@@ -8,6 +8,7 @@
 #include <map>
 
 #include "dataio/ModelSchema.h"
+#include "files/ApplicationIds.h"
 #include "foundation/IdRange.h"
 
 namespace zrdataio::detail {
@@ -177,9 +178,23 @@ ReadStatus checkTableKeys(sqlite::Connection& connection) {
 
 }  // namespace
 
+ReadStatus checkApplicationId(sqlite::Connection& connection) {
+    sqlite::Statement query = connection.cached("PRAGMA application_id");
+    const int code = query.step();
+    if (code != SQLITE_ROW) {
+        return connection.readFailure(code);
+    }
+    const std::string foreign =
+        zrfiles::foreignApplication(query.integer(0), zrfiles::StoreKind::kModelStore);
+    return foreign.empty() ? ReadStatus() : ReadStatus(Kind::kDamaged, "the file " + foreign);
+}
+
 ReadStatus checkStoreLayout(sqlite::Connection& connection) {
-    const ReadStatus version = checkSchemaVersion(connection);
-    return version.ok() ? checkTableKeys(connection) : version;
+    ReadStatus status = checkApplicationId(connection);
+    if (status.ok()) {
+        status = checkSchemaVersion(connection);
+    }
+    return status.ok() ? checkTableKeys(connection) : status;
 }
 
 std::string idFault(const sqlite::Statement& query, int column, const char* name) {

@@ -32,11 +32,17 @@ bool hasWriteBit(const struct stat& info);
 // store made before versions were recorded, up to kModelSchemaVersion).
 ReadStatus checkSchemaVersion(sqlite::Connection& connection);
 
+// Whether the file's PRAGMA application_id is a model store's, or 0 as in
+// stores made before it was written; a materials database or another
+// program's database is refused, named as what it is.
+ReadStatus checkApplicationId(sqlite::Connection& connection);
+
 // Whether the store is laid out as this version of the data library reads
-// and writes it: its schema version (checkSchemaVersion), then the key of
-// each keyed table of docs/model-store.md that it holds. A table it lacks
-// fails where it is read. The backend makes it once per connection, as it
-// did the version check alone, so that reads cost no more.
+// and writes it: its application id (checkApplicationId), its schema version
+// (checkSchemaVersion), then the key of each keyed table of
+// docs/model-store.md that it holds. A table it lacks fails where it is
+// read. The backend makes it once per connection, as it did the version
+// check alone, so that reads cost no more.
 ReadStatus checkStoreLayout(sqlite::Connection& connection);
 
 // The fault of a column that must hold a whole number within 32 bits (an

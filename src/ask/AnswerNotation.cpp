@@ -50,4 +50,12 @@ std::string formatBlockList(const Array<Array<Array<long>>>& list) {
     return joined(list, [](const Array<Array<long>>& block) { return formatBlock(block); });
 }
 
+std::string formatBlockList(const std::vector<std::vector<std::vector<long>>>& list) {
+    if (list.empty()) {
+        return "empty";
+    }
+    return joined(list,
+                  [](const std::vector<std::vector<long>>& block) { return formatBlock(block); });
+}
+
 }  // namespace zrask

@@ -16,5 +16,6 @@ std::string formatBlock(const Array<Array<long>>& block);
 std::string formatBlock(const std::vector<std::vector<long>>& block);
 // "empty" for a list with no blocks.
 std::string formatBlockList(const Array<Array<Array<long>>>& list);
+std::string formatBlockList(const std::vector<std::vector<std::vector<long>>>& list);
 
 }  // namespace zrask

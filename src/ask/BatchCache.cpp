@@ -50,7 +50,8 @@ CSharedParallelBlockStructure& BatchCache::structure(long step, bool withUnitPro
     return *kept.structure;
 }
 
-std::string BatchCache::answer(const std::string& key, const std::function<std::string()>& answer) {
+SharedAnswer BatchCache::answer(const std::string& key,
+                                const std::function<SharedAnswer()>& answer) {
     zrdataio::StoreLook look;
     refresh(look);
     if (!m_keeping) {
@@ -66,11 +67,11 @@ std::string BatchCache::answer(const std::string& key, const std::function<std::
     return answerAfresh(look, key, answer);
 }
 
-std::string BatchCache::answerAfresh(zrdataio::StoreLook& look, const std::string& key,
-                                     const std::function<std::string()>& answer) {
+SharedAnswer BatchCache::answerAfresh(zrdataio::StoreLook& look, const std::string& key,
+                                      const std::function<SharedAnswer()>& answer) {
     for (int attempt = 0;; ++attempt) {
         const bool lastAttempt = attempt + 1 >= kMostAttempts;
-        std::string fresh;
+        SharedAnswer fresh;
         try {
             // The last attempt holds commits off while it reads, so that
             // the answer it gives is one state's answer.

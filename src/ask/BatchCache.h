@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "ZRSharedClasses.h"
+#include "ask/AskQuestions.h"
 #include "dataio/StoreLook.h"
 
 namespace zrask {
@@ -15,7 +16,8 @@ namespace zrask {
 // What a caller that answers questions (the tool's ask, a model of the
 // scripting module) keeps between them while the model store in use stays
 // as it was: each step's parallel block structure (the unit-procedure-level
-// list added at its first need) and each question's answer. One cache
+// list added at its first need) and each question's answer (its typed
+// values and its line). One cache
 // serves one model, used while that model is the one in use, by one thread
 // at a time. Each question starts with one look at the store in use (the
 // file's device and inode, SQLite's data_version, through the data
@@ -49,7 +51,7 @@ class BatchCache {
     // be read) under a zrdataio::ReadSnapshot, so that the answer given is
     // always that of one state of the store. An exception passes through
     // and keeps nothing new.
-    std::string answer(const std::string& key, const std::function<std::string()>& answer);
+    SharedAnswer answer(const std::string& key, const std::function<SharedAnswer()>& answer);
 
   private:
     struct StepStructure {
@@ -61,14 +63,14 @@ class BatchCache {
     // store may have changed since it was kept.
     void refresh(zrdataio::StoreLook& look);
     // Answers afresh and keeps what may be kept (see answer).
-    std::string answerAfresh(zrdataio::StoreLook& look, const std::string& key,
-                             const std::function<std::string()>& answer);
+    SharedAnswer answerAfresh(zrdataio::StoreLook& look, const std::string& key,
+                              const std::function<SharedAnswer()>& answer);
     void dropAll();
 
     std::uint64_t m_token = 0;
     bool m_keeping = false;
     std::map<long, StepStructure> m_structures;
-    std::unordered_map<std::string, std::string> m_answers;
+    std::unordered_map<std::string, SharedAnswer> m_answers;
 };
 
 }  // namespace zrask

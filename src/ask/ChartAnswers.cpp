@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "ask/AnswerNotation.h"
 #include "ask/AskError.h"
 #include "ask/GraphvizRender.h"
 #include "dataio/DataIOInterfaces.h"
@@ -17,21 +16,15 @@ zrchart::RecipeTree readChart(long step) {
     return tree;
 }
 
-std::string chartPairAnswer(long step, zrchart::NodeKind kind, long first, long second,
-                            bool alternatives) {
+bool chartPairAnswer(long step, zrchart::NodeKind kind, long first, long second,
+                     bool alternatives) {
     const zrchart::RecipeTree tree = readChart(step);
-    const bool answer = alternatives
-                            ? zrchart::ChartQueries::areAlternatives(tree, kind, first, second)
-                            : zrchart::ChartQueries::areInParallel(tree, kind, first, second);
-    return answer ? "true" : "false";
+    return alternatives ? zrchart::ChartQueries::areAlternatives(tree, kind, first, second)
+                        : zrchart::ChartQueries::areInParallel(tree, kind, first, second);
 }
 
-std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id) {
-    std::vector<long> ids;
-    if (!zrchart::ChartQueries::parallelSetOf(readChart(step), kind, id, ids)) {
-        return "false";
-    }
-    return "true " + formatSeries(ids);
+bool chartSetAnswer(long step, zrchart::NodeKind kind, long id, std::vector<long>& ids) {
+    return zrchart::ChartQueries::parallelSetOf(readChart(step), kind, id, ids);
 }
 
 namespace {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ZRSharedClasses.h"
 
-// The chart's answers to `ask` questions, as the answer lines show them. Each
+// The chart's answers to `ask` questions, as values. Each
 // reads the step's rows into a tree afresh; a read that fails throws
 // AskError naming the step.
 namespace zrask {
@@ -12,14 +13,13 @@ namespace zrask {
 // The step's recipe tree; throws AskError when the rows cannot be read.
 zrchart::RecipeTree readChart(long step);
 
-// "true" or "false": whether the two items of the kind run in parallel, or,
-// with `alternatives`, are alternatives of one Or block.
-std::string chartPairAnswer(long step, zrchart::NodeKind kind, long first, long second,
-                            bool alternatives);
+// Whether the two items of the kind run in parallel, or, with
+// `alternatives`, are alternatives of one Or block.
+bool chartPairAnswer(long step, zrchart::NodeKind kind, long first, long second, bool alternatives);
 
-// "true [IDS]" with the IDs that run in parallel with the item, or "false"
-// when the ID names no item of the kind.
-std::string chartSetAnswer(long step, zrchart::NodeKind kind, long id);
+// The IDs that run in parallel with the item in `ids`; false when the ID
+// names no item of the kind.
+bool chartSetAnswer(long step, zrchart::NodeKind kind, long id, std::vector<long>& ids);
 
 // The step's chart as a DOT graph, the rows that the row rules ignore marked
 // (see zrchart::diagramDot); with `labelFindings`, labelled with their codes.

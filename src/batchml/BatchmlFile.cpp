@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "batchml/ProcedureLogicReader.h"
 #include "batchml/XmlNames.h"
 #include "batchml/XmlText.h"
+#include "foundation/IdRange.h"
 
 namespace zrbatchml {
 
@@ -52,6 +54,79 @@ std::string placeOf(const std::string& text, std::ptrdiff_t offset) {
     const size_t lineStart = text.rfind('\n', end == 0 ? 0 : end - 1);
     const size_t column = lineStart == std::string::npos || end == 0 ? end + 1 : end - lineStart;
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The namespace that the element's prefix (or the default, without one) is
+// bound to, looked up through its ancestors; empty when none is.
+std::string_view namespaceOf(const pugi::xml_node& node) {
+    const std::string_view name = node.name();
+    const size_t colon = name.rfind(':');
+    const std::string attribute =
+        colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+    for (pugi::xml_node at = node; at; at = at.parent()) {
+        const pugi::xml_attribute bound = at.attribute(attribute.c_str());
+        if (bound) {
+            return bound.value();
+        }
+    }
+    return {};
+}
+
+bool isStepExtension(const pugi::xml_node& node, std::string_view name) {
+    return name == kStepExtensionElement && namespaceOf(node) == kStepExtensionNamespace;
+}
+
+// A whole number within 32 bits, as the file writes it, at least `least`.
+bool readWholeNumber(const char* text, long least, long& value) {
+    const std::string_view word = trimmed(text);
+    const std::from_chars_result read =
+        std::from_chars(word.data(), word.data() + word.size(), value);
+    return !word.empty() && read.ec == std::errc() && read.ptr == word.data() + word.size() &&
+           zrids::fitsID(value) && value >= least;
+}
+
+// The first child element of that local name.
+pugi::xml_node childNamed(const pugi::xml_node& node, std::string_view name) {
+    for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
+        if (elementName(each) == name) {
+            return each;
+        }
+    }
+    return {};
+}
+
+Status readHiddenRow(const pugi::xml_node& node, HiddenRecipeRow& row) {
+    if (!readWholeNumber(node.attribute("Position").value(), 1, row.position) ||
+        !readWholeNumber(node.attribute("ID").value(), -2147483648L, row.id)) {
+        return Status::failure(
+            "a HiddenRow of its step extension needs a Position from 1 and an "
+            "ID, whole numbers within 32 bits");
+    }
+    row.type = childNamed(node, "Type").child_value();
+    row.description = childNamed(node, "Description").child_value();
+    return Status();
+}
+
+// The name and hidden rows that this library's export keeps beside a
+// recipe's chart. Texts are kept as written, spaces at their ends included.
+Status readStepExtension(const pugi::xml_node& node, StepExtension& out) {
+    for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
+        const std::string_view name = elementName(each);
+        if (name == "Name") {
+            out.named = true;
+            out.name = each.child_value();
+        } else if (name == "HiddenRow") {
+            out.hiddenRows.emplace_back();
+            Status status = readHiddenRow(each, out.hiddenRows.back());
+            if (!status.ok()) {
+                return status;
+            }
+        }
+    }
+    std::stable_sort(
+        out.hiddenRows.begin(), out.hiddenRows.end(),
+        [](const HiddenRecipeRow& a, const HiddenRecipeRow& b) { return a.position < b.position; });
+    return Status();
 }
 
 }  // namespace
@@ -126,6 +201,7 @@ class BatchmlDocumentReader {
     struct ChildScan {
         std::string_view texts[3];  // ID, RecipeElementType, Description
         pugi::xml_node logic;
+        pugi::xml_node extension;  // this library's step extension
         size_t recipeElements = 0;
         std::vector<pugi::xml_node> visitNext;
     };
@@ -137,6 +213,7 @@ class BatchmlDocumentReader {
             text = std::string_view();
         }
         scan.logic = pugi::xml_node();
+        scan.extension = pugi::xml_node();
         scan.recipeElements = 0;
         scan.visitNext.clear();
         for (pugi::xml_node each = node.first_child(); each; each = each.next_sibling()) {
@@ -146,6 +223,10 @@ class BatchmlDocumentReader {
             const std::string_view name = localName(each.name());
             if (name == "ProcedureLogic") {
                 scan.logic = scan.logic ? scan.logic : each;
+                continue;
+            }
+            if (isStepExtension(each, name)) {
+                scan.extension = scan.extension ? scan.extension : each;
                 continue;
             }
             scan.recipeElements += name == "RecipeElement" ? 1 : 0;
@@ -167,6 +248,15 @@ class BatchmlDocumentReader {
         if (name == "MasterRecipe" || name == "ControlRecipe") {
             recipe = addRecipe(m_scan.texts[kID], name);
             reserveElements(recipe);
+            if (m_scan.extension) {
+                const Status status =
+                    readStepExtension(m_scan.extension, m_out.m_recipes[recipe].extension);
+                if (!status.ok()) {
+                    return Status::failure(m_source + ": " + std::string(name) + " " +
+                                           quoted(m_out.m_recipes[recipe].id) + ": " +
+                                           status.message());
+                }
+            }
             if (m_scan.logic) {
                 m_out.m_recipes[recipe].chart = static_cast<long>(m_out.m_charts.size());
                 return addChart(node, recipe, "Procedure");

@@ -11,6 +11,7 @@
 #include "batchml/XmlNames.h"
 #include "batchml/XmlText.h"
 #include "chart/RecipeTree.h"
+#include "dataio/ModelStore.h"
 #include "foundation/IdRange.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
 
@@ -121,7 +122,9 @@ class ChartBuilder {
     }
 
     static const char* kindText(NodeKind kind) {
-        return kind == NodeKind::Step ? "Step" : kind == NodeKind::Transition ? "Transition" : "Link";
+        return kind == NodeKind::Step         ? "Step"
+               : kind == NodeKind::Transition ? "Transition"
+                                              : "Link";
     }
 
     static void writeLink(pugi::xml_node& logic, const WrittenLink& link) {
@@ -165,8 +168,9 @@ class ChartBuilder {
                 }
                 return;
             case zrchart::NodeKind::PlainRow:
-                m_notes.push_back("step " + std::to_string(m_stepID) + ": row " + std::to_string(node.row) +
-                                  " (" + node.type + ") is of no type the chart knows; left out");
+                m_notes.push_back("step " + std::to_string(m_stepID) + ": row " +
+                                  std::to_string(node.row) + " (" + node.type +
+                                  ") is of no type the chart knows; left out");
                 return;
         }
     }
@@ -196,7 +200,8 @@ class ChartBuilder {
         return text;
     }
 
-    void addElement(const std::string& id, const std::string& type, const std::string& description) {
+    void addElement(const std::string& id, const std::string& type,
+                    const std::string& description) {
         if (m_usedElements.insert(id).second) {
             m_elements.push_back({id, type, description});
         }
@@ -271,7 +276,8 @@ class ChartBuilder {
         m_tail = {{NodeKind::Transition, id}, 0, false};
     }
 
-    void placeStep(const std::string& id, const std::string& element, const std::string& description) {
+    void placeStep(const std::string& id, const std::string& element,
+                   const std::string& description) {
         if (m_tail.afterStep) {
             followWithTransition();
         }
@@ -302,7 +308,8 @@ class ChartBuilder {
         if (parallel && m_tail.afterStep) {
             followWithTransition();
         }
-        const size_t fork = addLink(parallel ? "ParallelDivergent" : "SerialDivergent", blockLinkID(row.id));
+        const size_t fork =
+            addLink(parallel ? "ParallelDivergent" : "SerialDivergent", blockLinkID(row.id));
         if (parallel) {
             m_links[fork].description = writtenDescription(row);
         }
@@ -449,6 +456,60 @@ void noteChangedDescriptions(const StepTree& step, std::vector<std::string>& not
     }
 }
 
+// The text as the document holds it, each change named in a note that
+// begins with `what`.
+std::string notedText(const std::string& text, const std::string& what,
+                      std::vector<std::string>& notes) {
+    std::string changes;
+    std::string written = documentText(text, changes);
+    if (!changes.empty()) {
+        notes.push_back(what + " holds " + changes);
+    }
+    return written;
+}
+
+// The step's name and hidden rows, which the chart has no place for, in an
+// element of a namespace of this library's own that other readers skip.
+void writeStepExtension(pugi::xml_node& recipe, const StepTree& step,
+                        std::vector<std::string>& notes) {
+    if (step.name.empty() && step.hiddenRows.empty()) {
+        return;
+    }
+    const std::string stepText = "step " + std::to_string(step.stepID);
+    pugi::xml_node extension =
+        recipe.append_child(("zrx:" + std::string(kStepExtensionElement)).c_str());
+    extension.append_attribute("xmlns:zrx") = kStepExtensionNamespace;
+    if (!step.name.empty()) {
+        const std::string name = notedText(step.name, stepText + ": its name", notes);
+        extension.append_child("zrx:Name").text().set(name.c_str());
+    }
+    for (const HiddenRecipeRow& row : step.hiddenRows) {
+        const std::string rowText = stepText + ": hidden row " + std::to_string(row.position);
+        pugi::xml_node node = extension.append_child("zrx:HiddenRow");
+        node.append_attribute("Position") = std::to_string(row.position).c_str();
+        node.append_attribute("ID") = std::to_string(row.id).c_str();
+        const std::string type = notedText(row.type, rowText + ": its type", notes);
+        node.append_child("zrx:Type").text().set(type.c_str());
+        if (!row.description.empty()) {
+            const std::string description =
+                notedText(row.description, rowText + ": its description", notes);
+            node.append_child("zrx:Description").text().set(description.c_str());
+        }
+    }
+}
+
+// The rows that the tree leaves out for being hidden, with their places.
+std::vector<HiddenRecipeRow> hiddenRowsOf(const Array<CDataExchangeTextRecipe>& rows) {
+    std::vector<HiddenRecipeRow> hidden;
+    for (int i = 0; i < rows.getSize(); ++i) {
+        if (rows[i].isHidden()) {
+            hidden.push_back(
+                {i + 1L, rows[i].getType().str(), rows[i].getID(), rows[i].getDescription().str()});
+        }
+    }
+    return hidden;
+}
+
 }  // namespace
 
 Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
@@ -476,6 +537,7 @@ Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
         builder.build(step.tree);
         pugi::xml_node recipe = root.append_child("MasterRecipe");
         builder.write(recipe);
+        writeStepExtension(recipe, step, notes);
     }
     StringWriter writer;
     document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
@@ -487,7 +549,8 @@ Status exportSteps(const std::vector<long>& stepIDs, std::string& xml,
                    std::vector<std::string>& notes) {
     std::vector<StepTree> steps;
     for (long stepID : stepIDs) {
-        StepTree step{stepID, zrchart::RecipeTree()};
+        StepTree step;
+        step.stepID = stepID;
         Array<CDataExchangeTextRecipe> rows;
         if (!CSharedTextRecipeFunctions::readTextRecipeData(stepID, -1, "all", rows)) {
             return Status::failure("cannot read the rows of step " + std::to_string(stepID));
@@ -496,6 +559,15 @@ Status exportSteps(const std::vector<long>& stepIDs, std::string& xml,
             return Status::failure("step " + std::to_string(stepID) + " has no rows in the model");
         }
         step.tree = zrchart::RecipeTree::fromRows(rows);
+        step.hiddenRows = hiddenRowsOf(rows);
+        zrdataio::StepSummary summary;
+        bool found = false;
+        std::string error;
+        if (!zrdataio::findStep("", stepID, summary, found, &error)) {
+            return Status::failure("cannot read the name of step " + std::to_string(stepID) + ": " +
+                                   error);
+        }
+        step.name = summary.name;
         steps.push_back(std::move(step));
     }
     return writeBatchml(steps, xml, notes);

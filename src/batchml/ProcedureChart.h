@@ -92,7 +92,9 @@ struct ProcedureChart {
     std::vector<LinkEnd> ends;
 
     // The FromIDs of one of the chart's links.
-    LinkEnds from(const ChartLink& link) const { return {ends.data() + link.firstEnd, link.fromCount}; }
+    LinkEnds from(const ChartLink& link) const {
+        return {ends.data() + link.firstEnd, link.fromCount};
+    }
     // Its ToIDs.
     LinkEnds to(const ChartLink& link) const {
         return {ends.data() + link.firstEnd + link.fromCount, link.toCount};
@@ -111,11 +113,34 @@ struct RecipeElementInfo {
 };
 
 // A master or control recipe of the file and the elements it declares.
+// The element in which this library's export keeps, beside a recipe's
+// chart, what the chart has no place for (docs/batchml.md): an element of a
+// namespace of its own, which other readers skip.
+inline constexpr const char* kStepExtensionNamespace = "urn:zrshared:batchml:step:1";
+inline constexpr std::string_view kStepExtensionElement = "StepExtension";
+
+// A hidden row of a step: the chart leaves it out, so the step extension
+// keeps it with its place among the step's rows (from 1).
+struct HiddenRecipeRow {
+    long position = 0;
+    std::string type;
+    long id = -1;
+    std::string description;
+};
+
+// What the step extension of a recipe holds.
+struct StepExtension {
+    bool named = false;  // whether it gives a name
+    std::string name;
+    std::vector<HiddenRecipeRow> hiddenRows;  // in ascending position
+};
+
 struct RecipeInfo {
     std::string_view id;
     std::string_view kind;  // "MasterRecipe" or "ControlRecipe"
-    long chart = -1;   // index of its own procedure chart; -1 for none
+    long chart = -1;        // index of its own procedure chart; -1 for none
     std::vector<RecipeElementInfo> elements;
+    StepExtension extension;  // empty when the recipe has none
 };
 
 // The procedure charts of one BatchML document, read once. Elements are

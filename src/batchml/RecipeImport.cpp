@@ -99,6 +99,9 @@ class RecipeImporter {
         }
         out.chartID = std::string(m_file.charts()[chart].id);
         status = numberRows(out);
+        if (status.ok()) {
+            applyStepExtension(chart, out);
+        }
         out.notes = std::move(m_notes);
         return status;
     }
@@ -134,7 +137,8 @@ class RecipeImporter {
     Status chartByID(size_t& chart) const {
         const std::vector<size_t> found = m_file.chartsWithID(m_options.chartID);
         if (found.empty()) {
-            return Status::failure("the file holds no chart with the ID " + quoted(m_options.chartID));
+            return Status::failure("the file holds no chart with the ID " +
+                                   quoted(m_options.chartID));
         }
         if (found.size() > 1) {
             return Status::failure("the file holds " + std::to_string(found.size()) +
@@ -296,7 +300,9 @@ class RecipeImporter {
                 case StructureKind::StartOr: {
                     const bool parallel = row.kind == StructureKind::StartParallel;
                     blocks.push_back(tree.addBlock(
-                        branch, parallel ? zrchart::NodeKind::ParallelBlock : zrchart::NodeKind::OrBlock, ids[i]));
+                        branch,
+                        parallel ? zrchart::NodeKind::ParallelBlock : zrchart::NodeKind::OrBlock,
+                        ids[i]));
                     branch = parallel ? branch : tree.addBranch(blocks.back());
                     break;
                 }
@@ -325,9 +331,33 @@ class RecipeImporter {
             // The tree writes a branch's "Series" without an ID; the row keeps
             // the one that carries its description apart.
             const long id = m_rows[i].row.kind == StructureKind::Series ? ids[i] : rows[i].id;
-            out.rows.push_back({std::move(rows[i].type), id, std::string(m_rows[i].row.description)});
+            out.rows.push_back(
+                {std::move(rows[i].type), id, std::string(m_rows[i].row.description)});
         }
         return Status();
+    }
+
+    // The name and hidden rows that the step extension of the chart's recipe
+    // keeps, when the chart is the recipe's own: each hidden row goes back to
+    // its place among the rows, or after the last when the chart gave fewer.
+    void applyStepExtension(size_t chart, ImportedRecipe& out) {
+        const ProcedureChart& read = m_file.charts()[chart];
+        const RecipeInfo& recipe = m_file.recipes()[read.recipe];
+        if (recipe.chart != static_cast<long>(chart)) {
+            return;
+        }
+        out.named = recipe.extension.named;
+        out.stepName = recipe.extension.name;
+        for (const HiddenRecipeRow& row : recipe.extension.hiddenRows) {
+            const size_t at = std::min(static_cast<size_t>(row.position) - 1, out.rows.size());
+            if (at + 1 != static_cast<size_t>(row.position)) {
+                m_notes.push_back("the hidden row " + row.type + " " + std::to_string(row.id) +
+                                  " of place " + std::to_string(row.position) +
+                                  " goes after the last row: the chart gives fewer rows");
+            }
+            out.rows.insert(out.rows.begin() + static_cast<std::ptrdiff_t>(at),
+                            {row.type, row.id, row.description, true});
+        }
     }
 
     const BatchmlFile& m_file;

@@ -25,6 +25,7 @@ struct ImportedRow {
     std::string type;  // "Operation", "Unit Procedure", "Start Parallel", ...
     long id = -1;
     std::string description;
+    bool hidden = false;  // a hidden row that the step extension kept
 };
 
 // How an element of the file was numbered when the file's own IDs could
@@ -41,6 +42,9 @@ struct ImportedRecipe {
     std::string chartID;  // the chart read
     std::vector<ImportedRow> rows;
     std::vector<std::string> notes;  // each defect left out, one line each
+    // The step's name, when the step extension of the chart's recipe gives one.
+    bool named = false;
+    std::string stepName;
     // True when items were numbered 1, 2, ... and blocks 1001, 1002, ...;
     // `renumbered` then maps each row ID to its element.
     bool renumbered = false;
@@ -54,7 +58,8 @@ struct ImportedRecipe {
 // has a numeric ID that is unique among the rows of its type, an item row
 // takes its step's ID and a block row its fork element's ID (-1 when that
 // is not a number or an earlier block has it); otherwise items are numbered
-// 1, 2, ... and blocks 1001, 1002, ... in row order. "Series" rows that carry a branch's condition are numbered 1, 2,
+// 1, 2, ... and blocks 1001, 1002, ... in row order. "Series" rows that carry a branch's condition
+// are numbered 1, 2,
 // ... so that each keeps its own description; other "Series" rows have -1.
 // The rows are the recipe tree's writing of the chart's reading. On failure
 // `out` is left empty and nothing is to be written.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
@@ -16,7 +17,8 @@ using zrtest::ToolRun;
 
 // Step 1: operation-level blocks {[1, 2], [3]} with the ID 100.
 // Step 2: unit-procedure-level blocks {[11], [12, 13]} with the ID 300.
-// Step 3: a nested block right after an operation. Step 4: no rows.
+// Step 3: a nested block right after an operation. Step 4: no rows, so the
+// store holds no step 4.
 class AskCommand : public testing::Test {
   protected:
     AskCommand() {
@@ -54,8 +56,6 @@ const Exchange kEveryQuestion[] = {
     {"2 blocks", "{}"},
     {"2 blocks-up", "{[11], [12, 13]}"},
     {"3 blocks", "{[2], [3]}, {[1], [5]}"},
-    {"4 blocks", "empty"},
-    {"4 blocks-up", "empty"},
     {"1 isFirstOperationInFirstSeries 1", "true"},
     {"1 isFirstOperationInFirstSeries 3", "false"},
     {"1 isFirstOpInNonFirstSeries 3", "true"},
@@ -102,7 +102,6 @@ const Exchange kEveryQuestion[] = {
     {"1 areTwoOperationsInParallel 3 1", "false"},
     {"1 areTwoOperationsInParallel 1 2", "false"},
     {"1 isParallelBlockInStep", "true"},
-    {"4 isParallelBlockInStep", "false"},
     {"5 isParallelBlockInStep", "false"},
     {"1 recipe.getFirstOperationInParallelBlock 100", "true 1"},
     {"1 recipe.getFirstOperationInParallelBlock 5", "false"},
@@ -147,6 +146,48 @@ TEST_F(AskCommand, ASingleQuestionAnswersWithTheSameLineAndExitsOneOnFalse) {
     }
 }
 
+// A step that the store does not hold is the error of every command on a
+// step, in a single question, a batch and JSON alike, whatever the question.
+TEST_F(AskCommand, AStepThatIsNotThereIsAnErrorNeverAnAnswer) {
+    const std::string absent = "the model store " + m_model.path() + " holds no step ";
+    for (const char* question :
+         {"4 blocks", "4 blocks-up", "4 isParallelBlockInStep", "99 getSeries 1", "4 chart.tree",
+          "4 recipe.getParallelBlockID 1"}) {
+        SCOPED_TRACE(question);
+        std::vector<std::string> words;
+        std::istringstream split(question);
+        for (std::string word; split >> word;) {
+            words.push_back(word);
+        }
+        const std::string message = absent + words.front();
+        zrtest::expectUsageError(ask(words), "zrshared: ask: " + message);
+        const ToolRun batch = ask({"-"}, std::string(question) + "\n1 getSeries 3\n");
+        EXPECT_EQ(batch.out, "error: " + message + "\ntrue [3] 0\n");
+        EXPECT_EQ(batch.status, 2);
+        std::string quotedWords;
+        for (const std::string& word : words) {
+            quotedWords += (quotedWords.empty() ? "\"" : ",\"") + word + "\"";
+        }
+        const ToolRun json = ask({"-", "--json"}, std::string(question) + "\n");
+        EXPECT_EQ(json.out, "{\"error\":\"" + message + "\",\"question\":[" + quotedWords +
+                                "],\"schema\":2}\n");
+    }
+}
+
+// Blank lines and comments ("#" first, blanks before it allowed) ask
+// nothing and get no answer line, as import skips them in a recipe.
+TEST_F(AskCommand, ABatchSkipsBlankLinesAndComments) {
+    const std::string input =
+        "# the first block\n\n1 blocks\n   \t\n  # indented comment\n#1 blocks\n"
+        "1 getSeries 3 # not a comment here\n\r\n1 getSeries 3";
+    const ToolRun run = ask({"-"}, input);
+    EXPECT_EQ(run.out, "{[1, 2], [3]}\nerror: the question is STEP getSeries OP\ntrue [3] 0\n");
+    EXPECT_EQ(run.status, 2);
+    const ToolRun onlyComments = ask({"-"}, "# nothing\n\n");
+    EXPECT_EQ(onlyComments.out, "");
+    EXPECT_EQ(onlyComments.status, 0) << onlyComments.err;
+}
+
 TEST_F(AskCommand, ErrorsGoOnTheirAnswerLineAndTheBatchGoesOn) {
     const Exchange exchanges[] = {
         {"1 noSuchQuestion 3", "error: unknown question \"noSuchQuestion\""},
@@ -160,7 +201,6 @@ TEST_F(AskCommand, ErrorsGoOnTheirAnswerLineAndTheBatchGoesOn) {
         {"1 isInParallelBlock 3 9999999999",
          "error: BLOCKID \"9999999999\" is not a whole number "
          "between -2147483648 and 2147483647"},
-        {"", "error: a question is STEP QUESTION ARG..."},
         {"1", "error: a question is STEP QUESTION ARG..."},
         {"1 getSeries 3", "true [3] 0"},
     };
@@ -309,9 +349,10 @@ TEST_F(AskCommand, AConversationSeesAStoreReplacedByRename) {
     ASSERT_EQ(std::rename(replacement.path().c_str(), m_model.path().c_str()), 0);
 
     EXPECT_EQ(tool.ask("1 blocks"), "{[8], [9]}");
-    EXPECT_EQ(tool.ask("2 blocks-up"), "empty");
+    EXPECT_EQ(tool.ask("2 blocks-up"),
+              "error: the model store " + m_model.path() + " holds no step 2");
     EXPECT_EQ(tool.ask("1 getParallelBlockID 9"), "true 5");
-    EXPECT_EQ(tool.finish(), 0);
+    EXPECT_EQ(tool.finish(), 2);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "ToolRunner.h"
@@ -115,6 +113,12 @@ TEST(BatchmlCommands, ARefusedImportWritesNothing) {
         std::string::npos);
     EXPECT_EQ(dropped.out.substr(dropped.out.rfind("lint: ")),
               "lint: 0 errors, 0 warnings, 0 notes\n");
+    // --quiet leaves out the notes of what was written, lint's summary too.
+    const ToolRun quiet =
+        runTool({"import", model, "2", "--batchml", sample("loop.xml"), "--drop-loops", "-q"});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out.find("lint: "), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out.find("written"), std::string::npos) << quiet.out;
     EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out,
               "Operation 10\nOperation 20\nOperation 30\n");
 }
@@ -251,18 +255,14 @@ TEST(BatchmlCommands, ExportedSampleStepsImportBackToTheSameRows) {
         EXPECT_EQ(zrtest::xmllintFaults(file), "");
         const ToolRun imported = runTool({"import", model, step, "--batchml", file});
         ASSERT_EQ(imported.status, 0) << imported.err;
-        std::string visible;
-        std::istringstream rows(runTool({"rows", step}).out);
-        for (std::string line; std::getline(rows, line);) {
-            if (line.find("(hidden)") == std::string::npos) {
-                visible += line + "\n";
-            }
-        }
-        EXPECT_EQ(runTool({"--model", model, "rows", step}).out, visible);
+        // Hidden rows too: the step extension keeps them beside the chart.
+        EXPECT_EQ(runTool({"--model", model, "rows", step}).out, runTool({"rows", step}).out);
         EXPECT_EQ(runTool({"--model", model, "blocks", step}).out, runTool({"blocks", step}).out);
         EXPECT_EQ(runTool({"--model", model, "blocks", step, "--up"}).out,
                   runTool({"blocks", step, "--up"}).out);
     }
+    // The steps' names too, which the step extension keeps.
+    EXPECT_EQ(runTool({"--model", model, "steps"}).out, runTool({"steps"}).out);
     zrtest::expectUsageError(runTool({"export", "1"}), "name the format of the export: --batchml");
     // Every step of the model: a master recipe each, in step order.
     const ToolRun all = runTool({"export", "--all", "--batchml"});
@@ -309,6 +309,37 @@ TEST(BatchmlCommands, WrongUsageAndUnreadableFilesAreOneErrorLine) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         zrtest::expectUsageError(runTool(c.args), c.error);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "-" names standard input: a document piped from export reads as the file
+// does, in batchml list and import --batchml alike.
+TEST(BatchmlCommands, ADashReadsTheDocumentFromStandardInput) {
+    const std::string file = sample("unit-procedures-in-parallel.xml");
+    const std::string document = zrtest::readFile(file);
+    const ToolRun listed = runTool({"batchml", "list", "-"}, document);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, runTool({"batchml", "list", file}).out);
+    zrtest::expectUsageError(runTool({"batchml", "list", "-"}, "<Recipe"),
+                             "batchml list: standard input: not well-formed XML");
+
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const ToolRun imported = runTool({"import", model, "3", "--batchml", "-"}, document);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find("step 3: 25 rows written to " + model +
+                                " from chart \"MR-Resin\" of standard input\n"),
+              std::string::npos)
+        << imported.out;
+    ASSERT_EQ(runTool({"import", model, "4", "--batchml", file}).status, 0);
+    EXPECT_EQ(runTool({"--model", model, "rows", "3"}).out,
+              runTool({"--model", model, "rows", "4"}).out);
+    zrtest::expectUsageError(runTool({"import", model, "3", "--batchml", "-"}, ""),
+                             "import: standard input: not well-formed XML");
 }
 
 }  // namespace

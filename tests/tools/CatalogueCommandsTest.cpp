@@ -9,8 +9,8 @@
 
 #include "ToolRunner.h"
 #include "ToolTestSupport.h"
-#include "platform/dao/MaterialsFixture.h"
 #include "dao/MaterialsSchema.h"
+#include "platform/dao/MaterialsFixture.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
 
@@ -100,20 +100,22 @@ TEST_F(MaterialsCommands, AnUnreadableDatabaseIsAnErrorNeverANegativeAnswer) {
     struct Case {
         const char* name;
         std::string database;
-        std::string wrongPassword;
+        const char* passwordSetting;  // null: unset
         std::string reason;
     };
+    // A missing password and a wrong one are told apart; neither is shown.
     const Case cases[] = {
-        {"directory", folder, "", "is a directory"},
-        {"no password", m_database, "", "it needs the password given in ZR_MATERIALS_DB_PASSWORD"},
+        {"directory", folder, nullptr, "is a directory"},
+        {"no password", m_database, nullptr, "it needs a password: set ZR_MATERIALS_DB_PASSWORD"},
+        {"empty password", m_database, "", "it needs a password: set ZR_MATERIALS_DB_PASSWORD"},
         {"wrong password", m_database, "wrong",
-         "it needs the password given in ZR_MATERIALS_DB_PASSWORD"},
+         "the password given is not the database's password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zrtest::ToolEnvironment environment;
-        if (!c.wrongPassword.empty()) {
-            environment["ZR_MATERIALS_DB_PASSWORD"] = c.wrongPassword;
+        if (c.passwordSetting != nullptr) {
+            environment["ZR_MATERIALS_DB_PASSWORD"] = c.passwordSetting;
         }
         const std::string line =
             "cannot read the materials table of " + c.database + ": " + c.reason;
@@ -131,6 +133,49 @@ TEST_F(MaterialsCommands, AnUnreadableDatabaseIsAnErrorNeverANegativeAnswer) {
     }
     expectLookups({{{"material", "--tag", "Water"}, 0, "1\n", ""}}, {"--materials", m_database},
                   {{"ZR_MATERIALS_DB_PASSWORD", password}});
+}
+
+// A model store and a materials database carry their own application ids:
+// each is refused where the other is expected, for reads and for writes,
+// named as what it is, and nothing is written to it.
+TEST_F(MaterialsCommands, AModelStoreAndAMaterialsDatabaseAreRefusedForEachOther) {
+    const std::string model = m_folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const std::string csv = m_folder.file("more.csv");
+    zrtest::writeFile(csv, "MaterialName\nSteam\n");
+    const std::string modelBefore = zrtest::MaterialsFixture::contents(model);
+    const std::string notMaterials = "'" + model + "' is a model store, not a materials database.";
+    expectUsageError(
+        runTool({"material", "1", "--materials", model}),
+        "zrshared: material: cannot read the materials table of " + model + ": " + notMaterials);
+    expectUsageError(runTool({"materials", "import", model, csv}),
+                     "zrshared: materials import: cannot import " + csv + " into " + model +
+                         ": the file is a model store, not a materials database");
+    expectUsageError(runTool({"materials", "set-password", model}, "Quay-Lantern-3\n"),
+                     "zrshared: materials set-password: cannot set the password of " + model +
+                         ": the file is a model store, not a materials database");
+    EXPECT_EQ(zrtest::MaterialsFixture::contents(model), modelBefore);
+
+    const std::string notModel = "cannot read the model store " + m_database +
+                                 ": the file is a materials database, not a model store";
+    expectUsageError(runTool({"steps", "--model", m_database}), "zrshared: steps: " + notModel);
+    expectUsageError(runTool({"rows", "1", "--model", m_database}), "zrshared: rows: " + notModel);
+}
+
+// The entry for `file` in docs/file-magic.md names each file the tool makes.
+TEST_F(MaterialsCommands, TheDocumentedMagicNamesEachKindOfFile) {
+    if (::access("/usr/bin/file", X_OK) != 0) {
+        GTEST_SKIP() << "file is not installed";
+    }
+    const std::string model = m_folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const std::string magic =
+        std::string(ZR_SOURCE_DIR) + "/docs/examples/file-magic/zrsharedclasses.magic";
+    const auto kindOf = [&magic](const std::string& path) {
+        return runTool({"-b", "-m", magic, path}, "", {}, "", "/usr/bin/file").out;
+    };
+    EXPECT_EQ(kindOf(model), "ZRSharedClasses model store\n");
+    EXPECT_EQ(kindOf(m_database), "ZRSharedClasses materials database\n");
 }
 
 TEST_F(MaterialsCommands, AFileThatCannotBeReadSaysPermissionDenied) {

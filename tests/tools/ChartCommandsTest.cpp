@@ -65,14 +65,12 @@ const Exchange kChartQuestions[] = {
     {"2 chart.areTwoUnitProceduresInParallel 7 1", "false"},
     {"2 chart.parallelUpSet 8", "true [7]"},
     {"2 chart.parallelUpSet 3", "false"},
-    {"3 chart.parallelOperationSet 1", "false"},
     {"1 chart.tree",
      "[Parallel 100 {[Operation 1, Parallel 200 {[Operation 2], [Operation 3]}, Operation 4], "
      "[Operation 5]}]"},
     {"2 chart.tree",
      "[Parallel 10 {[Unit Procedure 7, Or 20 {[Operation 1], [Operation 2]}], "
      "[Unit Procedure 8, Operation 3]}]"},
-    {"3 chart.tree", "[]"},
 };
 
 TEST_F(ChartCommands, AskAnswersTheChartQuestionsBesideTheRules) {

@@ -86,6 +86,9 @@ TEST(Suggestions, UnknownCommandsAndOptionsGetTheNearestNames) {
          "(see zrshared blocks --help)"},
         {{"blocks", "1", "--zzzzzz"},
          "blocks: unknown option \"--zzzzzz\" (see zrshared blocks --help)"},
+        // Every one-letter option is as near as any other: no guess.
+        {{"rows", "1", "-o", "x"}, "rows: unknown option \"-o\" (see zrshared rows --help)"},
+        {{"diagram", "1", "-x"}, "diagram: unknown option \"-x\" (see zrshared diagram --help)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -65,10 +65,12 @@ TEST_F(JsonOutput, EveryAnsweringCommandWritesOneDocumentWithItsSchema) {
          R"({"depth":0,"hidden":false,"id":-1,"type":"End Parallel"}],"schema":1,"step":1})"},
         {{"ask", "1", "getSeries", "2"},
          0,
-         R"({"answer":"true [1, 2] 1","question":["1","getSeries","2"],"schema":1})"},
+         R"({"answer":{"found":true,"position":1,"series":[1,2]},)"
+         R"("question":["1","getSeries","2"],"schema":2,"text":"true [1, 2] 1"})"},
         {{"ask", "1", "isFirstOpInNonFirstSeries", "2"},
          1,
-         R"({"answer":"false","question":["1","isFirstOpInNonFirstSeries","2"],"schema":1})"},
+         R"({"answer":{"value":false},"question":["1","isFirstOpInNonFirstSeries","2"],)"
+         R"("schema":2,"text":"false"})"},
         {{"material", "2"}, 0, R"({"id":2,"schema":1,"tag":"Ethanol"})"},
         {{"material", "--tag", "Ethanol"}, 0, R"({"id":2,"schema":1,"tag":"Ethanol"})"},
         {{"equipment", "3"}, 0, R"({"id":3,"schema":1,"tag":"R-101"})"},
@@ -97,18 +99,19 @@ TEST_F(JsonOutput, EveryAnsweringCommandWritesOneDocumentWithItsSchema) {
     }
 }
 
+// A blank line asks nothing and gets no document.
 TEST_F(JsonOutput, AskFromStandardInputWritesOneDocumentPerLine) {
     const ToolRun result = run({"ask", "-"}, "1 getSeries 3\n1 getSeries\n\n1 blocks\n");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out,
-              R"({"answer":"true [3] 0","question":["1","getSeries","3"],"schema":1})"
+              R"({"answer":{"found":true,"position":0,"series":[3]},)"
+              R"("question":["1","getSeries","3"],"schema":2,"text":"true [3] 0"})"
               "\n"
               R"({"error":"the question is STEP getSeries OP","question":["1","getSeries"],)"
-              R"("schema":1})"
+              R"("schema":2})"
               "\n"
-              R"({"error":"a question is STEP QUESTION ARG...","question":[],"schema":1})"
-              "\n"
-              R"({"answer":"{[1, 2], [3]}","question":["1","blocks"],"schema":1})"
+              R"({"answer":{"blocks":[[[1,2],[3]]]},"question":["1","blocks"],"schema":2,)"
+              R"("text":"{[1, 2], [3]}"})"
               "\n");
 }
 

@@ -129,6 +129,100 @@ TEST_F(LintCommandTest, RefusesWrongUsageAndStepsTheModelDoesNotHold) {
                      "cannot read the model store");
 }
 
+// Step 2's rows as a file, with a name line, a comment and a blank line, so
+// that the file's line numbers differ from the rows' positions.
+const char* const kWarnedRecipe =
+    "# step Charge\n"
+    "Start Parallel 91: Charge\n"
+    "\n"
+    "  # the one branch\n"
+    "  Series\n"
+    "    Operation 3\n"
+    "End Parallel\n";
+
+TEST_F(LintCommandTest, RecipeFilesAreLintedWithTheirOwnLineNumbers) {
+    const std::string file = m_model.folder().file("warned.txt");
+    zrtest::writeFile(file, kWarnedRecipe);
+    const std::string finding =
+        ":2: warning: this block has a single branch: nothing in it runs in parallel "
+        "[single-branch-block] (operation level)\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string firstLine;
+        std::string summary;
+    } cases[] = {
+        {{"lint", file}, "", file + finding, "0 errors, 1 warning, 0 notes in 1 file\n"},
+        {{"lint", "-"},
+         kWarnedRecipe,
+         "standard input" + finding,
+         "0 errors, 1 warning, 0 notes in 1 file\n"},
+        {{"lint", "3", file, "--model", m_model.path()},
+         "",
+         file + finding,
+         "0 errors, 1 warning, 0 notes in 1 step and 1 file\n"},
+        {{"lint", "-", file},
+         "Operation 1\n",
+         file + finding,
+         "0 errors, 1 warning, 0 notes in 2 files\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ToolRun run = runTool(c.args, c.input);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.firstLine);
+        EXPECT_NE(run.out.find("\n    fix: delete the Start Parallel at row 1"), std::string::npos)
+            << "fixes are offered as for a stored step";
+        EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), c.summary);
+    }
+    // The findings and fixes are those of the same rows stored.
+    const auto findings = [](const std::string& out) {
+        const size_t first = out.find(": warning");
+        return out.substr(first, out.rfind("\n0 errors") - first);
+    };
+    EXPECT_EQ(findings(runTool({"lint", file}).out), findings(lint({"2"}).out));
+    const ToolRun clean = runTool({"lint", "-"}, "Operation 1\n");
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out, "0 errors, 0 warnings, 0 notes in 1 file\n");
+}
+
+TEST_F(LintCommandTest, RecipeFilesInJsonNameTheFileAndTheLine) {
+    const ToolRun run = runTool({"lint", "-", "--json"}, kWarnedRecipe);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const nlohmann::json document = nlohmann::json::parse(run.out);
+    EXPECT_EQ(document["files"], nlohmann::json::array({"standard input"}));
+    EXPECT_EQ(document["steps"], nlohmann::json::array());
+    ASSERT_EQ(document["findings"].size(), 1u);
+    const nlohmann::json& finding = document["findings"][0];
+    EXPECT_EQ(finding["file"], "standard input");
+    EXPECT_EQ(finding["line"], 2);
+    EXPECT_EQ(finding["row"], 1);
+    EXPECT_EQ(finding["endLine"], 7);
+    EXPECT_EQ(finding["code"], "single-branch-block");
+    EXPECT_EQ(lint({"2", "--json"}).out.find("\"file"), std::string::npos);
+}
+
+TEST_F(LintCommandTest, AFileThatIsNotARecipeIsRefusedBeforeAnythingIsPrinted) {
+    const std::string bad = m_model.folder().file("bad.txt");
+    zrtest::writeFile(bad, "Operation 1\nOperaton 2\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"lint", "1", bad, "--model", m_model.path()},
+         "zrshared: lint: " + bad + ":2: \"Operaton\" is not a row type"},
+        {{"lint", m_model.folder().file("none.txt")},
+         "cannot open " + m_model.folder().file("none.txt")},
+        {{"lint", "no-such-recipe.txt"},
+         "cannot open no-such-recipe.txt: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        expectUsageError(runTool(c.args), c.error);
+    }
+    EXPECT_EQ(runTool({"lint", bad}).err.find("nothing was written"), std::string::npos);
+}
+
 TEST_F(LintCommandTest, RowsShowPositionsAndTheFindingsThatNameThem) {
     const ToolRun numbered = runTool({"rows", "1", "--numbers", "--model", m_model.path()});
     EXPECT_EQ(numbered.status, 0) << numbered.err;

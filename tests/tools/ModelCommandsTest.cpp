@@ -269,8 +269,10 @@ TEST(StoredText, ControlBytesShowEscapedUnlessRawIsGiven) {
         std::vector<std::string> args;
         std::string out;
     } cases[] = {
-        {{"rows", "1", "--descriptions"}, "Operation 1: \\x1b[31mred\\x09a\\x0ab\\x7f\nSeries\n"},
-        {{"rows", "1", "--descriptions", "--raw"}, "Operation 1: " + stored + "\nSeries\n"},
+        {{"rows", "1", "--descriptions"},
+         "# step Re\\x1b[1m\nOperation 1: \\x1b[31mred\\x09a\\x0ab\\x7f\nSeries\n"},
+        {{"rows", "1", "--descriptions", "--raw"},
+         "# step Re\x1b[1m\nOperation 1: " + stored + "\nSeries\n"},
         {{"steps"}, "step 1: 2 rows, named \"Re\\x1b[1m\"\n"},
         {{"steps", "--raw"}, "step 1: 2 rows, named \"Re\x1b[1m\"\n"},
         {{"where", "1", "1"},
@@ -292,6 +294,220 @@ TEST(StoredText, ControlBytesShowEscapedUnlessRawIsGiven) {
     EXPECT_EQ(nlohmann::json::parse(json.out)["rows"][0]["description"], stored);
     expectUsageError(runTool({"blocks", "1", "--raw", "--model", model.path()}),
                      "zrshared: blocks: --raw is not offered by this command");
+}
+
+TEST(ImportCommand, WhatRowsDescriptionsPrintsImportsBackUnchanged) {
+    zrtest::ModelFixture model;
+    model.setRows(1,
+                  "Start Parallel 100, Series, Operation 105, Operation 2 (hidden), Series, "
+                  "Operation 3, End Parallel");
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) VALUES "
+        "(1, 'Start Parallel', 100, 'Charge: water, then stir'), "
+        "(1, 'Operation', 105, 'Heat to reflux'), (1, 'Operation', 2, ' spaced: kept '); "
+        "INSERT INTO steps VALUES (1, 'Reflux: stage 1')");
+    const std::string shown =
+        "# step Reflux: stage 1\n"
+        "Start Parallel 100: Charge: water, then stir\n"
+        "  Series\n"
+        "    Operation 105: Heat to reflux\n"
+        "    Operation 2 (hidden):  spaced: kept \n"
+        "  Series\n"
+        "    Operation 3\n"
+        "End Parallel\n";
+    EXPECT_EQ(runTool({"rows", "1", "--descriptions", "--model", model.path()}).out, shown);
+
+    const ToolRun imported = runTool({"import", model.path(), "2"}, shown);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(runTool({"rows", "2", "--descriptions", "--model", model.path()}).out, shown);
+    EXPECT_EQ(runTool({"steps", "--model", model.path()}).out,
+              "step 1: 7 rows, named \"Reflux: stage 1\"\n"
+              "step 2: 7 rows, named \"Reflux: stage 1\"\n");
+    EXPECT_EQ(runTool({"rows", "2", "--model", model.path()}).out.find(':'), std::string::npos)
+        << "plain rows show no description and no name";
+}
+
+TEST(ImportCommand, TheRawFormOfRowsIsTheByteExactRoundTrip) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Operation 1, Series");
+    // ESC, a tab and DEL in a description and in the name: no line break.
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) "
+        "VALUES (1, 'Operation', 1, char(27) || '[31mred' || char(9) || 'a' || char(127)); "
+        "INSERT INTO steps VALUES (1, 'Re' || char(27) || '[1m')");
+    const ToolRun raw = runTool({"rows", "1", "--descriptions", "--raw", "--model", model.path()});
+    ASSERT_EQ(runTool({"import", model.path(), "2"}, raw.out).status, 0);
+    EXPECT_EQ(runTool({"rows", "2", "--descriptions", "--raw", "--model", model.path()}).out,
+              raw.out);
+    const auto description = [&](const char* step) {
+        return nlohmann::json::parse(
+            runTool({"rows", step, "--descriptions", "--json", "--model", model.path()})
+                .out)["rows"][0]["description"];
+    };
+    EXPECT_EQ(description("2"), "\x1b[31mred\ta\x7f");
+    // The escaped form is for reading: its escapes import as the text they are.
+    const ToolRun escaped = runTool({"rows", "1", "--descriptions", "--model", model.path()});
+    ASSERT_EQ(runTool({"import", model.path(), "3"}, escaped.out).status, 0);
+    EXPECT_EQ(description("3"), "\\x1b[31mred\\x09a\\x7f");
+}
+
+TEST(ImportCommand, ADescriptionIsTheRestOfTheLineAfterTheFirstColon) {
+    zrtest::ModelFixture model;
+    const struct {
+        std::string line;
+        std::string description;
+    } cases[] = {
+        {"Operation 1: Heat to reflux", "Heat to reflux"},
+        {"Operation 1:x", "x"},
+        {"Operation 1:  two spaces", " two spaces"},
+        {"Operation 1 (hidden): a: b", "a: b"},
+        {"  operation 1 : spaced", "spaced"},
+        {"Operation 1: crlf\r", "crlf"},
+        {"Operation 1:", ""},
+        {"Operation 1: ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        // A recipe without descriptions leaves the step's details as they are.
+        model.exec("DELETE FROM text_recipe_row_details");
+        const ToolRun run = runTool({"import", model.path(), "1"}, c.line + "\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json rows = nlohmann::json::parse(
+            runTool({"rows", "1", "--descriptions", "--json", "--model", model.path()}).out);
+        EXPECT_EQ(rows["rows"][0]["type"],
+                  "Operation" == c.line.substr(0, 9) ? "Operation" : "operation");
+        EXPECT_EQ(rows["rows"][0]["id"], 1);
+        EXPECT_EQ(rows["rows"][0]["description"], c.description);
+    }
+    // The part before the colon is read as a row is.
+    expectUsageError(runTool({"import", model.path(), "1"}, "Operation 1 2: two IDs\n"),
+                     "standard input:1: \"Operation 1 2\" has an extra word");
+}
+
+TEST(ImportCommand, TheStepNameComesFromTheFirstStepLineOrNameAndOtherwiseStays) {
+    zrtest::ModelFixture model;
+    const struct {
+        std::string recipe;
+        std::vector<std::string> options;
+        std::string steps;
+    } cases[] = {
+        {"# step Charge\nOperation 1\n", {}, "step 3: 1 row, named \"Charge\"\n"},
+        {"\n# notes first\n# step Charge\nOperation 1\n", {}, "step 3: 1 row, named \"Charge\"\n"},
+        {"# step Charge\nOperation 1\n", {"--name", "Heat"}, "step 3: 1 row, named \"Heat\"\n"},
+        {"Operation 1\n", {"--name", ""}, "step 3: 1 row\n"},
+        {"Operation 1\n", {}, "step 3: 1 row, named \"Old\"\n"},
+        {"Operation 1\n# step After\n", {}, "step 3: 1 row, named \"Old\"\n"},
+        {"# step\nOperation 1\n", {}, "step 3: 1 row, named \"Old\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        model.exec("DELETE FROM steps; INSERT INTO steps VALUES (3, 'Old')");
+        std::vector<std::string> args = {"import", model.path(), "3"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = runTool(args, c.recipe);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(runTool({"steps", "--model", model.path()}).out, c.steps);
+    }
+}
+
+TEST(ImportCommand, DescriptionsReplaceTheDetailsOnlyWhenTheRecipeHasSome) {
+    zrtest::ModelFixture model;
+    model.setRows(1, "Operation 1, Operation 2");
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description, "
+        "sequence_number) VALUES (1, 'Operation', 1, 'Charge', 5), (1, 'Operation', 2, 'Heat', 6)");
+    const auto described = [&] {
+        return runTool({"rows", "1", "--descriptions", "--model", model.path()}).out;
+    };
+    // Without a description the recipe says nothing of the details: they stay.
+    ASSERT_EQ(runTool({"import", model.path(), "1"}, "Operation 2\nOperation 1\n").status, 0);
+    EXPECT_EQ(described(), "Operation 2: Heat\nOperation 1: Charge\n");
+    // With one, the recipe's descriptions are the step's details.
+    ASSERT_EQ(runTool({"import", model.path(), "1"}, "Operation 2: Stir\nOperation 1\n").status, 0);
+    EXPECT_EQ(described(), "Operation 2: Stir\nOperation 1\n");
+}
+
+TEST(ImportCommand, DryRunAndStrictExitAsLintDoes) {
+    zrtest::ModelFixture model;
+    model.setRows(3, "Operation 9");
+    const std::string clean =
+        "Start Parallel 1\nSeries\nOperation 1\nSeries\nOperation 2\nEnd "
+        "Parallel\n";
+    const std::string warned = "Start Parallel 1\nSeries\nOperation 1\nEnd Parallel\n";
+    const std::string wrong = "Start Parallel 1\nSeries\nOperation 1\n";
+    const std::string listing = " (zrshared lint - lists them)\n";
+    const std::string wouldWrite =
+        " of standard input would be written to " + model.path() + " (dry run: nothing written)\n";
+    const struct {
+        std::string recipe;
+        std::vector<std::string> options;
+        int status;
+        std::string out;
+        bool written;
+    } cases[] = {
+        {clean,
+         {"--dry-run"},
+         0,
+         "step 3: 6 rows" + wouldWrite + "lint: 0 errors, 0 warnings, 0 notes\n",
+         false},
+        {warned,
+         {"--dry-run"},
+         1,
+         "step 3: 4 rows" + wouldWrite + "lint: 0 errors, 1 warning, 0 notes" + listing,
+         false},
+        {wrong,
+         {"--dry-run"},
+         1,
+         "step 3: 3 rows" + wouldWrite + "lint: 2 errors, 0 warnings, 0 notes" + listing,
+         false},
+        {wrong, {"--dry-run", "--quiet"}, 1, "", false},
+        {wrong, {"--strict"}, 1, "", false},
+        {wrong,
+         {"--strict", "--dry-run"},
+         1,
+         "step 3: 3 rows" + wouldWrite + "lint: 2 errors, 0 warnings, 0 notes" + listing,
+         false},
+        {warned,
+         {"--strict"},
+         0,
+         "step 3: 4 rows written to " + model.path() +
+             "\nlint: 0 errors, 1 warning, 0 notes (zrshared --model " + model.path() +
+             " lint 3 lists them)\n",
+         true},
+        {wrong,
+         {},
+         0,
+         "step 3: 3 rows written to " + model.path() +
+             "\nlint: 2 errors, 0 warnings, 0 notes (zrshared --model " + model.path() +
+             " lint 3 lists them)\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recipe + testing::PrintToString(c.options));
+        model.setRows(3, "Operation 9");
+        std::vector<std::string> args = {"import", model.path(), "3"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = runTool(args, c.recipe);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        if (c.options == std::vector<std::string>{"--strict"} && !c.written) {
+            EXPECT_EQ(run.err,
+                      "zrshared: import: lint finds 2 errors, 0 warnings, 0 notes in standard "
+                      "input; nothing was written (--strict; zrshared lint - lists them)\n");
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+        if (!c.written) {
+            EXPECT_EQ(run.status, runTool({"lint", "-"}, c.recipe).status);
+        }
+        EXPECT_EQ(runTool({"rows", "3", "--model", model.path()}).out == "Operation 9\n",
+                  !c.written);
+    }
+    // A dry run still refuses a store that the write would refuse.
+    expectUsageError(runTool({"import", model.folder().file("none.db"), "3", "--dry-run"}, clean),
+                     "cannot read the model store " + model.folder().file("none.db"));
+    expectUsageError(runTool({"import", model.path(), "3", "--batchml", "x.xml", "--dry-run"}),
+                     "--name, --dry-run and --strict go with a text recipe");
 }
 
 // Twenty-five blocks, each inside the first series of the one before: block k
@@ -475,7 +691,8 @@ TEST(ImportCommand, ARecipeWithoutRowsIsRefusedUnlessEmptyingIsAllowed) {
     }
     const ToolRun allowed = runTool({"import", model.path(), "3", "--allow-empty"}, "# nothing\n");
     EXPECT_EQ(allowed.status, 0) << allowed.err;
-    EXPECT_EQ(allowed.out, "step 3: 0 rows written to " + model.path() + "\n");
+    EXPECT_EQ(allowed.out, "step 3: 0 rows written to " + model.path() +
+                               "\nlint: 0 errors, 0 warnings, 0 notes\n");
     EXPECT_EQ(runTool({"steps", "--model", model.path()}).out, "");
 }
 
@@ -498,9 +715,10 @@ TEST(ImportCommand, AnInputThatCannotBeReadWritesNothing) {
 TEST(ImportCommand, CountsAreWordedForOneRow) {
     zrtest::ModelFixture model;
     const ToolRun one = runTool({"import", model.path(), "4"}, "Operation 1\n");
-    EXPECT_EQ(one.out, "step 4: 1 row written to " + model.path() + "\n");
+    const std::string clean = "lint: 0 errors, 0 warnings, 0 notes\n";
+    EXPECT_EQ(one.out, "step 4: 1 row written to " + model.path() + "\n" + clean);
     const ToolRun two = runTool({"import", model.path(), "5"}, "Operation 1\nOperation 2\n");
-    EXPECT_EQ(two.out, "step 5: 2 rows written to " + model.path() + "\n");
+    EXPECT_EQ(two.out, "step 5: 2 rows written to " + model.path() + "\n" + clean);
     EXPECT_EQ(runTool({"steps", "--model", model.path()}).out, "step 4: 1 row\nstep 5: 2 rows\n");
 }
 

@@ -189,12 +189,22 @@ TEST(StepCommands, AStepThatIsNotThereIsNamedAndExitsWithTwo) {
         command.insert(command.end(), {"--model", model.path()});
         expectUsageError(runTool(command), absent);
     }
+}
+
+// An ID that the step has no row of is a negative answer: shown, status 1.
+TEST(WhereCommand, AnItemThatTheStepDoesNotHoldExitsWithOne) {
+    zrtest::ModelFixture model;
+    model.setRows(1, kStepOne);
     const ToolRun where = runTool({"where", "1", "99", "--model", model.path()});
-    EXPECT_EQ(where.status, 0) << where.err;
+    EXPECT_EQ(where.status, 1) << where.err;
+    EXPECT_EQ(where.err, "");
     EXPECT_EQ(where.out,
               "step 1\n"
               "operation 99: no operation row of this ID in the step\n"
               "unit procedure 99: no unit procedure row of this ID in the step\n");
+    const ToolRun json = runTool({"where", "1", "99", "--json", "--model", model.path()});
+    EXPECT_EQ(json.status, 1) << json.err;
+    EXPECT_NE(json.out.find("\"hasRow\":false"), std::string::npos) << json.out;
 }
 
 TEST(WhereCommand, BadArgumentsAreUsageErrors) {

@@ -204,6 +204,109 @@ TEST(OutputFiles, AWriterKilledMidWriteLeavesTheOldFileWhole) {
     }
 }
 
+// "-o -" writes to standard output what the file would hold, and makes no
+// file; the ending of a file's name, in any case, chooses what diagram draws.
+TEST(OutputFiles, ADashWritesTheContentToStandardOutput) {
+    zrtest::TempDir folder;
+    const struct {
+        std::vector<std::string> args;
+        std::string file;  // written by the same command to compare
+        std::string start;
+    } cases[] = {
+        {{"diagram", "1"}, "d.dot", "digraph \"step 1\" {\n"},
+        {{"diagram", "1", "--format", "svg"}, "d.SVG", "<?xml"},
+        {{"report", "1", "2"}, "r.html", "<!DOCTYPE html>"},
+        {{"export", "1", "--batchml"}, "e.xml", "<?xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> toStandardOutput = c.args;
+        toStandardOutput.insert(toStandardOutput.end(), {"-o", "-"});
+        const ToolRun run = runTool(toStandardOutput);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(c.start, 0), 0u) << run.out.substr(0, 80);
+        std::vector<std::string> toFile = c.args;
+        toFile.insert(toFile.end(), {"-q", "--output", folder.file(c.file)});
+        ASSERT_EQ(runTool(toFile).status, 0);
+        EXPECT_EQ(run.out, readFile(folder.file(c.file)));
+    }
+    EXPECT_EQ(runTool({"diagram", "1", "-o", folder.file("d.SVG")}).status, 0);
+    EXPECT_EQ(readFile(folder.file("d.SVG")).rfind("<?xml", 0), 0u);
+}
+
+// An ending that names no format the command writes is refused before
+// anything is read or written; --format chooses for any name.
+TEST(OutputFiles, AnEndingOfNoFormatIsRefused) {
+    zrtest::TempDir folder;
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"diagram", "1", "-o", folder.file("x.jpg")},
+         "diagram: cannot tell a format from \".jpg\"; diagram writes .dot, .svg, .png "
+         "(--format chooses one for any file name)"},
+        {{"report", "1", "-o", folder.file("x.pdf")},
+         "report: cannot tell a format from \".pdf\"; report writes .html, .htm"},
+        {{"export", "1", "--batchml", "-o", folder.file("x.json")},
+         "export: cannot tell a format from \".json\"; export --batchml writes .xml"},
+        {{"diagram", "1", "--output", folder.file("x.")}, "cannot tell a format from \".\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        expectUsageError(runTool(c.args), c.error);
+    }
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
+    // A name without an ending, a dot in a folder's name or a name that
+    // starts with one: the command's own format.
+    std::filesystem::create_directory(folder.file("a.b"));
+    for (const char* name : {"a.b/out", ".out", "out"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(runTool({"diagram", "1", "-o", folder.file(name)}).status, 0);
+        EXPECT_EQ(readFile(folder.file(name)).rfind("digraph", 0), 0u);
+    }
+    const ToolRun chosen = runTool({"diagram", "1", "--format", "svg", "-o", folder.file("x.jpg")});
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(readFile(folder.file("x.jpg")).rfind("<?xml", 0), 0u);
+}
+
+// A database is never a stream: "-" where a store is named is refused, and
+// nothing is made at the path "-".
+TEST(StorePaths, ADashNamesNoDatabase) {
+    zrtest::TempDir folder;
+    const std::string model = folder.file("model.db");
+    ASSERT_EQ(runTool({"init", model}).status, 0);
+    const std::string refused = "- is standard input or output, never a database file";
+    const std::vector<std::vector<std::string>> commands = {
+        {"--model", "-", "steps"},
+        {"--materials", "-", "material", "101"},
+        {"init", "-"},
+        {"import", "-", "1"},
+        {"diff", "-", model},
+        {"diff", model, "-"},
+        {"diff", "--against", "-"},
+        {"materials", "init", "-"},
+        {"materials", "import", "-", "x.csv"},
+        {"materials", "set-password", "-"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(testing::PrintToString(command));
+        expectUsageError(runTool(command, "Operation 1\n"), refused);
+    }
+    EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
+// The CSV of materials import may come on standard input.
+TEST(StorePaths, MaterialsImportReadsADashAsStandardInput) {
+    zrtest::TempDir folder;
+    const std::string materials = folder.file("m.db");
+    ASSERT_EQ(runTool({"materials", "init", materials}).status, 0);
+    const ToolRun run =
+        runTool({"materials", "import", materials, "-"}, "MaterialID,MaterialName\n8,Salt\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "imported standard input into " + materials + "\n");
+    EXPECT_EQ(runTool({"--materials", materials, "material", "8"}).out, "Salt\n");
+}
+
 TEST(OutputFiles, AFileThatMayNotBeWrittenIsRefusedAndKept) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root may write any file";

@@ -33,9 +33,30 @@ CSharedParallelBlockStructure& keptStructure(long step, bool withUnitProcedures)
     return batchCache().structure(step, withUnitProcedures);
 }
 
-// The answer to one question given as words: STEP QUESTION ARG...; throws
-// ToolError with the reason when the words are not such a question.
-std::string answerWords(const std::vector<std::string>& words) {
+// The answer with its line as the output prints it: with --json, the typed
+// values and the line as it is; else the line alone, shown (control bytes
+// escaped, unless --raw), since text output prints nothing else. What is
+// kept is this, so that a big step's answer is shown once, not at every
+// question that asks for it again, and a batch in text mode keeps no values
+// it never prints: kept, their memory made `ask -` of 10,000 questions on a
+// 100,000-row step 1.09x the time of a tool keeping lines alone (117 ms
+// against 107); without them, 1.03x (112 ms against 108).
+zrask::SharedAnswer printable(const GlobalOptions& options, const zrask::AnswerShape& shape,
+                              zrask::Answer value) {
+    std::string text = zrask::answerText(shape, value);
+    if (!options.json) {
+        return std::make_shared<const zrask::AnswerWithText>(
+            zrask::AnswerWithText{zrask::Answer(), shown(text)});
+    }
+    return std::make_shared<const zrask::AnswerWithText>(
+        zrask::AnswerWithText{std::move(value), std::move(text)});
+}
+
+// The answer to one question given as words: STEP QUESTION ARG..., with its
+// line as printed; throws ToolError with the reason when the words are not
+// such a question, or the model holds no such step.
+zrask::SharedAnswer answerWords(const GlobalOptions& options, const std::vector<std::string>& words,
+                                const ModelChoice& model) {
     if (words.size() < 2) {
         throw ToolError("a question is STEP QUESTION ARG...");
     }
@@ -60,7 +81,13 @@ std::string answerWords(const std::vector<std::string>& words) {
         args.push_back(parseLong(words[i + 2], question.arguments[i]));
     }
     try {
-        return question.answer(keptStructure, step, args);
+        // A step that is not there is a mistake, not a question answered
+        // "false" or empty, as every command on a step reports it.
+        if (!zrask::holdsStep(step)) {
+            throw ToolError("the model store " + model.label + " holds no step " +
+                            std::to_string(step));
+        }
+        return printable(options, question.shape, question.answer(keptStructure, step, args));
     } catch (const zrask::AskError& error) {
         throw ToolError(error.what());
     }
@@ -80,13 +107,18 @@ std::vector<std::string> wordsOf(const std::string& line) {
     return words;
 }
 
-// The JSON document of one answer line: the question's words and the answer
-// as the text line shows it, or the error instead of the answer.
-nlohmann::json answerDocument(const std::vector<std::string>& words, const std::string& answer,
-                              bool failed) {
-    nlohmann::json document = jsonDocument();
+// The JSON document of one answer line: the question's words, the answer's
+// typed values and its line, or, without an answer, the error.
+nlohmann::json answerDocument(const std::vector<std::string>& words,
+                              const zrask::SharedAnswer& answer, const std::string& error) {
+    nlohmann::json document = jsonDocument(kAskJsonSchema);
     document["question"] = words;
-    document[failed ? "error" : "answer"] = answer;
+    if (answer == nullptr) {
+        document["error"] = error;
+    } else {
+        document["answer"] = answer->value;
+        document["text"] = answer->text;
+    }
     return document;
 }
 
@@ -107,23 +139,34 @@ std::string catalogueKeyOf(const std::string& line) {
 }
 
 // The answer to one line of a batch: a catalogue lookup or a question about
-// a step. Throws ToolError also when a read of the store that the answer
-// needed failed: an answer built on a failed read would look like any other.
-std::string answerLine(const GlobalOptions& options, const std::string& line,
-                       const std::vector<std::string>& words, const ModelChoice& model) {
+// a step, its line as the text output shows it (control bytes escaped,
+// unless --raw) or, with --json, as it is. Throws ToolError also when a read
+// of the store that the answer needed failed: an answer built on a failed
+// read would look like any other.
+zrask::SharedAnswer answerLine(const GlobalOptions& options, const std::string& line,
+                               const std::vector<std::string>& words, const ModelChoice& model) {
     // Catalogue lookups read the materials database too, which the store's
     // version does not cover: they are answered afresh every time.
     if (!words.empty() && isCatalogueQuestion(words[0])) {
         const zrdataio::ReadFailureWatch watch;
-        std::string answer = answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
+        zrask::Answer answer = answerCatalogueQuestion(options, words[0], catalogueKeyOf(line));
         requireSoundReads(watch, model);
-        return answer;
+        return printable(options, catalogueAnswerShape(words[0]), std::move(answer));
     }
-    const auto checked = [&words, &model] {
+    // What is kept is the answer as it is printed: a big step's answer is
+    // shown once, not at every question that asks for it again.
+    const auto checked = [&options, &words, &model] {
         const zrdataio::ReadFailureWatch watch;
-        std::string answer = answerWords(words);
-        requireSoundReads(watch, model);
-        return answer;
+        try {
+            zrask::SharedAnswer answer = answerWords(options, words, model);
+            requireSoundReads(watch, model);
+            return answer;
+        } catch (const ToolError&) {
+            // A read of the store that failed is the reason, whatever the
+            // question made of it.
+            requireSoundReads(watch, model);
+            throw;
+        }
     };
     zrask::BatchCache& cache = batchCache();
     std::string key;
@@ -135,8 +178,19 @@ std::string answerLine(const GlobalOptions& options, const std::string& line,
 
 }  // namespace
 
+namespace {
+
+// A line that asks nothing: blank, or a comment starting with "#", as in a
+// recipe that import reads.
+bool asksNothing(const std::vector<std::string>& words) {
+    return words.empty() || words.front().front() == '#';
+}
+
+}  // namespace
+
 // Each line answered with one line, flushed at once, so that another program
-// can converse with the tool through a pipe.
+// can converse with the tool through a pipe; a line that asks nothing gets
+// no answer line.
 int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, std::istream& in,
                         std::ostream& out) {
     const bool json = options.json;
@@ -146,26 +200,35 @@ int answerQuestionLines(const GlobalOptions& options, const ModelChoice& model, 
     for (LineReader::Got got = lines.next(line); got != LineReader::Got::kEnd;
          got = lines.next(line)) {
         std::vector<std::string> words;
-        std::string answer;
+        zrask::SharedAnswer answer;
+        std::string error;
         bool failed = false;
         const bool tooLong = got == LineReader::Got::kTooLong;
         if (tooLong) {
-            answer = "line " + std::to_string(lines.lineNumber()) + " is " + tooLongText();
+            error = "line " + std::to_string(lines.lineNumber()) + " is " + tooLongText();
             failed = true;
         } else {
             words = wordsOf(line);
+            if (asksNothing(words)) {
+                continue;
+            }
             try {
                 answer = answerLine(options, line, words, model);
-            } catch (const ToolError& error) {
-                answer = error.what();
+            } catch (const ToolError& refusal) {
+                error = refusal.what();
                 failed = true;
             }
         }
         allAnswered = allAnswered && !failed;
         if (json) {
-            printJson(out, answerDocument(words, answer, failed));
+            printJson(out, answerDocument(words, answer, error));
         } else {
-            out << (failed ? "error: " : "") << shown(answer) << '\n' << std::flush;
+            // A kept answer is printed as kept: it was shown when it was made.
+            if (failed) {
+                out << "error: " << shown(error) << '\n' << std::flush;
+            } else {
+                out << answer->text << '\n' << std::flush;
+            }
         }
         if (tooLong) {
             // Answered at once; the rest of the line is skipped, never kept.
@@ -191,13 +254,13 @@ int runAsk(const GlobalOptions& options, const std::vector<std::string>& words) 
     for (const std::string& word : words) {
         line += (line.empty() ? "" : " ") + word;
     }
-    const std::string answer = answerLine(options, line, words, model);
+    const zrask::SharedAnswer answer = answerLine(options, line, words, model);
     if (options.json) {
-        printJson(std::cout, answerDocument(words, answer, false));
+        printJson(std::cout, answerDocument(words, answer, std::string()));
     } else {
-        std::cout << shown(answer) << "\n";
+        std::cout << answer->text << "\n";
     }
-    return answer == "false" ? kExitNegative : kExitSuccess;
+    return answer->text == "false" ? kExitNegative : kExitSuccess;
 }
 
 std::string questionList() {
@@ -227,7 +290,8 @@ void addAskCommand(CLI::App& app, const GlobalOptions& options, CommandAction& a
     CLI::App* ask = app.add_subcommand(
         "ask",
         "Ask the library one question (STEP QUESTION ARG...), or, with \"-\", answer one line "
-        "of standard input per question, in order");
+        "of standard input per question, in order; blank lines and lines starting with # ask "
+        "nothing. A step that the model does not hold is an error");
     ask->add_option("QUESTION", *words, "STEP QUESTION ARG..., or - to read questions")->required();
     ask->footer(questionList());
     offerJson(*ask);

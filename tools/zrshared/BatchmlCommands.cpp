@@ -3,6 +3,8 @@
 #include "BatchmlCommands.h"
 #include "StoredText.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
+#include "LineReader.h"
 #include "OutputFile.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -19,9 +22,21 @@ namespace zrtool {
 
 namespace {
 
+// How messages name the BatchML input `path`: "-" is standard input.
+std::string sourceName(const std::string& path) {
+    return namesStandardStream(path) ? "standard input" : path;
+}
+
+// The BatchML file at `path`, or for "-" the document on standard input,
+// held to the size a file may have.
 zrbatchml::BatchmlFile readBatchml(const std::string& path) {
     zrbatchml::BatchmlFile file;
-    const zrbatchml::Status status = zrbatchml::BatchmlFile::readFile(path, file);
+    const zrbatchml::Status status =
+        namesStandardStream(path) ? zrbatchml::BatchmlFile::parse(
+                                        readWholeInput(STDIN_FILENO, sourceName(path),
+                                                       zrbatchml::BatchmlFile::kDefaultMaxBytes),
+                                        sourceName(path), file)
+                                  : zrbatchml::BatchmlFile::readFile(path, file);
     if (!status.ok()) {
         throw ToolError(status.message());
     }
@@ -82,6 +97,7 @@ int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
     if (!arguments.batchml) {
         throw ToolError("name the format of the export: --batchml");
     }
+    formatOfOutput(arguments.output, {"xml"}, "export --batchml");
     const ModelChoice model = useModelFromOptions(options);
     const std::vector<long> stepIDs = exportedSteps(arguments, model);
     std::string xml;
@@ -90,7 +106,7 @@ int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
     if (!status.ok()) {
         throw ToolError(status.message());
     }
-    if (arguments.output.empty() || arguments.output == "-") {
+    if (arguments.output.empty() || namesStandardStream(arguments.output)) {
         std::cout << xml;
     } else {
         writeOutputFile(arguments.output, xml);
@@ -107,14 +123,14 @@ int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
 void toStoredRows(const zrbatchml::ImportedRecipe& recipe, std::vector<zrdataio::StoredRow>& rows,
                   std::vector<zrdataio::StoredRowDescription>& descriptions) {
     for (const zrbatchml::ImportedRow& row : recipe.rows) {
-        rows.push_back({row.type, row.id, false});
+        rows.push_back({row.type, row.id, row.hidden});
         if (!row.description.empty()) {
             descriptions.push_back({row.type, row.id, row.description});
         }
     }
 }
 
-// Lints the step just written and prints the summary, with the command that
+// Lints the step just written and notes the summary, with the command that
 // lists the findings when there are any.
 void printLintSummary(const BatchmlImportArguments& arguments) {
     zrdataio::setModelPath(arguments.model);
@@ -125,17 +141,14 @@ void printLintSummary(const BatchmlImportArguments& arguments) {
     }
     FindingCounts counts;
     counts.add(findings);
-    std::cout << "lint: " << counts.text();
-    if (findings.getSize() > 0) {
-        std::cout << " (zrshared --model " << arguments.model << " lint " << arguments.stepID
-                  << " lists them)";
-    }
-    std::cout << "\n";
+    notes() << importLintSummary(counts, storedStepListing(arguments.model, arguments.stepID))
+            << "\n";
 }
 
 }  // namespace
 
 int runBatchmlImport(const BatchmlImportArguments& arguments) {
+    const std::string source = sourceName(arguments.file);
     const zrbatchml::BatchmlFile file = readBatchml(arguments.file);
     zrbatchml::ImportOptions options;
     options.chartID = arguments.chartID;
@@ -143,20 +156,24 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
     zrbatchml::ImportedRecipe recipe;
     const zrbatchml::Status status = zrbatchml::importRecipe(file, options, recipe);
     if (!status.ok()) {
-        throw ToolError(arguments.file + ": " + status.message() + "; nothing was written");
+        throw ToolError(source + ": " + status.message() + "; nothing was written");
     }
     if (recipe.rows.empty() && !arguments.allowEmpty) {
         // As a text recipe without rows: an empty step is asked for, never
         // made by a chart that holds nothing but its start and end.
-        throw ToolError(arguments.file + ": chart \"" + recipe.chartID +
+        throw ToolError(source + ": chart \"" + recipe.chartID +
                         "\" holds no row; nothing was written (--allow-empty empties the step)");
     }
     std::vector<zrdataio::StoredRow> rows;
     std::vector<zrdataio::StoredRowDescription> descriptions;
     toStoredRows(recipe, rows, descriptions);
     std::string error;
-    if (!zrdataio::replaceStepRowsAndDescriptions(arguments.model, arguments.stepID, rows,
-                                                  descriptions, &error)) {
+    const bool written =
+        recipe.named ? zrdataio::replaceNamedStep(arguments.model, arguments.stepID,
+                                                  recipe.stepName, rows, descriptions, &error)
+                     : zrdataio::replaceStepRowsAndDescriptions(arguments.model, arguments.stepID,
+                                                                rows, descriptions, &error);
+    if (!written) {
         throw ToolError("cannot write step " + std::to_string(arguments.stepID) +
                         " of the model store " + arguments.model + ": " + error);
     }
@@ -172,7 +189,7 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
     }
     notes() << "step " << arguments.stepID << ": " << rows.size()
             << (rows.size() == 1 ? " row" : " rows") << " written to " << arguments.model
-            << " from chart \"" << recipe.chartID << "\" of " << arguments.file << "\n";
+            << " from chart \"" << recipe.chartID << "\" of " << source << "\n";
     printLintSummary(arguments);
     return kExitSuccess;
 }
@@ -183,7 +200,7 @@ void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandActi
     auto file = std::make_shared<std::string>();
     CLI::App* list = batchml->add_subcommand(
         "list", "List the procedure charts of a BatchML file: ID, level, owner and size");
-    list->add_option("FILE", *file, "BatchML file")->required();
+    list->add_option("FILE", *file, "BatchML file; - for standard input")->required();
     offerJson(*list);
     offerRaw(*list);
     list->callback([&action, &options, file] {
@@ -197,7 +214,7 @@ void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandActi
     exportCommand->add_flag("--all", exported->all, "Every step of the model");
     exportCommand->add_flag("--batchml", exported->batchml, "Write BatchML (the one format)");
     exportCommand->add_option("-o,--output", exported->output,
-                              "File to write; standard output when missing");
+                              "File to write (ending .xml, or none); - or none: standard output");
     exportCommand->callback([&action, &options, exported] {
         action = [&options, exported] { return runExport(options, *exported); };
     });

@@ -11,9 +11,11 @@
 #include "Commands.h"
 #include "JsonOutput.h"
 #include "MaterialsReadCheck.h"
+#include "OutputFile.h"
 #include "Progress.h"
 #include "QuotedText.h"
 #include "StoredText.h"
+#include "UsageErrors.h"
 #include "ZRSharedClasses.h"
 #include "dao/MaterialsSchema.h"
 #include "dao/MaterialsStore.h"
@@ -134,11 +136,16 @@ void useMaterialsOnce(const GlobalOptions& options) {
     }
 }
 
-std::string foundOrFalse(bool found, const std::string& shown) {
-    return found ? "true " + shown : std::string("false");
+// A lookup's answer: the field only when found.
+zrask::Answer foundOrNot(bool found, const char* field, const nlohmann::json& value) {
+    zrask::Answer answer = {{"found", found}};
+    if (found) {
+        answer[field] = value;
+    }
+    return answer;
 }
 
-std::string answerMaterialTag(const GlobalOptions& options, long id) {
+zrask::Answer answerMaterialTag(const GlobalOptions& options, long id) {
     useMaterialsOnce(options);
     const MaterialsReadCheck check;
     CString tag;
@@ -147,26 +154,26 @@ std::string answerMaterialTag(const GlobalOptions& options, long id) {
     if (!read) {
         throw ToolError("cannot read the materials table of " + materialsLabel(options));
     }
-    return foundOrFalse(!tag.IsEmpty(), tag.str());
+    return foundOrNot(!tag.IsEmpty(), "tag", tag.str());
 }
 
-std::string answerMaterialID(const GlobalOptions& options, const std::string& tag) {
+zrask::Answer answerMaterialID(const GlobalOptions& options, const std::string& tag) {
     useMaterialsOnce(options);
     const MaterialsReadCheck check;
     const long id = GetMaterialIDFromTag(tag.c_str());
     check.requireSoundRead(options);
-    return foundOrFalse(id != -1, std::to_string(id));
+    return foundOrNot(id != -1, "id", id);
 }
 
-std::string answerEquipmentTag(long id) {
+zrask::Answer answerEquipmentTag(long id) {
     CString tag;
     const bool found = GetEquipmentTag(id, tag) && !tag.IsEmpty();
-    return foundOrFalse(found, tag.str());
+    return foundOrNot(found, "tag", tag.str());
 }
 
-std::string answerEquipmentID(const std::string& tag) {
+zrask::Answer answerEquipmentID(const std::string& tag) {
     const long id = GetEquipmentIDFromTag(tag.c_str());
-    return foundOrFalse(id != -1, std::to_string(id));
+    return foundOrNot(id != -1, "id", id);
 }
 
 int runMaterialsInit(const DatabaseArguments& arguments) {
@@ -198,16 +205,20 @@ class CurrentPassword {
 };
 
 int runMaterialsImport(const DatabaseArguments& arguments) {
+    // The data library reads a CSV by its path: standard input has one.
+    const bool fromStandardInput = namesStandardStream(arguments.csv);
+    const std::string csv = fromStandardInput ? "/dev/stdin" : arguments.csv;
+    const std::string source = fromStandardInput ? "standard input" : arguments.csv;
     Progress progress("materials import");
-    progress.note("importing " + arguments.csv + " into " + arguments.database);
+    progress.note("importing " + source + " into " + arguments.database);
     std::string error;
     const CurrentPassword current;
-    if (!zrdao::importMaterialsCsv(arguments.database, arguments.csv, current.text(), &error)) {
-        throw ToolError("cannot import " + arguments.csv + " into " + arguments.database + ": " +
-                        error + "; nothing was written");
+    if (!zrdao::importMaterialsCsv(arguments.database, csv, current.text(), &error)) {
+        throw ToolError("cannot import " + source + " into " + arguments.database + ": " + error +
+                        "; nothing was written");
     }
     progress.clear();
-    notes() << "imported " << arguments.csv << " into " << arguments.database << "\n";
+    notes() << "imported " << source << " into " << arguments.database << "\n";
     return kExitSuccess;
 }
 
@@ -311,8 +322,14 @@ bool isCatalogueQuestion(const std::string& question) {
            question == "equipment.id";
 }
 
-std::string answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
-                                    const std::string& key) {
+const zrask::AnswerShape& catalogueAnswerShape(const std::string& question) {
+    static const zrask::AnswerShape byTag = {true, {{"id", zrask::FieldKind::ID}}};
+    static const zrask::AnswerShape byID = {true, {{"tag", zrask::FieldKind::Text}}};
+    return question == "material.id" || question == "equipment.id" ? byTag : byID;
+}
+
+zrask::Answer answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
+                                      const std::string& key) {
     const bool byTag = question == "material.id" || question == "equipment.id";
     if (key.empty()) {
         throw ToolError("the question is " + question + (byTag ? " TAG" : " ID"));
@@ -365,7 +382,9 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
     auto database = std::make_shared<DatabaseArguments>();
     CLI::App* init =
         materials->add_subcommand("init", "Create an empty materials database with its queries");
-    init->add_option("DB", database->database, "Path of the new materials database")->required();
+    init->add_option("DB", database->database, "Path of the new materials database")
+        ->required()
+        ->check(storeFilePath());
     init->callback(
         [&action, database] { action = [database] { return runMaterialsInit(*database); }; });
 
@@ -375,8 +394,10 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
         "A database with a password takes an import only with its current password\n"
         "in ZR_MATERIALS_DB_PASSWORD.");
     importCommand->add_option("DB", database->database, "Path of the materials database")
+        ->required()
+        ->check(storeFilePath());
+    importCommand->add_option("CSV", database->csv, "CSV file of materials; - for standard input")
         ->required();
-    importCommand->add_option("CSV", database->csv, "CSV file of materials")->required();
     importCommand->footer(materialsCsvHelp());
     importCommand->callback(
         [&action, database] { action = [database] { return runMaterialsImport(*database); }; });
@@ -388,7 +409,9 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
         "The first password needs no other. Once the database has one, a new one is\n"
         "set only with the current one in ZR_MATERIALS_DB_PASSWORD; neither is ever\n"
         "shown.");
-    password->add_option("DB", database->database, "Path of the materials database")->required();
+    password->add_option("DB", database->database, "Path of the materials database")
+        ->required()
+        ->check(storeFilePath());
     password->callback([&action, database] {
         action = [database] { return runMaterialsSetPassword(*database); };
     });

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "ToolContext.h"
+#include "ask/AskQuestions.h"
 
 // Each family of commands adds its subcommands to the tool. A subcommand that
 // the command line chooses stores the work to run in `action`; the work
@@ -42,12 +43,14 @@ void addCatalogueCommands(CLI::App& app, const GlobalOptions& options, CommandAc
 const std::vector<std::string>& catalogueQuestionUsages();
 // Whether `question` names one of them.
 bool isCatalogueQuestion(const std::string& question);
-// The answer line of one: "true TAG" or "true ID" when found, "false" when
-// not. `key` is the ID, or for the .id lookups the whole tag (blanks
-// included). Throws ToolError for a key that is not one or a materials table
-// that cannot be read.
-std::string answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
-                                    const std::string& key);
+// The layout of one's answer: "found", and the "tag" or the "id" when found;
+// its line is "true TAG" or "true ID", or "false".
+const zrask::AnswerShape& catalogueAnswerShape(const std::string& question);
+// The answer of one. `key` is the ID, or for the .id lookups the whole tag
+// (blanks included). Throws ToolError for a key that is not one or a
+// materials table that cannot be read.
+zrask::Answer answerCatalogueQuestion(const GlobalOptions& options, const std::string& question,
+                                      const std::string& key);
 
 // lint STEP... | --all: the findings of the row rules, with verified fixes
 void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
@@ -71,6 +74,9 @@ void addCompletionCommand(CLI::App& app, CommandAction& action);
 
 // batchml list, export --batchml
 void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
+// dump [STEP...], load MODEL [FILE]: a whole model as one text and back
+void addDumpCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
 // help [CMD...], the same text as CMD --help
 void addHelpCommand(CLI::App& app, CommandAction& action);

@@ -24,21 +24,15 @@ struct DiagramArguments {
     bool findings = false;
 };
 
-// The format asked for: --format, else the output file's ending when it is
-// one of the formats, else DOT text.
+// The format asked for: --format, else the one the output file's ending
+// names, else DOT text. An ending that names none of them is refused.
 std::string formatOf(const DiagramArguments& arguments) {
     if (!arguments.format.empty()) {
         return arguments.format;
     }
-    for (const char* format : {"svg", "png", "dot"}) {
-        const std::string ending = std::string(".") + format;
-        const std::string& output = arguments.output;
-        if (output.size() > ending.size() &&
-            output.compare(output.size() - ending.size(), ending.size(), ending) == 0) {
-            return format;
-        }
-    }
-    return "dot";
+    const std::string named = formatOfOutput(arguments.output, {"dot", "svg", "png"}, "diagram",
+                                             "--format chooses one for any file name");
+    return named.empty() ? "dot" : named;
 }
 
 // The layout asked for: --layout, else the library's own grid for SVG and
@@ -62,7 +56,8 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     const long stepID = parseLong(arguments.step, "STEP");
     const std::string format = formatOf(arguments);
     const std::string layout = layoutOf(arguments, format);
-    if (format == "png" && arguments.output.empty() && isatty(STDOUT_FILENO) != 0) {
+    const bool toStandardOutput = arguments.output.empty() || namesStandardStream(arguments.output);
+    if (format == "png" && toStandardOutput && isatty(STDOUT_FILENO) != 0) {
         throw ToolError("a PNG picture does not go to a terminal; name a file with --output");
     }
     const ModelChoice model = useModelFromOptions(options);
@@ -82,11 +77,7 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     if (!drawn) {
         throw ToolError("cannot draw step " + arguments.step + ": " + error);
     }
-    if (arguments.output.empty()) {
-        std::cout << content << std::flush;
-    } else {
-        writeOutputFile(arguments.output, content);
-    }
+    writeOutput(toStandardOutput ? "-" : arguments.output, content);
     return kExitSuccess;
 }
 
@@ -101,10 +92,12 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
     command->add_option("STEP", arguments->step, "Step ID")->required();
     command
         ->add_option("--format", arguments->format,
-                     "dot, svg or png; default: the ending of --output, else dot")
+                     "dot, svg or png, whatever the file's name; default: the ending of "
+                     "--output, else dot")
         ->check(CLI::IsMember({"dot", "svg", "png"}));
-    command->add_option("--output", arguments->output,
-                        "File to write; standard output when missing");
+    command->add_option("-o,--output", arguments->output,
+                        "File to write, ending .dot, .svg or .png unless --format is given; "
+                        "- or none: standard output");
     command
         ->add_option("--layout", arguments->layout,
                      "grid: SVG laid out by the library, any size (the default for svg); "

@@ -18,6 +18,7 @@
 #include "RecipeNotation.h"
 #include "StoredText.h"
 #include "UnifiedDiff.h"
+#include "UsageErrors.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
@@ -356,6 +357,11 @@ Comparison comparisonOf(const GlobalOptions& options, const DiffArguments& argum
         }
         comparison.from.modelPath = arguments.words[0];
         comparison.to.modelPath = arguments.words[1];
+        for (const std::string& model : {arguments.words[0], arguments.words[1]}) {
+            if (!storeFileProblem(model).empty()) {
+                throw ToolError(storeFileProblem(model));
+            }
+        }
         stepWords.erase(stepWords.begin(), stepWords.begin() + 2);
     }
     comparison.steps = stepsOf(stepWords);
@@ -413,7 +419,8 @@ void addDiffCommand(CLI::App& app, const GlobalOptions& options, CommandAction& 
         "either)");
     diff->add_option("--against", arguments->against,
                      "Compare the model read (--model, $ZRDATAIO_MODEL or the sample) against "
-                     "this one; the words are then steps only");
+                     "this one; the words are then steps only")
+        ->check(storeFilePath());
     diff->add_option("--max-pairs", arguments->maxPairs,
                      "List at most N of the parallel pairs lost and of those gained, then the "
                      "count of the rest")

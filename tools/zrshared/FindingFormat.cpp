@@ -12,7 +12,11 @@ std::string counted(int count, const char* what) {
 }  // namespace
 
 std::string findingLine(const std::string& where, const CRowFinding& finding) {
-    std::string line = where + ":" + std::to_string(finding.row) + ": " +
+    return findingLine(where, finding.row, finding);
+}
+
+std::string findingLine(const std::string& where, long position, const CRowFinding& finding) {
+    std::string line = where + ":" + std::to_string(position) + ": " +
                        CRowFinding::severityName(finding.severity) + ": " +
                        shown(finding.message.str()) + " [" + finding.code.str() + "]";
     if (finding.level != CRowFinding::Level::Both) {
@@ -112,6 +116,15 @@ void FindingCounts::add(const Array<CRowFinding>& findings) {
 std::string FindingCounts::text() const {
     return counted(errors, "error") + ", " + counted(warnings, "warning") + ", " +
            counted(notes, "note");
+}
+
+std::string importLintSummary(const FindingCounts& counts, const std::string& listing) {
+    const bool found = counts.errors + counts.warnings + counts.notes > 0;
+    return "lint: " + counts.text() + (found ? " (" + listing + " lists them)" : "");
+}
+
+std::string storedStepListing(const std::string& model, long stepID) {
+    return "zrshared --model " + model + " lint " + std::to_string(stepID);
 }
 
 }  // namespace zrtool

@@ -16,6 +16,10 @@ namespace zrtool {
 // or " (unit-procedure level)" after it for a finding of one level only.
 std::string findingLine(const std::string& where, const CRowFinding& finding);
 
+// The same line with `position` in place of the finding's row: the line
+// number of the row in the file WHERE that it was read from.
+std::string findingLine(const std::string& where, long position, const CRowFinding& finding);
+
 // The lines after `findingLine`: one a fix, "    fix: SUMMARY (KIND):
 // CONSEQUENCE", and with `withDiffs` the fix's diff under it, indented; each
 // line ends with "\n". Empty for a finding without fixes.
@@ -39,5 +43,14 @@ struct FindingCounts {
     // "2 errors, 1 warning, 0 notes"
     std::string text() const;
 };
+
+// The line an import prints of what lint finds in the rows it writes:
+// "lint: 2 errors, 0 warnings, 1 note", and when there are findings the
+// command that lists them, `listing`, as " (LISTING lists them)".
+std::string importLintSummary(const FindingCounts& counts, const std::string& listing);
+
+// The command that lists the findings of a stored step:
+// "zrshared --model MODEL lint STEP".
+std::string storedStepListing(const std::string& model, long stepID);
 
 }  // namespace zrtool

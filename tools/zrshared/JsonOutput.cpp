@@ -13,8 +13,8 @@ std::set<const CLI::App*>& jsonCommands() {
 
 }  // namespace
 
-nlohmann::json jsonDocument() {
-    return nlohmann::json{{"schema", kJsonSchema}};
+nlohmann::json jsonDocument(int schema) {
+    return nlohmann::json{{"schema", schema}};
 }
 
 void printJson(std::ostream& out, const nlohmann::json& document) {
@@ -22,8 +22,20 @@ void printJson(std::ostream& out, const nlohmann::json& document) {
         << std::flush;
 }
 
+std::string jsonSection(const CLI::App& command) {
+    std::string section = command.get_name();
+    for (const CLI::App* parent = command.get_parent();
+         parent != nullptr && parent->get_parent() != nullptr; parent = parent->get_parent()) {
+        section.insert(0, parent->get_name() + "-");
+    }
+    return section;
+}
+
 void offerJson(CLI::App& command) {
     jsonCommands().insert(&command);
+    const std::string footer = command.get_footer();
+    command.footer(footer + (footer.empty() ? "" : "\n\n") + "JSON: see docs/json.md#" +
+                   jsonSection(command));
 }
 
 bool offersJson(const CLI::App& command) {

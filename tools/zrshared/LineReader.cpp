@@ -57,4 +57,25 @@ DescriptorInput::int_type DescriptorInput::underflow() {
     }
 }
 
+std::string readWholeInput(int fd, const std::string& source, std::size_t maxBytes) {
+    std::string text;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got == 0) {
+            return text;
+        }
+        if (got < 0 && errno != EINTR) {
+            throw ToolError("cannot read " + source + ": " + std::strerror(errno));
+        }
+        if (got > 0) {
+            text.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        if (text.size() > maxBytes) {
+            throw ToolError(source + " holds more than " + std::to_string(maxBytes) +
+                            " bytes, the most that is read");
+        }
+    }
+}
+
 }  // namespace zrtool

@@ -58,4 +58,8 @@ class DescriptorInput : public std::streambuf {
     std::vector<char> m_buffer;
 };
 
+// Reads all that the file descriptor `fd` holds, up to `maxBytes`; throws
+// ToolError naming `source` when it cannot be read or holds more.
+std::string readWholeInput(int fd, const std::string& source, std::size_t maxBytes);
+
 }  // namespace zrtool

@@ -1,5 +1,10 @@
 // lint: what the row rules do with each row of a step that a reader would
-// count, as the library's lint call reports it, in the form compilers use.
+// count, as the library's lint call reports it, in the form compilers use;
+// of stored steps and of recipe files not yet in a store.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -8,6 +13,7 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
+#include "RecipeFile.h"
 #include "StoredText.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -63,41 +69,165 @@ Array<CRowFinding> lintOneStep(long stepID, CRowFinding::Level level, const Mode
     return findings;
 }
 
-std::string summaryText(const FindingCounts& counts, std::size_t steps) {
-    return counts.text() + " in " + std::to_string(steps) + (steps == 1 ? " step" : " steps");
+// "1 step", "2 files".
+std::string counted(std::size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+std::string summaryText(const FindingCounts& counts, std::size_t steps, std::size_t files) {
+    if (files == 0) {
+        return counts.text() + " in " + counted(steps, "step");
+    }
+    return counts.text() + " in " + (steps == 0 ? "" : counted(steps, "step") + " and ") +
+           counted(files, "file");
+}
+
+bool isWholeNumber(const std::string& word) {
+    const size_t first = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (first == word.size()) {
+        return false;
+    }
+    for (size_t i = first; i < word.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(word[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a word names a recipe file rather than a STEP: "-" (standard
+// input), or a word that is not a whole number and names something that
+// exists or is written as a file name is (with a '/' or a '.'). Any other
+// word is a STEP, and refused as one when it is not an ID.
+bool namesRecipeFile(const std::string& word) {
+    if (word == "-") {
+        return true;
+    }
+    struct stat status {};
+    return !isWholeNumber(word) &&
+           (word.find_first_of("/.") != std::string::npos || ::stat(word.c_str(), &status) == 0);
+}
+
+// A recipe file read for lint, with how messages name it.
+struct LintedFile {
+    std::string source;
+    RecipeText recipe;
+};
+
+// Reads every recipe file named, before anything is printed.
+std::vector<LintedFile> readLintedFiles(const std::vector<std::string>& files) {
+    std::vector<LintedFile> read;
+    for (const std::string& file : files) {
+        LintedFile linted;
+        linted.recipe = readRecipeFile(file, "lint", "", linted.source);
+        read.push_back(std::move(linted));
+    }
+    return read;
+}
+
+// The file's line number of the row at `row` (from 1); a position past the
+// last row is that of the last row.
+long lineOfRow(const RecipeText& recipe, int row) {
+    if (recipe.lines.empty()) {
+        return 0;
+    }
+    const size_t last = recipe.lines.size() - 1;
+    return recipe.lines[row < 1 ? 0 : std::min(static_cast<size_t>(row - 1), last)];
+}
+
+// Prints the findings of one recipe file, or adds them to `found` for JSON.
+void lintOneFile(const LintedFile& file, CRowFinding::Level level, const GlobalOptions& options,
+                 const LintArguments& arguments, FindingCounts& counts, nlohmann::json& found) {
+    for (const CRowFinding& finding : zradvice::adviseRows(file.recipe.rows, level)) {
+        counts.add(finding);
+        const long line = lineOfRow(file.recipe, finding.row);
+        if (options.json) {
+            nlohmann::json one = findingJson(finding);
+            one["file"] = file.source;
+            one["line"] = line;
+            one["endLine"] = lineOfRow(file.recipe, finding.endRow);
+            found.push_back(one);
+            continue;
+        }
+        std::cout << findingLine(file.source, line, finding) << "\n"
+                  << fixLines(finding, arguments.diffs);
+    }
+}
+
+// What lint reports on: the stored steps and the recipe files its words
+// name, each read before anything is printed.
+struct LintTargets {
+    ModelChoice model;
+    std::vector<long> steps;
+    std::vector<LintedFile> files;
+};
+
+LintTargets chosenTargets(const GlobalOptions& options, const LintArguments& arguments) {
+    std::vector<std::string> stepWords;
+    std::vector<std::string> fileWords;
+    for (const std::string& word : arguments.steps) {
+        (namesRecipeFile(word) ? fileWords : stepWords).push_back(word);
+    }
+    LintTargets targets;
+    if (arguments.all || !stepWords.empty() || fileWords.empty()) {
+        targets.model = useModelFromOptions(options);
+        targets.steps = chosenSteps(stepWords, arguments.all, targets.model);
+    }
+    targets.files = readLintedFiles(fileWords);
+    return targets;
+}
+
+// Prints the findings of one stored step, or adds them to `found` for JSON.
+void lintStoredStep(long stepID, CRowFinding::Level level, const ModelChoice& model,
+                    const GlobalOptions& options, const LintArguments& arguments,
+                    FindingCounts& counts, nlohmann::json& found) {
+    const Array<CRowFinding> findings = lintOneStep(stepID, level, model);
+    counts.add(findings);
+    for (int i = 0; i < findings.getSize(); ++i) {
+        if (options.json) {
+            nlohmann::json one = findingJson(findings[i]);
+            one["step"] = stepID;
+            found.push_back(one);
+            continue;
+        }
+        std::cout << findingLine(std::to_string(stepID), findings[i]) << "\n"
+                  << fixLines(findings[i], arguments.diffs);
+    }
+}
+
+void printLintJson(CRowFinding::Level level, const LintTargets& targets,
+                   const FindingCounts& counts, const nlohmann::json& found) {
+    nlohmann::json document = jsonDocument();
+    document["level"] = CRowFinding::levelName(level);
+    document["steps"] = targets.steps;
+    if (!targets.files.empty()) {
+        document["files"] = nlohmann::json::array();
+        for (const LintedFile& file : targets.files) {
+            document["files"].push_back(file.source);
+        }
+    }
+    document["findings"] = found;
+    document["summary"] = {
+        {"errors", counts.errors}, {"warnings", counts.warnings}, {"notes", counts.notes}};
+    printJson(std::cout, document);
 }
 
 int runLint(const GlobalOptions& options, const LintArguments& arguments) {
     CRowFinding::Level level = CRowFinding::Level::Both;
     CRowFinding::levelFromName(arguments.level.c_str(), level);
-    const ModelChoice model = useModelFromOptions(options);
-    const std::vector<long> steps = chosenSteps(arguments.steps, arguments.all, model);
+    const LintTargets targets = chosenTargets(options, arguments);
     FindingCounts counts;
     nlohmann::json found = nlohmann::json::array();
-    for (const long stepID : steps) {
-        const Array<CRowFinding> findings = lintOneStep(stepID, level, model);
-        counts.add(findings);
-        for (int i = 0; i < findings.getSize(); ++i) {
-            if (options.json) {
-                nlohmann::json one = findingJson(findings[i]);
-                one["step"] = stepID;
-                found.push_back(one);
-                continue;
-            }
-            std::cout << findingLine(std::to_string(stepID), findings[i]) << "\n"
-                      << fixLines(findings[i], arguments.diffs);
-        }
+    for (const long stepID : targets.steps) {
+        lintStoredStep(stepID, level, targets.model, options, arguments, counts, found);
+    }
+    for (const LintedFile& file : targets.files) {
+        lintOneFile(file, level, options, arguments, counts, found);
     }
     if (options.json) {
-        nlohmann::json document = jsonDocument();
-        document["level"] = CRowFinding::levelName(level);
-        document["steps"] = steps;
-        document["findings"] = found;
-        document["summary"] = {
-            {"errors", counts.errors}, {"warnings", counts.warnings}, {"notes", counts.notes}};
-        printJson(std::cout, document);
+        printLintJson(level, targets, counts, found);
     } else {
-        std::cout << summaryText(counts, steps.size()) << "\n";
+        std::cout << summaryText(counts, targets.steps.size(), targets.files.size()) << "\n";
     }
     return counts.errors + counts.warnings > 0 ? kExitNegative : kExitSuccess;
 }
@@ -110,10 +240,14 @@ void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& 
         "lint",
         "What the row rules do with each row of a step that a reader would count, and where the "
         "chart reads the rows otherwise: one line a finding, \"STEP:ROW: severity: message "
-        "[code]\", then one line a fix that was applied to a copy of the rows and read again "
+        "[code]\" (\"FILE:LINE: ...\" for a recipe file, with the file's line numbers), then "
+        "one line a fix that was applied to a copy of the rows and read again "
         "(\"fix: EDIT (keeps-chart|changes-chart): CONSEQUENCE\"), a summary last; exit status 1 "
         "on an error or a warning");
-    lint->add_option("STEP", arguments->steps, "Step IDs");
+    lint->add_option("STEP", arguments->steps,
+                     "Step IDs, and recipe files as import reads them (\"-\": standard input); a "
+                     "word that is not a whole number and names a file, or holds a '/' or '.', "
+                     "is a file");
     lint->add_flag("--all", arguments->all, "Every step of the model");
     lint->add_option("--level", arguments->level,
                      "The block lists to explain: operation, unit-procedure or both")

@@ -37,8 +37,12 @@ void MaterialsReadCheck::requireSoundRead(const GlobalOptions& options) const {
     if (m_texts.empty()) {
         return;
     }
+    // The library read its password from the same setting when it loaded;
+    // an empty one is none.
+    const char* password = std::getenv("ZR_MATERIALS_DB_PASSWORD");
+    const bool passwordGiven = password != nullptr && *password != '\0';
     throw ToolError(materialsReadError(materialsLabel(options), materialsPath(options), m_texts,
-                                       "ZR_MATERIALS_DB_PASSWORD"));
+                                       passwordGiven, "set ZR_MATERIALS_DB_PASSWORD"));
 }
 
 }  // namespace zrtool

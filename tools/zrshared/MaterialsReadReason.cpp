@@ -14,8 +14,13 @@ constexpr const char* kWrongPasswordText = "Not a valid password.";
 // What the library adds after any failure to open the materials table.
 constexpr const char* kCannotOpenText = "Can't open the Material table!";
 
+std::string passwordRefusal(bool passwordGiven, const std::string& givePassword) {
+    return passwordGiven ? "the password given is not the database's password"
+                         : "it needs a password: " + givePassword;
+}
+
 std::string materialsReadReason(const std::string& path, const std::vector<std::string>& texts,
-                                const std::string& passwordPlace) {
+                                bool passwordGiven, const std::string& givePassword) {
     struct stat info {};
     if (!path.empty() && ::stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
@@ -26,7 +31,7 @@ std::string materialsReadReason(const std::string& path, const std::vector<std::
         }
     }
     if (std::find(texts.begin(), texts.end(), kWrongPasswordText) != texts.end()) {
-        return "it needs the password given in " + passwordPlace;
+        return passwordRefusal(passwordGiven, givePassword);
     }
     std::string joined;
     for (const std::string& text : texts) {
@@ -40,9 +45,9 @@ std::string materialsReadReason(const std::string& path, const std::vector<std::
 }  // namespace
 
 std::string materialsReadError(const std::string& label, const std::string& path,
-                               const std::vector<std::string>& texts,
-                               const std::string& passwordPlace) {
-    const std::string why = materialsReadReason(path, texts, passwordPlace);
+                               const std::vector<std::string>& texts, bool passwordGiven,
+                               const std::string& givePassword) {
+    const std::string why = materialsReadReason(path, texts, passwordGiven, givePassword);
     return "cannot read the materials table of " + label + (why.empty() ? "" : ": ") + why;
 }
 

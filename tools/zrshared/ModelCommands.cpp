@@ -1,10 +1,6 @@
 // Commands that create, fill and list model stores and show a step's rows.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,10 +10,11 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
-#include "LineReader.h"
 #include "Progress.h"
+#include "RecipeFile.h"
 #include "RecipeNotation.h"
 #include "StoredText.h"
+#include "UsageErrors.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
 
@@ -33,61 +30,15 @@ struct ImportArguments {
     std::string batchml;  // --batchml FILE
     std::string chart;
     bool dropLoops = false;
+    std::string name;  // --name
+    bool named = false;
+    bool dryRun = false;  // --dry-run: lint only, write nothing
+    bool strict = false;  // --strict: write nothing when lint finds an error
 };
 
 // "1 row", "2 rows".
 std::string rowCount(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " row" : " rows");
-}
-
-// Reads every row of a recipe written one row a line; throws on the first
-// line that is not a row, or is longer than kLongestLine, before anything is
-// written.
-std::vector<zrdataio::StoredRow> readRecipe(std::streambuf& input, const std::string& source) {
-    std::vector<zrdataio::StoredRow> rows;
-    Progress progress("import");
-    LineReader lines(input);
-    std::string line;
-    for (LineReader::Got got = lines.next(line); got != LineReader::Got::kEnd;
-         got = lines.next(line)) {
-        const std::string where = source + ":" + std::to_string(lines.lineNumber()) + ": ";
-        if (got == LineReader::Got::kTooLong) {
-            throw ToolError(where + "the line is " + tooLongText() + "; nothing was written");
-        }
-        progress.lines(lines.lineNumber());
-        const RecipeLine parsed = parseRecipeLine(line);
-        if (parsed.kind == RecipeLine::kBad) {
-            throw ToolError(where + parsed.reason + "; nothing was written");
-        }
-        if (parsed.kind == RecipeLine::kRow) {
-            rows.push_back(parsed.row);
-        }
-    }
-    return rows;
-}
-
-// The rows of the recipe of the import: the file named, else standard input.
-std::vector<zrdataio::StoredRow> readRecipeRows(const ImportArguments& arguments,
-                                                std::string& source) {
-    if (arguments.file.empty() || arguments.file == "-") {
-        source = "standard input";
-        DescriptorInput input(STDIN_FILENO, source);
-        return readRecipe(input, source);
-    }
-    source = arguments.file;
-    const int fd = ::open(arguments.file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw ToolError("cannot open " + arguments.file + ": " + std::strerror(errno));
-    }
-    try {
-        DescriptorInput input(fd, source);
-        std::vector<zrdataio::StoredRow> rows = readRecipe(input, source);
-        ::close(fd);
-        return rows;
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
 }
 
 struct RowsArguments {
@@ -106,6 +57,33 @@ int runInit(const std::string& model) {
     return kExitSuccess;
 }
 
+// Writes the recipe's rows to the step: with its descriptions in place of
+// the step's row details when it has any (without, the details stay), and
+// with the name that it or --name gives.
+void writeRecipe(const ImportArguments& arguments, long stepID, const RecipeText& recipe) {
+    const bool named = arguments.named || recipe.named;
+    const std::string& name = arguments.named ? arguments.name : recipe.name;
+    Progress progress("import");
+    progress.note("writing " + rowCount(recipe.rows.size()));
+    std::string error;
+    if (!zrdataio::replaceStepRecipe(arguments.model, stepID, recipe.rows,
+                                     recipe.descriptions.empty() ? nullptr : &recipe.descriptions,
+                                     named ? &name : nullptr, &error)) {
+        throw ToolError("cannot write step " + arguments.step + " of the model store " +
+                        arguments.model + ": " + error);
+    }
+}
+
+// The command that lists what lint finds in the recipe read from `source`.
+std::string recipeListing(const ImportArguments& arguments) {
+    return "zrshared lint " + (arguments.file.empty() ? std::string("-") : arguments.file);
+}
+
+// lint's exit status for these counts: 1 on an error or a warning.
+int lintStatus(const FindingCounts& counts) {
+    return counts.errors + counts.warnings > 0 ? kExitNegative : kExitSuccess;
+}
+
 int runImport(const ImportArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     if (arguments.model.empty()) {
@@ -116,6 +94,9 @@ int runImport(const ImportArguments& arguments) {
         if (!arguments.file.empty()) {
             throw ToolError("give either FILE or --batchml FILE, not both");
         }
+        if (arguments.named || arguments.dryRun || arguments.strict) {
+            throw ToolError("--name, --dry-run and --strict go with a text recipe");
+        }
         return runBatchmlImport({arguments.model, stepID, arguments.batchml, arguments.chart,
                                  arguments.dropLoops, arguments.allowEmpty});
     }
@@ -123,21 +104,36 @@ int runImport(const ImportArguments& arguments) {
         throw ToolError("--chart and --drop-loops go with --batchml FILE");
     }
     std::string source;
-    const std::vector<zrdataio::StoredRow> rows = readRecipeRows(arguments, source);
-    if (rows.empty() && !arguments.allowEmpty) {
+    const RecipeText recipe =
+        readRecipeFile(arguments.file, "import", "; nothing was written", source);
+    if (recipe.rows.empty() && !arguments.allowEmpty) {
         throw ToolError(source +
                         " holds no row; nothing was written (--allow-empty empties the step)");
     }
-    Progress progress("import");
-    progress.note("writing " + rowCount(rows.size()));
-    std::string error;
-    if (!zrdataio::replaceStepRows(arguments.model, stepID, rows, &error)) {
-        throw ToolError("cannot write step " + arguments.step + " of the model store " +
-                        arguments.model + ": " + error);
+    FindingCounts counts;
+    for (const CRowFinding& finding : zradvice::findInRows(recipe.rows, CRowFinding::Level::Both)) {
+        counts.add(finding);
     }
-    progress.clear();
-    notes() << "step " << stepID << ": " << rowCount(rows.size()) << " written to "
-            << arguments.model << "\n";
+    if (arguments.dryRun) {
+        std::string error;
+        if (!zrdataio::checkModelStore(arguments.model, &error)) {
+            throw ToolError("cannot read the model store " + arguments.model + ": " + error);
+        }
+        notes() << "step " << stepID << ": " << rowCount(recipe.rows.size()) << " of " << source
+                << " would be written to " << arguments.model << " (dry run: nothing written)\n"
+                << importLintSummary(counts, recipeListing(arguments)) << "\n";
+        return lintStatus(counts);
+    }
+    if (arguments.strict && counts.errors > 0) {
+        throw ToolError("lint finds " + counts.text() + " in " + source +
+                            "; nothing was written (--strict; " + recipeListing(arguments) +
+                            " lists them)",
+                        lintStatus(counts));
+    }
+    writeRecipe(arguments, stepID, recipe);
+    notes() << "step " << stepID << ": " << rowCount(recipe.rows.size()) << " written to "
+            << arguments.model << "\n"
+            << importLintSummary(counts, storedStepListing(arguments.model, stepID)) << "\n";
     return kExitSuccess;
 }
 
@@ -271,6 +267,20 @@ void printRowLines(const Array<CDataExchangeTextRecipe>& rows, const Array<CRowF
     }
 }
 
+// The line "# step NAME" that import reads the step's name from, for a step
+// with a name.
+void printNameLine(const ModelChoice& model, long stepID) {
+    zrdataio::StepSummary step;
+    bool found = false;
+    std::string error;
+    if (!zrdataio::findStep(model.path, stepID, step, found, &error)) {
+        throw ToolError("cannot read the model store " + model.label + ": " + error);
+    }
+    if (found && !step.name.empty()) {
+        std::cout << shown(stepNameLine(step.name)) << "\n";
+    }
+}
+
 int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     const ModelChoice model = useModelFromOptions(options);
@@ -296,6 +306,9 @@ int runRows(const GlobalOptions& options, const RowsArguments& arguments) {
         printJson(std::cout, document);
         return kExitSuccess;
     }
+    if (arguments.descriptions) {
+        printNameLine(model, stepID);
+    }
     printRowLines(rows, findings, arguments);
     return kExitSuccess;
 }
@@ -306,26 +319,42 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     auto model = std::make_shared<std::string>();
     CLI::App* init = app.add_subcommand("init", "Create an empty model store with the full schema");
     init->add_option("MODEL", *model, "Path of the new model store; an existing file is refused")
-        ->required();
+        ->required()
+        ->check(storeFilePath());
     init->callback([&action, model] { action = [model] { return runInit(*model); }; });
 
     auto import = std::make_shared<ImportArguments>();
     CLI::App* importCommand = app.add_subcommand(
         "import",
         "Replace the rows of a step with a recipe written one row a line, such as\n"
-        "\"Start Parallel 100\", \"Series\", \"Operation 2 (hidden)\", \"End Parallel\"");
-    importCommand->add_option("MODEL", import->model, "Path of the model store")->required();
+        "\"Start Parallel 100\", \"Series\", \"Operation 2 (hidden)\", \"End Parallel\";\n"
+        "a row may end with a description (\"Operation 105: Heat to reflux\"; a recipe with\n"
+        "any replaces the step's) and a first line \"# step NAME\" names the step, as\n"
+        "rows --descriptions prints them. Lint's summary of the rows follows what was written");
+    importCommand->add_option("MODEL", import->model, "Path of the model store")
+        ->required()
+        ->check(storeFilePath());
     importCommand->add_option("STEP", import->step, "Step ID")->required();
     importCommand->add_option("FILE", import->file, "Recipe file; standard input when missing");
     importCommand->add_flag("--allow-empty", import->allowEmpty,
                             "Accept a recipe without any row, which empties the step");
     importCommand->add_option("--batchml", import->batchml,
-                              "Read the rows from a chart of this BatchML (B2MML) file");
+                              "Read the rows from a chart of this BatchML (B2MML) file; - for "
+                              "standard input");
     importCommand->add_option("--chart", import->chart,
                               "With --batchml: the ID of the recipe or recipe element whose chart "
                               "is read; default: the master recipe's procedure");
     importCommand->add_flag("--drop-loops", import->dropLoops,
                             "With --batchml: leave out links back to earlier nodes, naming each");
+    importCommand
+        ->add_option("--name", import->name,
+                     "Name the step so, in place of a first line \"# step NAME\" of the recipe; "
+                     "an empty NAME takes the step's name away")
+        ->each([import](const std::string&) { import->named = true; });
+    importCommand->add_flag("--dry-run", import->dryRun,
+                            "Read and lint the recipe and write nothing; exit status as lint's");
+    importCommand->add_flag("--strict", import->strict,
+                            "Write nothing when lint finds an error in the recipe (exit status 1)");
     offerRaw(*importCommand);
     importCommand->callback(
         [&action, import] { action = [import] { return runImport(*import); }; });
@@ -340,7 +369,9 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
         "rows", "Show the rows of a step in text order, indented by parallel nesting");
     rows->add_option("STEP", step->step, "Step ID")->required();
     rows->add_flag("--descriptions", step->descriptions,
-                   "Each row's description after it, as \"Operation 1: Charge water\"");
+                   "Each row's description after it, as \"Operation 1: Charge water\", and a\n"
+                   "first line \"# step NAME\" for a named step: what import reads back (with\n"
+                   "--raw byte for byte, but for a line break in a description or name)");
     rows->add_flag("--numbers", step->numbers, "Put each row's position first, as lint names rows");
     rows->add_flag("--lint", step->lint,
                    "Numbers, and a mark (E error, W warning, N note) and the codes of the lint\n"

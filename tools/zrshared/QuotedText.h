@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -27,16 +28,24 @@ inline void appendByteEscape(std::string& out, unsigned char c) {
 // `text` with each control byte written as its escape ("\x1b[31m" for ESC
 // [31m); every other byte as it is.
 inline std::string controlBytesEscaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char byte : text) {
-        const unsigned char c = static_cast<unsigned char>(byte);
-        if (isControlByte(c)) {
-            appendByteEscape(out, c);
-        } else {
-            out += byte;
-        }
+    const auto isControl = [](char byte) {
+        return isControlByte(static_cast<unsigned char>(byte));
+    };
+    // The runs between control bytes are copied whole: an answer of a big
+    // step is a long line, shown at every question that asks for it.
+    auto from = text.begin();
+    auto control = std::find_if(from, text.end(), isControl);
+    if (control == text.end()) {
+        return text;
     }
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (; control != text.end(); control = std::find_if(from, text.end(), isControl)) {
+        out.append(from, control);
+        appendByteEscape(out, static_cast<unsigned char>(*control));
+        from = control + 1;
+    }
+    out.append(from, text.end());
     return out;
 }
 

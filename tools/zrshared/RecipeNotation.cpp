@@ -37,7 +37,45 @@ bool startsWithRowType(const std::string& text) {
     return false;
 }
 
+const char kStepNamePrefix[] = "# step ";
+
+// What follows the first ':' of a line, without one space after it and the
+// "\r" of a CRLF line end; `line` keeps what comes before the ':'.
+std::string splitDescription(std::string& line) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) {
+        return std::string();
+    }
+    std::string description = line.substr(colon + 1);
+    line.erase(colon);
+    if (!description.empty() && description[0] == ' ') {
+        description.erase(0, 1);
+    }
+    if (!description.empty() && description.back() == '\r') {
+        description.pop_back();
+    }
+    return description;
+}
+
+// NAME of a "# step NAME" line, as written but for the "\r" of a CRLF line
+// end; empty for any other comment.
+std::string namedStep(const std::string& comment) {
+    const size_t prefix = sizeof kStepNamePrefix - 1;
+    if (comment.compare(0, prefix, kStepNamePrefix) != 0) {
+        return std::string();
+    }
+    std::string name = comment.substr(prefix);
+    if (!name.empty() && name.back() == '\r') {
+        name.pop_back();
+    }
+    return name;
+}
+
 }  // namespace
+
+std::string stepNameLine(const std::string& name) {
+    return kStepNamePrefix + name;
+}
 
 const std::vector<std::string>& rowTypeNames() {
     return zrchart::rowTypeNames();
@@ -50,10 +88,17 @@ bool isRowType(const std::string& type, const char* name) {
 
 RecipeLine parseRecipeLine(const std::string& line) {
     RecipeLine parsed;
-    const std::string text = zrask::trimmed(line);
-    if (text.empty() || text[0] == '#') {
+    std::string text = zrask::trimmed(line);
+    if (text.empty()) {
         return parsed;
     }
+    if (text[0] == '#') {
+        parsed.stepName = namedStep(line.substr(line.find('#')));
+        return parsed;
+    }
+    std::string rowText = line;
+    parsed.description = splitDescription(rowText);
+    text = zrask::trimmed(rowText);
     parsed.kind = RecipeLine::kBad;
     const zrask::RowNotation read = zrask::readRowNotation(text);
     parsed.row = read.row;

@@ -25,13 +25,21 @@ struct RecipeLine {
     enum Kind { kSkipped, kRow, kBad };
     Kind kind = kSkipped;
     zrdataio::StoredRow row;  // for kRow: type as written, ID (-1 when none), hidden mark
+    std::string description;  // for kRow: the text after ": ", empty when none
+    std::string stepName;     // for a skipped "# step NAME" line: NAME
     std::string reason;       // for kBad: what is wrong with the line
 };
 
-// Reads one line: a row type matched without regard to case, an optional ID
-// and an optional "(hidden)". Blank lines and lines starting with "#" are
-// skipped.
+// Reads one line: a row type matched without regard to case, an optional ID,
+// an optional "(hidden)" and an optional ": DESCRIPTION" (the rest of the
+// line after the first ':' and one space, kept as written but for the "\r"
+// of a CRLF line end). Blank lines and lines starting with "#" are skipped;
+// "# step NAME" gives its NAME, which names the step when no row comes
+// before it.
 RecipeLine parseRecipeLine(const std::string& line);
+
+// The comment line that names a step in a recipe: "# step NAME".
+std::string stepNameLine(const std::string& name);
 
 // A row in the notation: type, then the ID unless it is -1, then "(hidden)".
 using zrask::formatRow;

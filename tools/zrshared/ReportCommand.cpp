@@ -36,6 +36,7 @@ int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
     if (arguments.all == !arguments.steps.empty()) {
         throw ToolError("name the steps, or give --all for every step of the model");
     }
+    formatOfOutput(arguments.output, {"html", "htm"}, "report");
     const ModelChoice model = useModelFromOptions(options);
     const std::vector<long> steps = stepsOf(arguments, model);
     const std::string title = "Steps of " + model.label;
@@ -50,7 +51,10 @@ int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
         page.addStep(step, model);
     }
     requireSoundReads(watch, model);
-    writeOutputFile(arguments.output, page.html());
+    writeOutput(arguments.output, page.html());
+    if (namesStandardStream(arguments.output)) {
+        return kExitSuccess;  // the page is all that standard output holds
+    }
     notes() << "wrote the report of " << steps.size() << (steps.size() == 1 ? " step" : " steps")
             << " to " << arguments.output << "\n";
     return kExitSuccess;
@@ -66,7 +70,11 @@ void addReportCommand(CLI::App& app, const GlobalOptions& options, CommandAction
         "verified fixes, the chart, and the rules' blocks and series beside the chart's");
     command->add_option("STEP", arguments->steps, "Step IDs");
     command->add_flag("--all", arguments->all, "Every step of the model");
-    command->add_option("--output", arguments->output, "The HTML file to write")->required();
+    command
+        ->add_option("-o,--output", arguments->output,
+                     "The HTML file to write (ending .html or .htm, or none); - for standard "
+                     "output")
+        ->required();
     command
         ->add_option("--layout", arguments->layout,
                      "grid: the charts laid out by the library (default); graphviz: by "

@@ -40,6 +40,11 @@ class CheckedOutputBuffer : public std::streambuf {
     }
 
     std::streamsize xsputn(const char* text, std::streamsize count) override {
+        // A text larger than the room left goes out as it is, after what the
+        // buffer holds, rather than through the buffer piece by piece.
+        if (count > epptr() - pptr()) {
+            return drain() && writeAll(text, static_cast<std::size_t>(count)) ? count : 0;
+        }
         const std::streamsize written = std::streambuf::xsputn(text, count);
         if (m_lineBuffered && written > 0 &&
             std::memchr(text, '\n', static_cast<std::size_t>(written)) != nullptr && !drain()) {
@@ -54,12 +59,22 @@ class CheckedOutputBuffer : public std::streambuf {
     // Writes out what the buffer holds; false, with the error kept, when the
     // system refuses any of it.
     bool drain() {
+        if (!writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()))) {
+            return false;
+        }
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return true;
+    }
+
+    // Writes the bytes out; false, with the error kept, when the system
+    // refuses any of them or refused an earlier write.
+    bool writeAll(const char* next, std::size_t count) {
         if (m_error != 0) {
             return false;
         }
-        const char* next = pbase();
-        while (next < pptr()) {
-            const ssize_t done = ::write(m_fd, next, static_cast<std::size_t>(pptr() - next));
+        const char* const end = next + count;
+        while (next < end) {
+            const ssize_t done = ::write(m_fd, next, static_cast<std::size_t>(end - next));
             if (done >= 0) {
                 next += done;
             } else if (errno != EINTR) {
@@ -67,7 +82,6 @@ class CheckedOutputBuffer : public std::streambuf {
                 return false;
             }
         }
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
         return true;
     }
 

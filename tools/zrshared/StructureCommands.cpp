@@ -154,6 +154,10 @@ int runWhere(const GlobalOptions& options, const StepArguments& arguments) {
     const nlohmann::json& operation = places.operation;
     const nlohmann::json& unitProcedure = places.unitProcedure;
     requireSoundReads(watch, model);
+    // An ID that names no row of the step is a negative answer, shown all
+    // the same so that the reader sees what was looked for.
+    const int status =
+        operation["hasRow"] || unitProcedure["hasRow"] ? kExitSuccess : kExitNegative;
     if (options.json) {
         nlohmann::json answer = jsonDocument();
         answer["step"] = stepID;
@@ -161,12 +165,12 @@ int runWhere(const GlobalOptions& options, const StepArguments& arguments) {
         answer["operation"] = operation;
         answer["unitProcedure"] = unitProcedure;
         printJson(std::cout, answer);
-        return kExitSuccess;
+        return status;
     }
     std::cout << "step " << stepID << "\n";
     printPlace("operation", id, operation, "previous operation in its series");
     printPlace("unit procedure", id, unitProcedure, nullptr);
-    return kExitSuccess;
+    return status;
 }
 
 }  // namespace
@@ -187,7 +191,9 @@ void addStructureCommands(CLI::App& app, const GlobalOptions& options, CommandAc
 
     auto where = std::make_shared<StepArguments>();
     CLI::App* whereCommand = app.add_subcommand(
-        "where", "Where an operation and a unit procedure of that ID stand in the parallel blocks");
+        "where",
+        "Where an operation and a unit procedure of that ID stand in the parallel blocks; exit "
+        "status 1 when the step has no row of that ID");
     whereCommand->add_option("STEP", where->step, "Step ID")->required();
     whereCommand->add_option("ID", where->id, "Operation or unit procedure ID")->required();
     offerJson(*whereCommand);

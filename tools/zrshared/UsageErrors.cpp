@@ -53,7 +53,11 @@ std::string unknownOption(const std::string& given, const std::vector<const CLI:
         return quotedText(option) + " after \"--\" is an argument, not an option; give " +
                "options before \"--\"";
     }
-    return "unknown option " + quotedText(option) + zrsuggest::didYouMean(option, known);
+    // Every one-letter option is one edit from every other: a guess among
+    // them ("-o"? did you mean "-h") would only mislead.
+    const bool oneLetter = option.size() == 2;
+    return "unknown option " + quotedText(option) +
+           (oneLetter ? std::string() : zrsuggest::didYouMean(option, known));
 }
 
 std::string unknownCommand(const std::string& given, const std::vector<const CLI::App*>& chain) {
@@ -62,6 +66,18 @@ std::string unknownCommand(const std::string& given, const std::vector<const CLI
 }
 
 }  // namespace
+
+std::string storeFileProblem(const std::string& path) {
+    return path == "-" ? std::string(
+                             "- is standard input or output, never a database file; "
+                             "./- names a file called -")
+                       : std::string();
+}
+
+const CLI::Validator& storeFilePath() {
+    static const CLI::Validator validator(storeFileProblem, "");
+    return validator;
+}
 
 std::string usageErrorText(const CLI::App& app, const CLI::ParseError& error) {
     const std::vector<const CLI::App*> chain = chosenChain(app);

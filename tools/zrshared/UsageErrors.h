@@ -12,4 +12,12 @@ namespace zrtool {
 // parser's own words.
 std::string usageErrorText(const CLI::App& app, const CLI::ParseError& error);
 
+// What is wrong with `path` as the name of a model store or materials
+// database, empty when nothing is: "-" is standard input or output wherever
+// a file is named, and a database is never read from or written to a stream.
+std::string storeFileProblem(const std::string& path);
+
+// The check of storeFileProblem, for an option or argument that names one.
+const CLI::Validator& storeFilePath();
+
 }  // namespace zrtool

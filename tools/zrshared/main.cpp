@@ -33,11 +33,13 @@ void addGlobalOptions(CLI::App& app, zrtool::GlobalOptions& options) {
     app.add_option("--model", options.modelPath,
                    "Model store to read; default: $ZRDATAIO_MODEL, else the built-in sample "
                    "model, held in memory")
-        ->check(nonEmptyPath());
+        ->check(nonEmptyPath())
+        ->check(zrtool::storeFilePath());
     app.add_option("--materials", options.materialsPath,
                    "Materials database; default: $ZR_MATERIALS_DB, else the built-in sample "
                    "materials")
-        ->check(nonEmptyPath());
+        ->check(nonEmptyPath())
+        ->check(zrtool::storeFilePath());
     app.add_flag("--json", options.json, "JSON output, for the commands that offer it");
     app.add_flag("--raw", options.raw,
                  "Stored text as stored, control bytes and all, for the commands that print it;\n"
@@ -93,6 +95,7 @@ int runTool(int argc, char** argv, std::string& command) try {
     zrtool::addDiffCommand(app, options, action);
     zrtool::addCompletionCommand(app, action);
     zrtool::addBatchmlCommands(app, options, action);
+    zrtool::addDumpCommands(app, options, action);
     zrtool::addHelpCommand(app, action);
 
     try {

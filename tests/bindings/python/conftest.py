@@ -36,12 +36,22 @@ End Parallel 700
 """
 
 
-def tool(*args, stdin=None):
+def tool(*args, stdin=None, statuses=(0, 1)):
     """Runs the tool; returns its standard output, failing the test on a
-    status other than 0 or 1 (a negative answer)."""
+    status other than those of `statuses` (by default 0, or 1 for a negative
+    answer)."""
     done = subprocess.run([TOOL, *args], input=stdin, capture_output=True, text=True)
-    assert done.returncode in (0, 1), done.stderr
+    assert done.returncode in statuses, done.stderr
     return done.stdout
+
+
+def answer_line(model, step, question, *args):
+    """The line of `zrshared ask -` for the question: Model.ask_text's
+    answer, or "error: " and the UsageError it raised."""
+    try:
+        return model.ask_text(step, question, *args)
+    except zrshared.UsageError as error:
+        return f"error: {error}"
 
 
 def make_model(folder, recipes):

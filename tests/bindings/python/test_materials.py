@@ -50,6 +50,27 @@ def test_a_wrong_password_raises_and_its_messages_reach_the_handler(
     assert not any(PASSWORD in text or "wrong" in text for text in messages)
 
 
+@pytest.mark.filterwarnings("ignore::zrshared.LibraryMessage")
+@pytest.mark.parametrize("argument, setting, reason", [
+    (None, None, "it needs a password: give the password argument or set "
+                 "ZR_MATERIALS_DB_PASSWORD"),
+    ("", None, "it needs a password: give the password argument or set "
+               "ZR_MATERIALS_DB_PASSWORD"),
+    ("wrong", None, "the password given is not the database's password"),
+    (None, "wrong", "the password given is not the database's password"),
+], ids=["none", "empty argument", "wrong argument", "wrong setting"])
+def test_a_missing_password_and_a_wrong_one_are_told_apart(
+        locked_path, monkeypatch, argument, setting, reason):
+    if setting is None:
+        monkeypatch.delenv("ZR_MATERIALS_DB_PASSWORD", raising=False)
+    else:
+        monkeypatch.setenv("ZR_MATERIALS_DB_PASSWORD", setting)
+    materials = zrshared.Materials(locked_path, password=argument)
+    with pytest.raises(zrshared.StoreError) as failed:
+        materials.tag(1)
+    assert str(failed.value) == f"cannot read the materials table of {locked_path}: {reason}"
+
+
 def test_messages_are_warnings_by_default(locked_path, monkeypatch):
     monkeypatch.delenv("ZR_MATERIALS_DB_PASSWORD", raising=False)
     materials = zrshared.Materials(locked_path, password="wrong")

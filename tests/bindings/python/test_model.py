@@ -1,11 +1,12 @@
 """The module's answers about a model, its errors, and its threads."""
+import json
 import os
 import threading
 
 import pytest
 
 import zrshared
-from conftest import assert_lints_as_the_tool_does, make_model, tool
+from conftest import answer_line, assert_lints_as_the_tool_does, make_model, tool
 
 
 def test_steps_list_the_steps_with_rows(model):
@@ -79,12 +80,20 @@ def test_chart_of_a_step_nested_20000_deep_is_the_whole_tree(tmp_path):
 
 
 def test_ask_answers_as_the_tool_does(model):
-    assert model.ask(7, "getSeries", 3) == "true [2, 3] 1"
-    assert model.ask(7, "getUpParallelBlockID", 300) == "true 600"
-    assert model.ask(7, "chart.tree").startswith("[Unit Procedure 100, Operation 1, Parallel 500")
-    assert model.ask(7, "isOperationInParallelBlock", 7) == "false"
+    assert model.ask_text(7, "getSeries", 3) == "true [2, 3] 1"
+    assert model.ask_text(7, "getUpParallelBlockID", 300) == "true 600"
+    assert model.ask_text(7, "chart.tree").startswith("[Unit Procedure 100, Operation 1, Parallel 500")
+    assert model.ask_text(7, "isOperationInParallelBlock", 7) == "false"
     assert set(zrshared.questions()) >= {"blocks", "getSeries", "chart.tree"}
     assert zrshared.questions()["areTwoOperationsInParallel"] == ["OP1", "OP2"]
+
+
+def test_ask_gives_the_answer_as_typed_values(model):
+    assert model.ask(7, "getSeries", 3) == {"found": True, "series": [2, 3], "position": 1}
+    assert model.ask(7, "getSeries", 999) == {"found": False}
+    assert model.ask(7, "getUpParallelBlockID", 300) == {"found": True, "blockID": 600}
+    assert model.ask(7, "isOperationInParallelBlock", 7) == {"value": False}
+    assert model.ask(7, "chart.tree")["tree"] == model.ask_text(7, "chart.tree")
 
 
 def generated_questions():
@@ -98,24 +107,43 @@ def generated_questions():
             yield name, (first, second)[: len(arguments)]
 
 
+def typed_answer(model, step, question, *args):
+    """What `zrshared ask --json` gives for the question: Model.ask's dict
+    as "answer", or the UsageError it raised as "error"."""
+    try:
+        return {"answer": model.ask(step, question, *args)}
+    except zrshared.UsageError as error:
+        return {"error": str(error)}
+
+
 def test_ask_equals_the_tool_over_a_batch(model, model_path):
     questions = list(generated_questions())
     lines = "".join(
         " ".join(["7", name, *map(str, args)]) + "\n" for name, args in questions)
     lines += "".join(" ".join(["8", name, *map(str, args)]) + "\n" for name, args in questions)
     lines += "".join(" ".join(["9", name, *map(str, args)]) + "\n" for name, args in questions)
-    expected = tool("ask", "--model", model_path, "-", stdin=lines).splitlines()
-    answers = [model.ask(step, name, *args) for step in (7, 8, 9) for name, args in questions]
+    # The model holds no step 9: each of its questions is an error alike.
+    expected = tool("ask", "--model", model_path, "-", stdin=lines, statuses=(2,)).splitlines()
+    answers = [answer_line(model, step, name, *args)
+               for step in (7, 8, 9) for name, args in questions]
     assert len(answers) == len(expected) > 300
     assert answers == expected
+    # The typed answers are those of `ask --json`, the same dicts, and step
+    # 9's error is the one that Model.ask raises.
+    documents = tool("ask", "--json", "--model", model_path, "-", stdin=lines,
+                     statuses=(2,)).splitlines()
+    typed = [typed_answer(model, step, name, *args)
+             for step in (7, 8, 9) for name, args in questions]
+    assert typed == [{key: value for key, value in json.loads(document).items()
+                      if key in ("answer", "error")} for document in documents]
 
 
 def test_the_sample_answers_as_the_tool_does():
     sample = zrshared.Model.sample()
     assert [s.id for s in sample.steps()] == [1, 2, 3, 4]
     for step in sample.steps():
-        assert sample.ask(step, "blocks") == tool("ask", str(step.id), "blocks").strip()
-        assert sample.ask(step, "blocks-up") == tool("ask", str(step.id), "blocks-up").strip()
+        assert sample.ask_text(step, "blocks") == tool("ask", str(step.id), "blocks").strip()
+        assert sample.ask_text(step, "blocks-up") == tool("ask", str(step.id), "blocks-up").strip()
     assert sample.rows(1)[1].description == "Charge water"
 
 
@@ -173,9 +201,9 @@ def test_two_models_with_the_same_step_keep_their_own_rows(tmp_path):
     second = zrshared.Model(make_model(tmp_path / "b", {1: "Operation 5\n"}))
     sample = zrshared.Model.sample()
     for _ in range(3):
-        assert first.ask(1, "blocks") == "{[1], [2]}"
-        assert second.ask(1, "blocks") == "empty"
-        assert sample.ask(1, "blocks") == "{[102, 103], [104]}, {[204], [205]}, {[202], [203], [206]}"
+        assert first.ask_text(1, "blocks") == "{[1], [2]}"
+        assert second.ask_text(1, "blocks") == "empty"
+        assert sample.ask_text(1, "blocks") == "{[102, 103], [104]}, {[204], [205]}, {[202], [203], [206]}"
         assert [r.id for r in second.rows(1)] == [5]
 
 
@@ -189,7 +217,7 @@ def test_two_threads_on_two_models_answer_side_by_side(tmp_path):
 
     def ask_many(model, expected):
         for _ in range(200):
-            answer = model.ask(1, "blocks")
+            answer = model.ask_text(1, "blocks")
             if answer != expected:
                 wrong.append(answer)
             model.lint(1)

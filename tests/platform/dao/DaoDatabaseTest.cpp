@@ -6,6 +6,7 @@
 
 #include "dao/MaterialsStore.h"
 #include "platform/dao/MaterialsFixture.h"
+#include "support/FileHeader.h"
 
 namespace {
 
@@ -64,6 +65,46 @@ TEST(DaoDatabase, FilesThatAreNoDatabaseFailAndStayAsTheyWere) {
     }
     EXPECT_FALSE(std::ifstream(missing).good());
     EXPECT_EQ(CDaoDatabase::connectionsOpened(), before);
+}
+
+// A model store, or another program's SQLite file, is refused as what it
+// is; a database made before materials databases carried their number opens.
+// The cases change one file in turn: a connection kept from an open that
+// worked reads the number again once another connection changed it.
+TEST(DaoDatabase, OpensAFileByItsApplicationIdOnlyAsAMaterialsDatabase) {
+    MaterialsFixture materials;
+    const std::string path = materials.path();
+    EXPECT_EQ(zrtest::applicationTagOf(path), "ZRMD");
+    const struct {
+        const char* sql;
+        long code;
+        std::string description;
+    } cases[] = {
+        {"PRAGMA application_id = 0", 0, ""},
+        {"PRAGMA application_id = 1515343187", ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+         "'" + path + "' is a model store, not a materials database."},
+        {"PRAGMA application_id = 1515343172", 0, ""},
+        {"PRAGMA application_id = 7", ZRDAO_ERR_UNRECOGNIZED_FORMAT,
+         "'" + path +
+             "' is an SQLite database of another application (application_id 0x00000007), not a "
+             "materials database."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        materials.exec(c.sql);
+        for (const bool forQuery : {false, true}) {
+            CDaoDatabase db;
+            std::pair<long, std::string> result{0, ""};
+            try {
+                forQuery ? db.OpenForQuery(path.c_str()) : db.Open(path.c_str());
+            } catch (CDaoException* e) {
+                result = {e->m_pErrorInfo->m_lErrorCode, e->m_pErrorInfo->m_strDescription.str()};
+                e->Delete();
+            }
+            EXPECT_EQ(result, std::make_pair(c.code, c.description));
+            EXPECT_EQ(db.IsOpen(), c.code == 0);
+        }
+    }
 }
 
 // One verifier for the suite: each costs a slow hash.

@@ -11,6 +11,7 @@
 
 #include "dao/DaoRecordset.h"
 #include "platform/dao/MaterialsFixture.h"
+#include "support/FileHeader.h"
 
 namespace {
 
@@ -210,6 +211,53 @@ TEST(MaterialsStore, APasswordedDatabaseIsChangedOnlyWithItsCurrentPassword) {
     const std::string other = materials.writeFile("other.csv", "MaterialName,MaterialID\nIce,8\n");
     EXPECT_TRUE(zrdao::importMaterialsCsv(materials.path(), other, "Quay-Lantern-5", &error))
         << error;
+}
+
+// A new database, in a file or in memory, carries the materials database's
+// application id, where `file` reads it; one made before databases carried
+// it is still changed and keeps none.
+TEST(MaterialsStore, ADatabaseCarriesItsApplicationIdAndOneMadeWithoutIsStillChanged) {
+    MaterialsFixture materials;
+    EXPECT_EQ(zrtest::applicationTagOf(materials.path()), "ZRMD");
+    std::string memory;
+    std::string error;
+    ASSERT_TRUE(zrdao::useInMemoryMaterials("", memory, &error)) << error;
+    EXPECT_EQ(query(memory, "PRAGMA application_id"), (std::vector<std::string>{"1515343172"}));
+
+    materials.exec("PRAGMA application_id = 0");
+    const std::string csv = materials.writeFile("one.csv", "MaterialName,MaterialID\nSteam,7\n");
+    EXPECT_TRUE(zrdao::importMaterialsCsv(materials.path(), csv, &error)) << error;
+    EXPECT_TRUE(zrdao::setMaterialsPassword(materials.path(), "Quay-Lantern-3", &error)) << error;
+    EXPECT_EQ(zrtest::applicationTagOf(materials.path()), std::string(4, '\0'));
+}
+
+// A model store, or another program's SQLite file, takes no import and no
+// password, and the refusal names what it is.
+TEST(MaterialsStore, ChangesRefuseAFileOfAnotherApplication) {
+    const struct {
+        const char* sql;
+        const char* reason;
+    } cases[] = {
+        {"PRAGMA application_id = 1515343187",  // "ZRMS"
+         "the file is a model store, not a materials database"},
+        {"PRAGMA application_id = 1179603792",  // "FOSP"
+         "the file is an SQLite database of another application (application_id 0x464F5350), "
+         "not a materials database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        MaterialsFixture materials;
+        materials.exec(c.sql);
+        const std::string csv = materials.writeFile("one.csv", "MaterialName\nSteam\n");
+        const std::string before = MaterialsFixture::contents(materials.path());
+        std::string error;
+        EXPECT_FALSE(zrdao::importMaterialsCsv(materials.path(), csv, &error));
+        EXPECT_EQ(error, c.reason);
+        error.clear();
+        EXPECT_FALSE(zrdao::setMaterialsPassword(materials.path(), "Quay-Lantern-3", &error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(MaterialsFixture::contents(materials.path()), before);
+    }
 }
 
 // A verifier beyond the limits is refused before any hashing, as an open

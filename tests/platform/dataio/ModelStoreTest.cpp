@@ -14,6 +14,7 @@
 
 #include "dataio/DataIOInterfaces.h"
 #include "dataio/ReadStatus.h"
+#include "support/FileHeader.h"
 #include "support/ModelFixture.h"
 #include "support/TempDir.h"
 #include "textrecipe/SharedTextRecipeFunctions.h"
@@ -323,6 +324,48 @@ TEST(ModelStoreTest, RowsAndDescriptionsAreReplacedTogetherOrNotAtAll) {
     EXPECT_EQ(descriptionsOf(1), "Start Or 5=pH < 7, Operation 1=Fill again, Series 2=pH >= 7");
 }
 
+TEST(ModelStoreTest, ARecipeWritesItsNameWithItsRowsAndLeavesWhatItDoesNotGive) {
+    ModelChoiceGuard guard;
+    ModelFixture model;
+    model.setRows(1, "Operation 1");
+    model.exec(
+        "INSERT INTO text_recipe_row_details (step_id, row_type, row_id, description) VALUES "
+        "(1, 'Operation', 2, 'old'); INSERT INTO steps VALUES (1, 'Old'), (2, 'Other')");
+    const std::vector<zrdataio::StoredRowDescription> heat = {{"Operation", 2, "Heat"}};
+    const std::string charge = "Charge";
+    const std::string none;
+    const struct {
+        const char* what;
+        const std::vector<zrdataio::StoredRowDescription>* descriptions;
+        const std::string* name;
+        const char* listed;
+        const char* descriptionsOfStep;
+    } cases[] = {
+        {"neither: both stay", nullptr, nullptr, "1:1:Old", "Operation 2=old"},
+        {"a name", nullptr, &charge, "1:1:Charge", "Operation 2=old"},
+        {"descriptions", &heat, nullptr, "1:1:Charge", "Operation 2=Heat"},
+        {"an empty name takes it away", nullptr, &none, "1:1:", "Operation 2=Heat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        ASSERT_TRUE(zrdataio::replaceStepRecipe(model.path(), 1, rowsFromNotation("Operation 2"),
+                                                c.descriptions, c.name, &error))
+            << error;
+        EXPECT_EQ(listed(model.path()), c.listed);
+        EXPECT_EQ(descriptionsOf(1), c.descriptionsOfStep);
+        EXPECT_EQ(lookedUp(model.path(), {2}), "-") << "step 2 has a name and no rows";
+    }
+
+    // A store made before steps had names gains the table with the name.
+    model.exec("DROP TABLE steps");
+    std::string error;
+    ASSERT_TRUE(zrdataio::replaceStepRecipe(model.path(), 1, rowsFromNotation("Operation 3"),
+                                            nullptr, &charge, &error))
+        << error;
+    EXPECT_EQ(listed(model.path()), "1:1:Charge");
+}
+
 // The rows of the step as the file holds them, read past the library's
 // checks: "10 Operation, 20 Operation".
 std::string storedRows(const std::string& path, long stepID) {
@@ -363,6 +406,12 @@ const struct {
          return zrdataio::replaceStepRowsAndDescriptions(path, 1, rowsFromNotation("Operation 7"),
                                                          {{"Operation", 7, "Heat"}}, error);
      }},
+    {"replaceStepRecipe",
+     [](const std::string& path, std::string* error) {
+         const std::string name = "Heat";
+         return zrdataio::replaceStepRecipe(path, 1, rowsFromNotation("Operation 7"), nullptr,
+                                            &name, error);
+     }},
 };
 
 // A store of a version the library cannot read is never written either:
@@ -390,6 +439,59 @@ TEST(ModelStoreTest, WritesRefuseAStoreOfAVersionTheReadsRefuse) {
         model.exec("PRAGMA user_version = 1");
         EXPECT_TRUE(write.write(model.path(), &error)) << error;
         EXPECT_EQ(storedRows(model.path(), 1), "7 Operation");
+    }
+}
+
+// What `file` reads at offset 68 names a new store; a store made before
+// stores carried the number still reads and takes writes, and keeps none.
+TEST(ModelStoreTest, AStoreCarriesItsApplicationIdAndOneMadeWithoutStillOpens) {
+    ModelChoiceGuard guard;
+    for (const auto& write : kWrites) {
+        SCOPED_TRACE(write.name);
+        ModelFixture model;
+        EXPECT_EQ(zrtest::applicationTagOf(model.path()), "ZRMS");
+        model.setRows(1, "Operation 1");
+        model.exec("PRAGMA application_id = 0");
+        std::vector<zrdataio::StepSummary> steps;
+        std::string error;
+        EXPECT_TRUE(zrdataio::listSteps(model.path(), steps, &error)) << error;
+        EXPECT_EQ(readStep(1), "Operation 1");
+        EXPECT_TRUE(write.write(model.path(), &error)) << error;
+        EXPECT_EQ(storedRows(model.path(), 1), "7 Operation");
+        EXPECT_EQ(zrtest::applicationTagOf(model.path()), std::string(4, '\0'));
+    }
+}
+
+// A materials database, or another program's SQLite file, is neither read
+// nor written as a model store, and the refusal names what it is.
+TEST(ModelStoreTest, ReadsAndWritesRefuseAFileOfAnotherApplication) {
+    ModelChoiceGuard guard;
+    const struct {
+        const char* sql;
+        const char* reason;
+    } cases[] = {
+        {"PRAGMA application_id = 1515343172",  // "ZRMD"
+         "the file is a materials database, not a model store"},
+        {"PRAGMA application_id = 1179603792",  // "FOSP"
+         "the file is an SQLite database of another application (application_id 0x464F5350), "
+         "not a model store"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& write : kWrites) {
+            SCOPED_TRACE(std::string(c.sql) + " " + write.name);
+            ModelFixture model;
+            model.setRows(1, "Operation 1");
+            model.exec(c.sql);
+            std::vector<zrdataio::StepSummary> steps;
+            std::string error;
+            EXPECT_FALSE(zrdataio::listSteps(model.path(), steps, &error));
+            EXPECT_EQ(error, c.reason);
+            error.clear();
+            EXPECT_FALSE(write.write(model.path(), &error));
+            EXPECT_EQ(error, c.reason);
+            EXPECT_FALSE(write.write("", &error)) << "the model in use";
+            EXPECT_EQ(storedRows(model.path(), 1), "1 Operation");
+        }
     }
 }
 

@@ -801,6 +801,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NewerSchema", "PRAGMA user_version = 2",
                    "the store has schema version 2; this version of the data library reads "
                    "versions up to 1",
+                   SeenBy::kBoth},
+        DamageCase{"MaterialsApplicationId", "PRAGMA application_id = 1515343172",
+                   "the file is a materials database, not a model store", SeenBy::kBoth},
+        // Another application's number comes before its schema version.
+        DamageCase{"OtherApplicationId", "PRAGMA application_id = -2; PRAGMA user_version = 9",
+                   "the file is an SQLite database of another application (application_id "
+                   "0xFFFFFFFE), not a model store",
                    SeenBy::kBoth}),
     [](const testing::TestParamInfo<DamageCase>& caseInfo) { return caseInfo.param.name; });
 
