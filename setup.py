@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Builds the zrshared Python module with the project's CMake build, for pip
 and python3 -m build (see pyproject.toml).
 

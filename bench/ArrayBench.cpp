@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Appending to the library's Array, which grows by a fixed 10 slots, against
 // std::vector, which grows geometrically.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One `zrshared ask -` process answering 10,000 questions about one step,
 // every question of the batch format in turn, as another program would ask
 // them through a pipe. The argument is the number of parallel blocks in the

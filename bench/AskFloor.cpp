@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The least that an answer to a question of `zrshared ask -` can cost while
 // keeping its freshness rule: per line of standard input, one
 // PRAGMA data_version on a connection kept open on the model store, then one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the inputs of one cell of the ask grid (bench/ask-grid.sh): the rows
 // of a step, in the notation `zrshared import` reads, and 10,000 questions
 // about it, every question of the batch format in turn.

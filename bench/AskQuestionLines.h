@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 // The batch of questions that the ask benchmarks put to `zrshared ask -`:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Importing a BatchML chart of 100,000 steps, against parsing the same file
 // with pugixml alone. Each iteration times the import (the document read,
 // the chart read as rows, the rows numbered) and then a plain parse of the

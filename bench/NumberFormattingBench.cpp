@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library's number formatting and parsing against the C library's
 // snprintf and strtod on the same values and texts.
 #include <benchmark/benchmark.h>

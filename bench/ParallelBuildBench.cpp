@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building the operation-level block list of a stored step, against the
 // reads of the rows that the build is bound to make: one read, plus one per
 // block nested right after an operation. Each iteration times the build and

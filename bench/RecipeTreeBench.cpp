@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a stored step into the recipe tree, against a build of the row
 // rules' operation-level list of the same step: each iteration times the
 // tree's read and the rules' build, side by side, both from the store, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The least that a material lookup of `zrshared ask -` can cost: per line of
 // standard input ("material.id TAG" or "material.tag ID"), one run of a
 // prepared statement kept on a connection opened once on the materials

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Material tag lookups through the materials recordset against a plain
 // SQLite query of the same row, kept prepared on a connection opened once, on
 // materials databases of 1,000 to 100,000 materials (the argument), looking up

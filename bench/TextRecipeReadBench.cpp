@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a step's text recipe through the library, against a plain SQLite
 // SELECT of the same rows into a std::vector in the same process; and the
 // repeated read of a step that nobody changed in between.

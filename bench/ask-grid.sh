@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The ask grid: `zrshared ask -` answering 10,000 questions about one step,
 # against the freshness floor (bench/AskFloor.cpp) on the same questions, at
 # 16 to 8,000 rows (or those ZR_GRID_ROWS names) and 0 to 20 blocks nested

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # What one step costs in a store that holds much else: `zrshared blocks` of a
 # 16-row step in a store of that step alone, against the same step in a store
 # that also holds a step of 300,000 rows, timed side by side by hyperfine;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # `zrshared blocks` on a step of 120,000 rows whose first 20,000 blocks are
 # nested right after operations, against a flat step of as many rows, timed
 # side by side by hyperfine; then the peak memory of `blocks` and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # `zrshared diagram --format svg` (the library's own layout) against
 # `zrshared rows` of the same step, and against the DOT text of `zrshared
 # diagram` (the same read and findings, no layout), timed side by side by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # `zrshared diff` on three pairs of large steps, each pair differing by one
 # row: 100,000 rows of flat blocks (ask_grid_inputs) with one operation's ID
 # changed; one parallel block of two branches of 4,000 operations with one ID

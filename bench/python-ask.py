@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """The Python module's Model.ask against `zrshared ask -` on the same
 questions: 10,000 questions about a step of 8,000 rows (the ask grid's
 inputs, bench/ask-grid.sh, at nesting 0), timed side by side in one run.

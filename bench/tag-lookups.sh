@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The material lookups of `zrshared ask -`: 10,000 `material.id TAG` lines for
 # the last of 100,000 materials, and 10,000 `material.tag ID` lines for the
 # same material, against the lookup floor (bench/TagFloor.cpp: one kept,

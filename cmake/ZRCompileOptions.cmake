@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Compile options shared by every target of the project.
 
 # Warnings: clean under -Wall -Wextra -Wshadow -Wconversion with both g++ and

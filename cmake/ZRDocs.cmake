@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # API documentation from the header comments: `cmake --build <dir> --target docs`
 # writes HTML to <dir>/docs/api/html. Only the public headers are read, those
 # that the install ships; the target exists when ZR_BUILD_DOCS is on and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installation: the libraries with their versioned SONAMEs, the tool, the
 # public headers, a CMake package and a pkg-config file, laid out so that a
 # caller compiles the installed headers exactly as the tree compiles them:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary lines to the conversation of "ask -" over the built-in
 // sample model and materials: any words as a step, a question and its
 // arguments, or a catalogue lookup with any tag. Every line that asks

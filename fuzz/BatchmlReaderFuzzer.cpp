@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Random documents through the BatchML reader, every chart's reading and the
 // import. Whatever reads must read as well-nested rows, and rows that import
 // must write and read back as the same rows: a chart the reader accepts is

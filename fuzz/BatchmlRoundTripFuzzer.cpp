@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rows with hostile text through the BatchML writer, and what it wrote back
 // through the reader and the import. The writer either refuses, saying why,
 // or writes a document that reads and imports; and when it names nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rows with hostile text (quotes, backslashes, markup, control and non-UTF-8
 // bytes in types and descriptions, IDs at the ends of their range, any
 // nesting) through the diagram writer, with lint's findings of the rows and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arbitrary bytes as a model dump, loaded into a new store and dumped again:
 // a text that is refused leaves no file and names a place in the text or
 // none; a text that loads gives a dump that loads again and dumps to itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary text to the line reader of import, one row a line, and
 // checks the round trip of every row it accepts: the row's type is exactly
 // one of the seven row types (no byte beyond it), its line as the tool

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary text to the CSV reader of materials import and checks the
 // round trip of what it accepts: the records written back as CSV (quoted
 // fields in quotes with their quotes doubled, the others as they are, every

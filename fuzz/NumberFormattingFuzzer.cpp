@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary text to the number parser and arbitrary doubles, widths and
 // precisions to the formatters. Nothing may crash or trip a sanitizer, the
 // parser's message is either empty or its one text, and every finite double

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Random text recipes through both block builders and every query. The rows
 // come from a backend of the fuzzer's own, so no input touches a file. Any
 // message box aborts: the builders and queries keep every index in range.

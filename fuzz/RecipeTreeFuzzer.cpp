@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Random rows through the recipe tree: reading, every query, the notation,
 // the diagram and the rows written back. The tree's links must hold together,
 // the rows written back must read as the same tree with no departure, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rows with hostile text written to the in-memory model, then the report
 // page of their step under a hostile title, with a stand-in for Graphviz
 // that checks the DOT text it is given (see DotChecks.h) and draws an empty

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two row sequences through what diff compares them with: the rows as diff
 // prints them (indented by the chart's depth) through the unified diff, with
 // the longest common subsequence and with its fallback for large texts, and

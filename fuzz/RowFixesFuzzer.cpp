@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Random rows through lint's fixes: every fix offered must apply to the rows
 // as its changes say, clear its finding's code at its row, and a run of
 // fixes must end without going round in circles, applying only fixes that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arbitrary bytes as a file, opened as a model store through the data
 // library and as a materials database through the material lookups, and
 // read as the tool reads them: the store check, the step list, each listed

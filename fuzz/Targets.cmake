@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The fuzz targets, named once for both of their builds: fuzz/CMakeLists.txt
 # makes each a libFuzzer executable (clang), tests/fuzz/CMakeLists.txt makes
 # each a test executable that replays the target's kept inputs (any compiler).

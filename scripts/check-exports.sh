@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Checks what libZRSharedClasses exports against the committed list
 # abi/ZRSharedClasses.symbols (nm type and demangled name of every defined
 # dynamic symbol), so that every change to the exported interface is made on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # How many Debian packages each set of scripts/install-deps.sh installs on a
 # fresh system, and how much apt-get downloads for it, as the README gives
 # them. apt-get simulates each install against a copy of this machine's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Lines and branches of base/, platform/, src/ and tools/ that the tests of a
 # build instrumented with -DZR_COVERAGE=ON reached, measured by gcovr after
 # the tests ran. Branches that only throw, and those the compiler made and no

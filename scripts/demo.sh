@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # From a clean clone: installs what is missing of what the tool needs (the
 # build tools and the libraries it links: scripts/install-deps.sh tool),
 # builds the zrshared tool alone into build/demo, quietly, and runs it on the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the project and runs the whole test suite twice: once as built
 # normally (g++), once built with address and undefined-behaviour sanitizers
 # and instrumented for coverage, whose figures it prints (scripts/coverage.sh).

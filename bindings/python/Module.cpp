@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The zrshared module: the library's answers about a model as Python values.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>

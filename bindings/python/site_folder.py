@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Prints the folder, relative to an installation prefix, where this
 interpreter looks for extension modules of that prefix.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Type stubs of the zrshared module."""
 import os
 from typing import Any, Callable, Dict, List, NamedTuple, Optional, SupportsIndex, Tuple, Union

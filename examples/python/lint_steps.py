@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Lints every step of a model and prints a table of what lint found.
 
     python3 lint_steps.py [MODEL]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dao/DaoException.h"
 
 CDaoException::CDaoException(long errorCode, const CString& description)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dao/RuntimeClass.h"
 
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lint's findings with fixes checked before they are offered, and the run
 // that applies them one at a time.
 #include "advice/StepAdvice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A range of rows read both ways in one go, with the points between rows
 // where every reader stands as at the start: the advice reads only the part
 // of a step between two such points again after an edit, since the rows

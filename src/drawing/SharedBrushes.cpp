@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "drawing/SharedBrushes.h"
 
 CSharedBrushes* CSharedBrushes::_instance = nullptr;

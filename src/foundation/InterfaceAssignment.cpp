@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Member-wise copy assignment of the data library's interface classes, which
 // this library exports. An interface object holds only the backend it talks
 // to, so a copy talks to the same one.

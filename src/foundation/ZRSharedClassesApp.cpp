@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "foundation/ZRSharedClassesApp.h"
 
 const AFX_MSGMAP CZRSharedClassesApp::messageMap = {&CWinApp::messageMap, nullptr};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The origins of a step's blocks, from the rule applications of the build
 // itself: a block tracker watches the library's own builders.
 #include "parallel/BlockOrigins.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which block holds an item, the sets of a block, and the members that go
 // back to the text recipe for a block's ID.
 #include <algorithm>

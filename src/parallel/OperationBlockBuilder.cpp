@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The operation-level block list: one forward walk over the rows, with a
 // nested pass for every block that starts right after an operation.
 //

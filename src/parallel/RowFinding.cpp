@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "parallel/RowFinding.h"
 
 const char* CRowFinding::severityName(Severity severity) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where an operation or a unit procedure stands in the series of the blocks,
 // answered from the lists alone.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Construction, copying, destruction and upkeep of the two block lists.
 #include "parallel/SharedParallelBlockStructure.h"
 

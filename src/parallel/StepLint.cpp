@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The findings of a step: each level's block list is built by the library's
 // own builders, with a lint observer watching the rules they apply.
 #include "parallel/StepLint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The unit-procedure-level block list: one pass over one read of the rows,
 // with unit procedures as items and no nested passes.
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fixes offered for each finding code, on rows small enough to read by
 // hand: which edits clear the finding without a new error or warning, and
 // whether each keeps the chart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every fix offered for random rows, applied and read again as a whole,
 // independently of the parts of the rows that the advice reads: lint's
 // findings of the whole rows after the fix, the chart's relation of every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The question table: every question, asked on the sample model with the IDs
 // of its steps and an ID that none holds, gives typed values in the layout
 // its table entry describes, and an answer line that reads back as exactly

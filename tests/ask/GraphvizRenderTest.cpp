@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rendering DOT text through Graphviz's library: a picture, or the reason
 // Graphviz gives for refusing, never a picture of nothing.
 #include <gtest/gtest.h>

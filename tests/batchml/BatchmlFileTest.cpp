@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading BatchML documents: names by local name, refusals of DTDs and
 // entities without expanding them, the size limit, and XML that is not
 // well formed.

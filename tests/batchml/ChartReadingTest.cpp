@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Charts read as rows: each mapping, each refusal with its exact message,
 // and the notes on defects that change nothing of the structure.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ID table that chart reading looks IDs up in: short IDs are told apart
 // by their key alone, long ones by their text, and no two IDs are confused.
 #include <gtest/gtest.h>

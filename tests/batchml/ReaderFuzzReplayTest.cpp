@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replays every kept input of the BatchML reader's fuzz target: its seeds
 // and each input that once broke it, so that a fixed fault stays fixed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rows to a BatchML document and back: the same rows, Series IDs aside, and
 // the same descriptions, for the sample steps and random well-formed steps.
 #include <gtest/gtest.h>

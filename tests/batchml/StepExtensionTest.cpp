@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The step extension: a step's name and hidden rows, which a chart has no
 // place for, written beside the chart and read back by the import.
 #include <gtest/gtest.h>

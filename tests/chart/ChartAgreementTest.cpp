@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the recipe tree and the row rules must agree: on rows that lint
 // finds no error in at the operation level, with no block nested in another
 // and no operation ID twice, an operation runs in parallel with another in

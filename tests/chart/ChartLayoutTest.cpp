@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chart's own layout: every part drawn once on the grid, nothing drawn
 // over anything else, edges along the grid from part to part, bars across
 // exactly their branches; for worked examples, random trees and charts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A caller of the installed library: includes the umbrella header, chooses a
 // model store, catches message boxes and makes a few calls across the
 // library and its stand-ins. Exits non-zero at the first answer that is not

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The Python module as its users install it, its tests run against each copy
 # installed, with nothing of the build tree on the path:
 #

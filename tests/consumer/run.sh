@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs a built tree into a fresh temporary prefix and builds the consumer
 # in this folder against the installed tree alone, once through
 # find_package(ZRSharedClasses CONFIG) and once through pkg-config, then runs

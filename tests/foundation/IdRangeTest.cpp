@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one range of IDs that the store, the tool and the Python module hold
 // IDs to.
 #include "foundation/IdRange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A copy of a data library interface object, assigned or constructed, talks
 // to the backend of the object it copies, whatever backend is installed now.
 #include <gtest/gtest.h>

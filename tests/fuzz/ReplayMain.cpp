@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a fuzz target's entry point once on each file given, or on each file
 // under each folder given (a folder that does not exist holds no inputs).
 // A target reports a broken property by aborting, so the first failing input

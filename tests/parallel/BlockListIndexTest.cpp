@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The item queries of a structure that indexes its lists answer exactly as
 // the scan of a structure that does not: over random steps at both levels,
 // over lists made by hand with empty blocks and series, and after the lists

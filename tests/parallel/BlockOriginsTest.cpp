@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The origins of a step's blocks: which "Start Parallel" row opened each block
 // of the built list and which "End Parallel" row added it.
 #include "parallel/BlockOrigins.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Both wrapper classes, current and previous sets, through one typed suite:
 // they differ only in names and in the sets they reach.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of ask: single questions, the batch format with every
 // question, errors in a batch, and a conversation through pipes.
 #include <gtest/gtest.h>

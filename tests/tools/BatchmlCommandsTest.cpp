@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of batchml list, import --batchml and export --batchml,
 // on the sample BatchML files.
 #include <gtest/gtest.h>

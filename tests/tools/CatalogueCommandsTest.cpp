@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of material, equipment, equipment-state and the materials
 // database commands.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of the chart's commands: the chart questions of ask and
 // the diagram.
 #include <gtest/gtest.h>

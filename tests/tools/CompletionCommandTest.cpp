@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shell completion scripts that the tool writes from its own tables,
 // driven the way the shells call them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of diff: what changed in a step's structure between two
 // model stores.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of dump and load: a model store as one text and back.
 #include <gtest/gtest.h>
 

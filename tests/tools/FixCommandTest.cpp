@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of fix: what it applies, prints and writes, and when it
 // refuses.
 #include <gtest/gtest.h>

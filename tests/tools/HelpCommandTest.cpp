@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of help, -V, the suggestions for typos and --quiet.
 #include <gtest/gtest.h>
 

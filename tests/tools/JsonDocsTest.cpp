@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // docs/json.md against the tool: every example in it is run and prints what
 // the page shows, every layout is one JSON object with its schema, and every
 // command that offers --json has a section there that its help names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of --json across the tool: which commands honour it, the
 // documents they write, and text that is not UTF-8.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of lint and of rows --numbers and --lint.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The manual page written at build time from the tool's help texts.
 #include <gtest/gtest.h>
 

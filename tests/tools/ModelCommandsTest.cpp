@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of the tool's frame and of init, import, steps and rows.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parallel pairs that one chart has and another lacks, against every
 // pair of both charts listed and compared.
 #include "PairChanges.h"

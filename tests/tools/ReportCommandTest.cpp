@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of report: the page's content, its errors, and the page
 // opened in a real headless browser.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of standard output that cannot be written: a full disk is
 // an error of one line, never a success with a short answer, and a reader
 // that went away ends the tool quietly, as it ends a pipeline's writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How often each command of the tool asks the data library about a step's
 // text recipe: once, however many readings of the step it shows. The
 // commands run in this process, over a data library that counts its calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tool on one model store that four processes write while four others
 // read it in batches of questions: every answer is the answer for the recipe
 // before a write or after it, never a failed read shown as an answer, and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of blocks, where and diagram.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

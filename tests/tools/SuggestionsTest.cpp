@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The nearest known names for a word that names nothing known, and the
 // three places that suggest them for a misspelt row type agreeing.
 #include "foundation/Suggestions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Line differences in hunks, as a unified diff shows them.
 #include "UnifiedDiff.h"
 

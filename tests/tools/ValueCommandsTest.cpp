@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of check, number and variables.
 #include <gtest/gtest.h>
 

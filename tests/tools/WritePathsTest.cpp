@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // End-to-end tests of the commands that write files: a new store appears
 // whole or not at all, and a file without any write permission bit is never
 // written, whoever runs the tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The formatters and the parser against the C library's printf and strtod:
 // the same rules written with those conversions must give the same text and
 // the same value for every input. Random values and texts come from a fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ask: one question, or a conversation of questions read from standard input,
 // each answered by the library on a structure built afresh for it.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BatchML in and out: batchml list, export --batchml, and the import of a
 // BatchML file.
 #include "BatchmlCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Commands over the catalogue: material and equipment tags, equipment state
 // names, and the materials databases themselves.
 #include <termios.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // completion bash|zsh: a shell completion script written from the tool's own
 // tables, its commands, options and arguments and the questions of ask, so
 // that it completes what this very build of the tool takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // diagram: the step drawn as a chart, as DOT text or rendered in this process.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // diff: what changed in the structure of a model's steps between two model
 // stores: the rows, the block lists at both levels, the chart's parallel
 // pairs and lint's findings, each as the library answers it for each model.

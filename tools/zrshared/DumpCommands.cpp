@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // dump and load: a whole model as one text (docs/model-dump.md), and a new
 // model store made from one.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Writes a C++ source that holds the sample SQL files as byte arrays, so that
 # no text in them can end a string literal early.
 #   cmake -DMODEL_SQL=... -DMATERIALS_SQL=... -DOUTPUT=... -P EmbedSamples.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // fix: applies lint's fixes that keep the chart, one finding at a time, and
 // writes the rows back only if the step did not change since it was read.
 #include <algorithm>

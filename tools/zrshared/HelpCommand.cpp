@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // help [CMD...]: the help of the tool, or of one of its commands, exactly as
 // --help shows it.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lint: what the row rules do with each row of a step that a reader would
 // count, as the library's lint call reports it, in the form compilers use;
 // of stored steps and of recipe files not yet in a store.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Writes the manual page zrshared(1) from the tool's own help texts: help2man
 # reads `zrshared --help` and `--version`, and a section of commands holds
 # `zrshared help CMD` of every command, nested ones included, after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Commands that create, fill and list model stores and show a step's rows.
 
 #include <algorithm>

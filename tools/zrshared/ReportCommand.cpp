@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // report: the steps of a model on one self-contained HTML page.
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Commands that show a step's parallel blocks: the block lists, where an item
 // stands, and the step as a Graphviz graph.
 #include <iostream>

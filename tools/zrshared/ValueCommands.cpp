@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Commands over the variables subsystem: validating input by rule, numbers
 // under each display rule, and the variables of a state.
 #include <iostream>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs the tool with the arguments ARGS (a list) and writes its standard
 # output to OUTPUT; fails when the tool fails.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zrshared: a command-line tool over the exported interface of the
 // shared-classes library. Each command is a thin layer over library calls.
 #include <iostream>

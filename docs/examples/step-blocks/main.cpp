@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // step-blocks: the parallel blocks of one step of a model store, each named
 // by the ID of the "Start Parallel" row that opened it and with the rows it
 // spans.

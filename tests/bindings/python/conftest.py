@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Fixtures of the module's tests: model stores and materials databases made
 with the tool in a temporary folder of each test."""
 import json

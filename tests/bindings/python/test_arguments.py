@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Paths and passwords as the module takes them: a path of any kind that
 open() takes, converted as open() converts it, a NUL byte refused in a path
 and in a password, and materials errors that give the tool's reason."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Model.ask keeps structures and answers between questions as the tool's
 `ask -` does, and sees the store change exactly when `ask -` would."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The example script that lints every step prints its table."""
 import os
 import subprocess

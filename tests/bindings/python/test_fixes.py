@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """A finding's fixes: their shape, and that the edit they describe is one the
 rows can take and that clears the finding."""
 import json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """Materials lookups, the password, and the library's message boxes."""
 import os
 import sys

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The module's answers about a model, its errors, and its threads."""
 import json
 import os

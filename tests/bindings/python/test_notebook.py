@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """A step shows itself in a notebook, and a long call lets other threads run."""
 import threading
 import time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 """The module names the project's version, as the build's CMake project
 gives it, and the tool agrees."""
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store functions: making a model store, naming the model in use,
 // writing a step's rows and listing the steps.
 #include "dataio/ModelStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The model store as the data library answers through its interface
 // classes: text recipe rows, variables, equipment, scale-invariant sets,
 // changes made by others, and stores that cannot be read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One look at the model store shared by several reads: what the reads under
 // it see of changes made after it, what its token tells, and a look that
 // fails.
