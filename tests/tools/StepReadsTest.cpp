@@ -66,14 +66,7 @@ int runInProcess(std::vector<std::string> words) {
     app.fallthrough();
     zrtool::GlobalOptions options;
     zrtool::CommandAction action;
-    zrtool::addModelCommands(app, options, action);
-    zrtool::addStructureCommands(app, options, action);
-    zrtool::addDiagramCommand(app, options, action);
-    zrtool::addReportCommand(app, options, action);
-    zrtool::addAskCommand(app, options, action);
-    zrtool::addLintCommand(app, options, action);
-    zrtool::addFixCommand(app, options, action);
-    zrtool::addDiffCommand(app, options, action);
+    zrtool::addEveryCommand(app, options, action);
     app.add_option("--model", options.modelPath);
     std::reverse(words.begin(), words.end());
     app.parse(words);

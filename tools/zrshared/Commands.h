@@ -82,4 +82,7 @@ void addDumpCommands(CLI::App& app, const GlobalOptions& options, CommandAction&
 // help [CMD...], the same text as CMD --help
 void addHelpCommand(CLI::App& app, CommandAction& action);
 
+// Every command above, in the order the tool's help lists them.
+void addEveryCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 }  // namespace zrtool

@@ -84,20 +84,7 @@ int runTool(int argc, char** argv, std::string& command) try {
     zrtool::GlobalOptions options;
     zrtool::CommandAction action;
     addGlobalOptions(app, options);
-    zrtool::addModelCommands(app, options, action);
-    zrtool::addStructureCommands(app, options, action);
-    zrtool::addDiagramCommand(app, options, action);
-    zrtool::addReportCommand(app, options, action);
-    zrtool::addAskCommand(app, options, action);
-    zrtool::addValueCommands(app, options, action);
-    zrtool::addCatalogueCommands(app, options, action);
-    zrtool::addLintCommand(app, options, action);
-    zrtool::addFixCommand(app, options, action);
-    zrtool::addDiffCommand(app, options, action);
-    zrtool::addCompletionCommand(app, action);
-    zrtool::addBatchmlCommands(app, options, action);
-    zrtool::addDumpCommands(app, options, action);
-    zrtool::addHelpCommand(app, action);
+    zrtool::addEveryCommand(app, options, action);
 
     try {
         app.parse(argc, argv);
