@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "dataio/ModelDump.h"
 
 namespace {
@@ -21,36 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxInput = 64 * 1024;
-
-// A folder of the process's own, removed at exit.
-class Scratch {
-  public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "zr-fuzz-dump-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        m_folder = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    // A path in the folder where no file is.
-    std::string freshPath(const char* name) const {
-        const fs::path path = m_folder / name;
-        std::error_code ignored;
-        fs::remove(path, ignored);
-        return path.string();
-    }
-
-  private:
-    fs::path m_folder;
-};
 
 void require(bool holds, const char* what) {
     if (!holds) {
@@ -72,7 +43,7 @@ std::string dumpOfLoaded(const std::string& path, const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const Scratch scratch;
+    static const FuzzScratch scratch("dump");
     if (size > kMaxInput) {
         return 0;
     }

@@ -20,6 +20,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "ZRSharedClasses.h"
 #include "dataio/DataIOInterfaces.h"
 #include "dataio/ModelStore.h"
@@ -28,46 +29,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr size_t kMaxInput = 256 * 1024;
 constexpr size_t kMaxStepsRead = 4;
-
-// A folder of the process's own, removed at exit.
-class Scratch {
-  public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "zr-fuzz-store-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        m_folder = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    // Writes the bytes to a new file and moves it to `name`, so that each
-    // input is a file of its own (a new inode) at the same path, as when a
-    // store is replaced; the path.
-    std::string place(const char* name, const uint8_t* data, size_t size) const {
-        const fs::path written = m_folder / "written";
-        const fs::path target = m_folder / name;
-        {
-            std::ofstream out(written, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        }
-        fs::rename(written, target);
-        return target.string();
-    }
-
-  private:
-    fs::path m_folder;
-};
 
 int keepNoBox(const char*, unsigned int) {
     return IDOK;
@@ -119,7 +83,7 @@ void readMaterials(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const Scratch scratch;
+    static const FuzzScratch scratch("store");
     static const bool ready = [] {
         AfxSetMessageBoxHandler(keepNoBox);
         return true;
