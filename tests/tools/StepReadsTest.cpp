@@ -4,15 +4,10 @@
 // commands run in this process, over a data library that counts its calls.
 #include <gtest/gtest.h>
 
-#include <CLI/CLI.hpp>
-#include <algorithm>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Commands.h"
-#include "ToolContext.h"
+#include "InProcessTool.h"
 #include "parallel/ForwardingBackends.h"
 #include "support/ModelFixture.h"
 
@@ -59,28 +54,7 @@ class TextRecipeCalls : public zrtest::CountingBackend {
     int m_calls = 0;
 };
 
-// Runs the command as the tool does and gives its exit status; its output
-// goes nowhere.
-int runInProcess(std::vector<std::string> words) {
-    CLI::App app;
-    app.fallthrough();
-    zrtool::GlobalOptions options;
-    zrtool::CommandAction action;
-    zrtool::addEveryCommand(app, options, action);
-    app.add_option("--model", options.modelPath);
-    std::reverse(words.begin(), words.end());
-    app.parse(words);
-    std::ostringstream nowhere;
-    std::streambuf* const kept = std::cout.rdbuf(nowhere.rdbuf());
-    int status = 0;
-    try {
-        status = action();
-    } catch (const zrtool::ToolError& error) {
-        status = error.status();
-    }
-    std::cout.rdbuf(kept);
-    return status;
-}
+using zrtest::runInProcess;
 
 TEST(StepReads, EachCommandAsksTheDataLibraryOnceForAStep) {
     zrtest::ModelFixture model;
