@@ -122,14 +122,24 @@ void appendValue(std::string& out, sqlite3_stmt* row, int column) {
     }
 }
 
-bool holdsTable(Connection& connection, const ModelTable& table) {
+// Whether the store holds the table, in `holds`; false, with the reason in
+// `error`, when that cannot be read (a table left out of a dump for a failed
+// read would be lost on the way through it).
+bool findTable(Connection& connection, const ModelTable& table, bool& holds, std::string* error) {
     OwnedStatement query =
         prepare(connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
     if (!query) {
+        setError(error, connection.lastError());
         return false;
     }
     sqlite3_bind_text(query.get(), 1, table.name, -1, SQLITE_STATIC);
-    return sqlite3_step(query.get()) == SQLITE_ROW;
+    const int code = sqlite3_step(query.get());
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        setError(error, connection.readFailure(code).message());
+        return false;
+    }
+    holds = code == SQLITE_ROW;
+    return true;
 }
 
 // Why the stored table's columns are not those the dump writes, or empty: a
@@ -141,8 +151,12 @@ std::string columnsFault(Connection& connection, const ModelTable& table) {
     }
     sqlite3_bind_text(query.get(), 1, table.name, -1, SQLITE_STATIC);
     std::set<std::string> stored;
-    while (sqlite3_step(query.get()) == SQLITE_ROW) {
+    int code = sqlite3_step(query.get());
+    for (; code == SQLITE_ROW; code = sqlite3_step(query.get())) {
         stored.insert(reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0)));
+    }
+    if (code != SQLITE_DONE) {
+        return connection.readFailure(code).message();
     }
     const std::set<std::string> known(table.columns.begin(), table.columns.end());
     if (stored == known) {
@@ -191,7 +205,14 @@ bool dumpTables(Connection& connection, const std::vector<long>& steps, std::str
                 std::string* error) {
     std::string out = std::string(kModelDumpHeader) + "\n";
     for (const ModelTable& table : modelTables()) {
-        if ((!steps.empty() && !table.byStep) || !holdsTable(connection, table)) {
+        if (!steps.empty() && !table.byStep) {
+            continue;
+        }
+        bool holds = false;
+        if (!findTable(connection, table, holds, error)) {
+            return false;
+        }
+        if (!holds) {
             continue;
         }
         const std::string fault = columnsFault(connection, table);

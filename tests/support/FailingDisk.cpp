@@ -14,23 +14,34 @@ namespace {
 struct DiskState {
     sqlite3_vfs* system = nullptr;  // the file layer every call goes on to
     long writes = 0;
+    long reads = 0;
     long failFrom = 0;  // 0: no write fails
     FailingDisk::Fault fault = FailingDisk::Fault::kFull;
     bool failed = false;
 };
 DiskState g_disk;
 
-// Counts a write and tells whether it fails.
-bool writeFails() {
-    ++g_disk.writes;
-    if (g_disk.failFrom == 0 || g_disk.writes < g_disk.failFrom) {
+// Whether the call that is the count-th of its kind fails under a fault
+// of that kind.
+bool fails(long count, bool faultOfThisKind) {
+    if (!faultOfThisKind || g_disk.failFrom == 0 || count < g_disk.failFrom) {
         return false;
     }
-    if (g_disk.fault == FailingDisk::Fault::kOnce && g_disk.writes != g_disk.failFrom) {
+    if (g_disk.fault == FailingDisk::Fault::kOnce && count != g_disk.failFrom) {
         return false;
     }
     g_disk.failed = true;
     return true;
+}
+
+// Counts a write and tells whether it fails.
+bool writeFails() {
+    return fails(++g_disk.writes, g_disk.fault != FailingDisk::Fault::kUnreadable);
+}
+
+// Counts a read and tells whether it fails.
+bool readFails() {
+    return fails(++g_disk.reads, g_disk.fault == FailingDisk::Fault::kUnreadable);
 }
 
 // An open file: the system's own file lies right after it.
@@ -46,6 +57,9 @@ int fileClose(sqlite3_file* file) {
     return systemFile(file)->pMethods->xClose(systemFile(file));
 }
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    if (readFails()) {
+        return SQLITE_IOERR_READ;
+    }
     return systemFile(file)->pMethods->xRead(systemFile(file), buffer, amount, offset);
 }
 int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
@@ -193,6 +207,7 @@ FailingDisk::~FailingDisk() {
 
 void FailingDisk::failFrom(long n, Fault fault) {
     g_disk.writes = 0;
+    g_disk.reads = 0;
     g_disk.failFrom = n;
     g_disk.fault = fault;
     g_disk.failed = false;
@@ -200,6 +215,7 @@ void FailingDisk::failFrom(long n, Fault fault) {
 
 void FailingDisk::heal() {
     g_disk.writes = 0;
+    g_disk.reads = 0;
     g_disk.failFrom = 0;
 }
 
@@ -209,6 +225,10 @@ bool FailingDisk::failed() const {
 
 long FailingDisk::writes() const {
     return g_disk.writes;
+}
+
+long FailingDisk::reads() const {
+    return g_disk.reads;
 }
 
 }  // namespace zrtest

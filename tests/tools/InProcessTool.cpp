@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "Commands.h"
 #include "ToolContext.h"
@@ -12,6 +13,11 @@
 namespace zrtest {
 
 int runInProcess(std::vector<std::string> words, const std::string& input) {
+    std::string nowhere;
+    return runInProcess(std::move(words), input, nowhere);
+}
+
+int runInProcess(std::vector<std::string> words, const std::string& input, std::string& out) {
     CLI::App app;
     app.fallthrough();
     zrtool::GlobalOptions options;
@@ -23,9 +29,9 @@ int runInProcess(std::vector<std::string> words, const std::string& input) {
     std::reverse(words.begin(), words.end());
     app.parse(words);
     zrtool::setQuiet(options.quiet);
-    std::ostringstream nowhere;
+    std::ostringstream output;
     std::istringstream given(input);
-    std::streambuf* const keptOut = std::cout.rdbuf(nowhere.rdbuf());
+    std::streambuf* const keptOut = std::cout.rdbuf(output.rdbuf());
     std::streambuf* const keptIn = std::cin.rdbuf(given.rdbuf());
     int status = 0;
     try {
@@ -35,6 +41,7 @@ int runInProcess(std::vector<std::string> words, const std::string& input) {
     }
     std::cout.rdbuf(keptOut);
     std::cin.rdbuf(keptIn);
+    out = output.str();
     return status;
 }
 

@@ -13,4 +13,7 @@ namespace zrtest {
 // writes).
 int runInProcess(std::vector<std::string> words, const std::string& input = "");
 
+// The same, keeping the command's standard output in `out`.
+int runInProcess(std::vector<std::string> words, const std::string& input, std::string& out);
+
 }  // namespace zrtest

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Every command that writes a store, run on a disk that fills up (or fails
 // once) at each of its writes in turn: it either does all it says or fails
-// and leaves every file as it was, and its exit status says which. The
-// commands run in this process, whose SQLite writes go through a failing
-// file layer.
+// and leaves every file as it was, and its exit status says which. Every
+// command that reads, run on a disk that fails at each of its reads in turn:
+// it answers as on a sound disk or fails without an answer. The commands run
+// in this process, whose SQLite files go through a failing file layer.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -90,7 +91,7 @@ struct WritingCommand {
     std::string Attempt::*target;  // the file it writes
 };
 
-class FullDisk : public testing::Test {
+class FailingDiskCommands : public testing::Test {
   protected:
     void SetUp() override {
         m_model.setRows(1, "Start Parallel, Series, Operation 1, Series, Operation 2");
@@ -212,17 +213,104 @@ const WritingCommand kWritingCommands[] = {
      "a new secret\n", &Attempt::materials},
 };
 
-TEST_F(FullDisk, EveryWriteIsWholeOrNothingAndSaysWhich) {
+TEST_F(FailingDiskCommands, EveryWriteIsWholeOrNothingAndSaysWhich) {
     for (const WritingCommand& command : kWritingCommands) {
         SCOPED_TRACE(command.name);
         expectAllOrNothing(command, FailingDisk::Fault::kFull);
     }
 }
 
-TEST_F(FullDisk, AWriteThatFailsOnceIsWholeOrNothingAndSaysWhich) {
+TEST_F(FailingDiskCommands, AWriteThatFailsOnceIsWholeOrNothingAndSaysWhich) {
     for (const WritingCommand& command : kWritingCommands) {
         SCOPED_TRACE(command.name);
         expectAllOrNothing(command, FailingDisk::Fault::kOnce);
+    }
+}
+
+// A command that reads, as words with the attempt's files put in.
+struct ReadingCommand {
+    const char* name;
+    std::vector<std::string> (*words)(const Attempt&);
+};
+
+std::vector<std::string> onModel(const Attempt& a, std::vector<std::string> words) {
+    words.insert(words.begin(), {"--model", a.model, "--materials", a.materials});
+    return words;
+}
+
+const ReadingCommand kReadingCommands[] = {
+    {"steps", [](const Attempt& a) { return onModel(a, {"steps"}); }},
+    {"rows",
+     [](const Attempt& a) {
+         return onModel(a, {"rows", "2", "--descriptions"});
+     }},
+    {"blocks",
+     [](const Attempt& a) {
+         return onModel(a, {"blocks", "2"});
+     }},
+    {"where",
+     [](const Attempt& a) {
+         return onModel(a, {"where", "2", "3"});
+     }},
+    {"lint",
+     [](const Attempt& a) {
+         return onModel(a, {"lint", "1"});
+     }},
+    {"diagram",
+     [](const Attempt& a) {
+         return onModel(a, {"diagram", "2"});
+     }},
+    {"ask",
+     [](const Attempt& a) {
+         return onModel(a, {"ask", "2", "areTwoOperationsInParallel", "3", "4"});
+     }},
+    {"dump", [](const Attempt& a) { return onModel(a, {"dump"}); }},
+    {"export",
+     [](const Attempt& a) {
+         return onModel(a, {"export", "2", "--batchml"});
+     }},
+    {"diff",
+     [](const Attempt& a) {
+         return onModel(a, {"diff", "--against", a.model});
+     }},
+    {"material",
+     [](const Attempt& a) {
+         return onModel(a, {"material", "301"});
+     }},
+    {"material --tag",
+     [](const Attempt& a) {
+         return onModel(a, {"material", "--tag", "Glycerol"});
+     }},
+};
+
+TEST_F(FailingDiskCommands, AFailedReadIsAnErrorNeverAnAnswer) {
+    FailingDisk disk;
+    for (const ReadingCommand& command : kReadingCommands) {
+        SCOPED_TRACE(command.name);
+        const Attempt clean = nextAttempt();
+        disk.heal();
+        std::string answer;
+        const int answered = runInProcess(command.words(clean), "", answer);
+        ASSERT_LT(answered, 2) << "lint's 1 is an answer too";
+        ASSERT_FALSE(answer.empty());
+        const long reads = disk.reads();
+        ASSERT_GT(reads, 0);
+        for (long n = 1; n <= reads; ++n) {
+            SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(reads));
+            const Attempt attempt = nextAttempt();
+            disk.failFrom(n, FailingDisk::Fault::kUnreadable);
+            std::string out;
+            const int status = runInProcess(command.words(attempt), "", out);
+            const bool failed = disk.failed();
+            disk.heal();
+            if (status == answered) {
+                EXPECT_EQ(out, answer) << "an answer despite a failed read is the right one";
+            } else {
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(status, 2) << "a failed read is an error";
+                EXPECT_EQ(out, "") << "no answer follows a failed read";
+            }
+        }
     }
 }
 
