@@ -2,12 +2,14 @@
 #include "files/FileSafety.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "support/TempDir.h"
@@ -99,12 +101,142 @@ TEST(RequireWriteBit, AnyWriteBitAllowsAndNoneRefusesWhoeverRuns) {
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         std::string error;
         EXPECT_EQ(zrfiles::requireWriteBit(path, &error), c.allowed);
-        EXPECT_EQ(error, c.allowed ? ""
-                                   : path + " is read-only (its mode has no write permission bit)");
+        EXPECT_EQ(error,
+                  c.allowed ? "" : path + " is read-only (its mode has no write permission bit)");
     }
     std::string error;
     EXPECT_FALSE(zrfiles::requireWriteBit(folder.file("missing.db"), &error));
     EXPECT_EQ(error, "cannot examine " + folder.file("missing.db") + ": No such file or directory");
+}
+
+// The ID of a process that has ended.
+long endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(RemoveLeftoversOf, RemovesOnlyTheFilesOfEndedWritersOfThatName) {
+    zrtest::TempDir folder;
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getpid());
+    const std::set<std::string> removed = {
+        "a.db.new-" + ended + "-1",
+        "a.db.new-" + ended + "-2-journal",
+        "a.db.new-" + ended + "-3-wal",
+        "a.db.new-" + ended + "-3-shm",
+    };
+    const std::set<std::string> kept = {
+        "a.db",
+        "a.db.new-" + running + "-1",
+        "a.db.new-" + ended,
+        "a.db.new-" + ended + "-",
+        "a.db.new-" + ended + "-1-other",
+        "a.db.new-" + ended + "x-1",
+        "a.db.new--1",
+        "a.db.new-0-1",
+        "a.db.new-12345678901-1",
+        "b.db.new-" + ended + "-1",
+        "a.db.new-" + ended + "-7",  // a folder
+        "a.db.new-" + ended + "-8",  // a link
+    };
+    for (const std::string& name : removed) {
+        std::ofstream(folder.file(name)) << "left";
+    }
+    for (const std::string& name : kept) {
+        std::ofstream(folder.file(name)) << "kept";
+    }
+    fs::remove(folder.file("a.db.new-" + ended + "-7"));
+    fs::create_directory(folder.file("a.db.new-" + ended + "-7"));
+    fs::remove(folder.file("a.db.new-" + ended + "-8"));
+    fs::create_symlink(folder.file("a.db"), folder.file("a.db.new-" + ended + "-8"));
+
+    zrfiles::removeLeftoversOf(folder.file("a.db"));
+    EXPECT_EQ(namesIn(folder.path()), kept);
+    zrfiles::removeLeftoversOf(folder.file("missing-folder/a.db"));
+}
+
+TEST(ReplaceWhole, WritesARegularFileWholeAndOtherPathsInPlace) {
+    zrtest::TempDir folder;
+    const std::string plain = folder.file("plain.txt");
+    std::ofstream(plain) << "old";
+    ::chmod(plain.c_str(), 0604);
+    const std::string target = folder.file("target.txt");
+    std::ofstream(target) << "old";
+    const std::string link = folder.file("link.txt");
+    fs::create_symlink(target, link);
+    const std::string dangling = folder.file("dangling.txt");
+    fs::create_symlink(folder.file("nowhere.txt"), dangling);
+    const struct {
+        std::string path;
+        std::string written;  // the file whose contents the build makes
+        bool inPlace;         // whether the build is handed the path itself
+    } cases[] = {
+        {folder.file("new.txt"), folder.file("new.txt"), false},
+        {plain, plain, false},
+        {link, target, false},
+        {dangling, folder.file("nowhere.txt"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Builder builder;
+        std::string error;
+        EXPECT_TRUE(zrfiles::replaceWhole(c.path, 0640, std::ref(builder), &error)) << error;
+        EXPECT_EQ(contentsOf(c.written), "whole");
+        EXPECT_EQ(builder.seen == c.path, c.inPlace);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(plain.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u) << "the new file keeps the old one's bits";
+    EXPECT_TRUE(fs::is_symlink(link));
+    Builder toDevice;
+    std::string error;
+    EXPECT_TRUE(zrfiles::replaceWhole("/dev/null", 0640, std::ref(toDevice), &error)) << error;
+    EXPECT_EQ(toDevice.seen, "/dev/null");
+}
+
+TEST(ReplaceWhole, AFailedBuildLeavesTheOldFileAndNothingElse) {
+    zrtest::TempDir folder;
+    const std::string path = folder.file("kept.txt");
+    std::ofstream(path) << "old";
+    Builder builder;
+    builder.succeeds = false;
+    std::string error;
+    EXPECT_FALSE(zrfiles::replaceWhole(path, 0640, std::ref(builder), &error));
+    EXPECT_EQ(error, "the build failed");
+    EXPECT_EQ(contentsOf(path), "old");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"kept.txt"});
+
+    const std::string missing = folder.file("no-folder/new.txt");
+    EXPECT_FALSE(zrfiles::replaceWhole(missing, 0640, std::ref(builder), &error));
+    EXPECT_EQ(error, "No such file or directory");
+}
+
+TEST(ReplaceWhole, AFileTheCallerMayNotWriteIsRefused) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    zrtest::TempDir folder;
+    const std::string path = folder.file("locked.txt");
+    std::ofstream(path) << "old";
+    ::chmod(path.c_str(), 0444);
+    Builder builder;
+    std::string error;
+    EXPECT_FALSE(zrfiles::replaceWhole(path, 0640, std::ref(builder), &error));
+    EXPECT_EQ(error, "Permission denied");
+    EXPECT_EQ(contentsOf(path), "old");
 }
 
 }  // namespace
