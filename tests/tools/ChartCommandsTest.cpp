@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <utility>
@@ -599,6 +601,39 @@ TEST_F(ChartDiagram, OwnLayoutPngStopsAtItsBoundsInPixels) {
             EXPECT_NE(access(png.c_str(), F_OK), 0) << "no picture";
         }
     }
+}
+
+// The SVG of each step of the built-in sample is kept in tests/tools/pictures
+// and compared byte for byte, so that any change to what the pictures show is
+// seen; after an intended one, `bash scripts/pictures.sh BUILD_DIR` writes
+// them anew.
+TEST(SamplePictures, EachStepOfTheSampleDrawsItsKeptSvg) {
+    const std::string folder = std::string(ZR_SOURCE_DIR) + "/tests/tools/pictures/";
+    const ToolRun steps = runTool({"steps"});
+    ASSERT_EQ(steps.status, 0) << steps.err;
+    // Each line "step N: ...", found after the newline before it.
+    const std::string lines = "\n" + steps.out;
+    const std::regex stepLine("\nstep (\\d+):");
+    size_t drawn = 0;
+    for (std::sregex_iterator at(lines.begin(), lines.end(), stepLine), none; at != none;
+         ++at, ++drawn) {
+        const std::string step = (*at)[1];
+        SCOPED_TRACE("step " + step);
+        const ToolRun svg = runTool({"diagram", step, "--format", "svg"});
+        ASSERT_EQ(svg.status, 0) << svg.err;
+        const std::string kept = zrtest::readFile(folder + "sample-step-" + step + ".svg");
+        const auto differ = std::mismatch(svg.out.begin(), svg.out.end(), kept.begin(), kept.end());
+        EXPECT_TRUE(svg.out == kept)
+            << "first difference at byte " << (differ.first - svg.out.begin()) << ": drawn \""
+            << svg.out.substr(static_cast<size_t>(differ.first - svg.out.begin()), 80)
+            << "\"; run bash scripts/pictures.sh BUILD_DIR after an intended change";
+    }
+    EXPECT_EQ(drawn, 4u) << steps.out;
+    size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        kept += entry.path().extension() == ".svg" ? 1 : 0;
+    }
+    EXPECT_EQ(kept, drawn) << "a picture of each step, and of no other";
 }
 
 }  // namespace
