@@ -38,7 +38,7 @@ struct Rsvg {
 template <typename Function>
 void bindCall(void* library, const char* name, Function& call, std::string& failure) {
     // POSIX gives functions through dlsym's object pointer.
-    call = reinterpret_cast<Function>(dlsym(library, name));  // NOLINT
+    call = reinterpret_cast<Function>(dlsym(library, name));
     if (call == nullptr && failure.empty()) {
         failure = std::string("librsvg has no ") + name;
     }
