@@ -14,9 +14,9 @@ set -euo pipefail
 
 # The build tools and the libraries that the tool links or loads (librsvg
 # draws the PNG pictures), with help2man, which configuring the tool's manual
-# page asks for. Installed without the packages
-# they only recommend (gnupg, dbus, fakeroot, ...: 45 of 212 on a fresh
-# system), which building and running the tool never use.
+# page asks for. Installed without the packages they only recommend (gnupg,
+# dbus, fakeroot, ...: 43 of 286 on a fresh system), which building and
+# running the tool never use.
 tool_packages=(
     build-essential cmake pkg-config help2man
     libsqlite3-dev libsodium-dev libpugixml-dev libgraphviz-dev libutf8proc-dev
