@@ -103,9 +103,11 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
                         "File to write, ending .dot, .svg or .png unless --format is given; "
                         "- or none: standard output");
     command
-        ->add_option("--layout", arguments->layout,
-                     "grid: SVG or PNG laid out by the library, any size (the default); graphviz: "
-                     "laid out by Graphviz's library, up to 50 deep and 500 boxes and bars")
+        ->add_option(
+            "--layout", arguments->layout,
+            "grid: laid out by the library, SVG of any size, PNG up to 32767 pixels a side "
+            "(the default); graphviz: laid out by Graphviz's library, up to 50 deep and "
+            "500 boxes and bars")
         ->check(CLI::IsMember({"grid", "graphviz"}));
     command->add_flag("--findings", arguments->findings,
                       "Label the rows that the row rules ignore with their lint codes");
