@@ -12,14 +12,15 @@
 #   scripts/install-deps.sh --list SET    print the set's packages, one a line
 set -euo pipefail
 
-# The build tools and the libraries that the tool links, with help2man, which
-# configuring the tool's manual page asks for. Installed without the packages
-# they only recommend (gnupg, dbus, fakeroot, ...: 45 of 212 on a fresh
-# system), which building and running the tool never use.
+# The build tools and the libraries that the tool links or loads (librsvg
+# draws the PNG pictures), with help2man, which configuring the tool's manual
+# page asks for. Installed without the packages they only recommend (gnupg,
+# dbus, fakeroot, ...: 43 of 286 on a fresh system), which building and
+# running the tool never use.
 tool_packages=(
     build-essential cmake pkg-config help2man
     libsqlite3-dev libsodium-dev libpugixml-dev libgraphviz-dev libutf8proc-dev
-    libcli11-dev nlohmann-json3-dev
+    libcli11-dev nlohmann-json3-dev librsvg2-dev
 )
 # The rest of scripts/test.sh: ccache, clang for the fuzz targets and
 # clang-tidy, the test and benchmark frameworks, the programs the tool's tests

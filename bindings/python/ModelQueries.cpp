@@ -221,9 +221,12 @@ std::string stepPlacesJson(const ModelSource& model, long step, long id) {
     });
 }
 
-std::string stepSvg(const ModelSource& model, long step) {
-    return onModel(model, [&model, step] {
+std::string stepSvg(const ModelSource& model, long step, bool graphvizLayout) {
+    return onModel(model, [&model, step, graphvizLayout] {
         requireStep(model, step);
+        if (!graphvizLayout) {
+            return zrask::stepSvg(step, false);
+        }
         std::string svg;
         std::string error;
         if (!zrask::stepPicture(step, false, "svg", svg, error)) {

@@ -61,9 +61,10 @@ std::vector<ChartInfo> stepChart(const ModelSource& model, long step);
 // places that `zrshared where --json` prints.
 std::string stepPlacesJson(const ModelSource& model, long step, long id);
 
-// The step's chart as an SVG picture, rows that lint finds marked; throws
-// StoreError when it cannot be drawn.
-std::string stepSvg(const ModelSource& model, long step);
+// The step's chart as an SVG picture, rows that lint finds marked: on the
+// library's own layout, or with `graphvizLayout` on Graphviz's (which throws
+// StoreError for a chart beyond its bounds, see zrask::renderChart).
+std::string stepSvg(const ModelSource& model, long step, bool graphvizLayout);
 
 // The answer of `zrshared ask` to the question about the step, its typed
 // values (the "answer" of `zrshared ask --json`) and its line, answered as

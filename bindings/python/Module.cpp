@@ -101,6 +101,15 @@ void requireNoNul(const std::optional<std::string>& secret) {
     }
 }
 
+// Whether the picture's layout is Graphviz's: "grid" (the library's own) or
+// "graphviz", as zrshared diagram --layout names them.
+bool isGraphvizLayout(const std::string& layout) {
+    if (layout != "grid" && layout != "graphviz") {
+        throw UsageError("layout '" + layout + "' is neither grid nor graphviz");
+    }
+    return layout == "graphviz";
+}
+
 // "operation" or "unit-procedure", as lint names the levels.
 bool isUnitProcedureLevel(const std::string& level) {
     CRowFinding::Level parsed = CRowFinding::Level::Both;
@@ -418,7 +427,8 @@ std::string lintSummary(const std::vector<CRowFinding>& findings) {
 }
 
 std::string stepHtml(const PyStep& step) {
-    const std::string svg = released([&step] { return stepSvg(step.model->source, step.id); });
+    const std::string svg =
+        released([&step] { return stepSvg(step.model->source, step.id, false); });
     const std::vector<CRowFinding> findings =
         released([&step] { return stepFindings(step.model->source, step.id); });
     const py::object escape = py::module_::import("html").attr("escape");
@@ -515,13 +525,19 @@ PYBIND11_MODULE(zrshared, m) {
             "The step's lint findings with their fixes; see Model.lint.")
         .def(
             "svg",
-            [](const PyStep& step) {
-                return released([&step] { return stepSvg(step.model->source, step.id); });
+            [](const PyStep& step, const std::string& layout) {
+                const bool graphviz = isGraphvizLayout(layout);
+                return released(
+                    [&step, graphviz] { return stepSvg(step.model->source, step.id, graphviz); });
             },
-            "The step's chart as an SVG picture, rows that lint finds marked.")
+            py::arg("layout") = "grid",
+            "The step's chart as an SVG picture, rows that lint finds marked, on the library's "
+            "own layout (layout=\"grid\", any size) or on Graphviz's (layout=\"graphviz\", "
+            "up to 50 deep and 500 boxes and bars; raises StoreError beyond); UsageError for "
+            "another layout.")
         .def("_repr_svg_",
              [](const PyStep& step) {
-                 return released([&step] { return stepSvg(step.model->source, step.id); });
+                 return released([&step] { return stepSvg(step.model->source, step.id, false); });
              })
         .def("_repr_html_", &stepHtml);
 

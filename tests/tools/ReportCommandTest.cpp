@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -49,22 +52,35 @@ class ReportCommand : public testing::Test {
     }
 
     // The page as a headless browser renders it, and what the browser logs.
-    ToolRun openInBrowser(const std::string& page) {
+    // Chromium without a window, fetching nothing of its own, in a fresh
+    // profile folder; as root without its sandbox, which refuses root.
+    std::vector<std::string> browserArguments(const std::string& profile) {
         std::vector<std::string> args = {"--headless",
                                          "--disable-gpu",
-                                         "--disable-quic",
                                          "--no-first-run",
                                          "--disable-background-networking",
                                          "--disable-component-update",
                                          "--disable-sync",
-                                         "--user-data-dir=" + m_folder.file("browser"),
-                                         "--enable-logging=stderr",
-                                         "--v=0",
-                                         "--dump-dom",
-                                         "file://" + page};
+                                         "--user-data-dir=" + m_folder.file(profile)};
         if (geteuid() == 0) {
             args.insert(args.begin(), "--no-sandbox");
         }
+        return args;
+    }
+
+    ToolRun openInBrowser(const std::string& page) {
+        std::vector<std::string> args = browserArguments("browser");
+        args.insert(args.end(), {"--disable-quic", "--enable-logging=stderr", "--v=0", "--dump-dom",
+                                 "file://" + page});
+        return runTool(args, "", {}, "", ZR_CHROMIUM_EXECUTABLE);
+    }
+
+    // Chromium's screenshot of the page at `path`, the window tall enough
+    // for the built-in sample's report of every step.
+    ToolRun screenshot(const std::string& page, const std::string& path) {
+        std::vector<std::string> args = browserArguments("screenshot-browser");
+        args.insert(args.end(),
+                    {"--window-size=1280,8000", "--screenshot=" + path, "file://" + page});
         return runTool(args, "", {}, "", ZR_CHROMIUM_EXECUTABLE);
     }
 
@@ -180,6 +196,18 @@ TEST_F(ReportCommand, OpensInAHeadlessBrowserWithPictureTablesAndNoConsoleError)
     const std::string noisy = m_folder.file("noisy.html");
     zrtest::writeFile(noisy, "<!DOCTYPE html><p>x</p><script>console.error('seen')</script>");
     EXPECT_EQ(countOf(openInBrowser(noisy).err, ":CONSOLE"), 1u);
+
+    // A screenshot of the built-in sample's report, kept in the build tree
+    // for people to look at.
+    const std::string sample = m_folder.file("sample.html");
+    ASSERT_EQ(runTool({"report", "--all", "--output", sample}).status, 0);
+    std::filesystem::create_directories(ZR_TEST_ARTIFACTS_DIR);
+    const std::string shot = std::string(ZR_TEST_ARTIFACTS_DIR) + "/sample-report.png";
+    std::remove(shot.c_str());
+    const ToolRun taken = screenshot(sample, shot);
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(zrtest::readFile(shot).rfind("\x89PNG", 0), 0u) << taken.err;
+    std::cout << "the screenshot of the sample report: " << shot << std::endl;
 }
 
 }  // namespace

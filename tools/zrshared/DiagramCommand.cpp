@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "GraphvizRender.h"
 #include "OutputFile.h"
+#include "PngPicture.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ReadStatus.h"
 
@@ -36,15 +37,16 @@ std::string formatOf(const DiagramArguments& arguments) {
     return named.empty() ? "dot" : named;
 }
 
-// The layout asked for: --layout, else the library's own grid for SVG and
-// Graphviz for PNG and DOT text (which is Graphviz's input).
+// The layout asked for: --layout, else the library's own grid for pictures
+// and Graphviz for DOT text (which is Graphviz's input).
 std::string layoutOf(const DiagramArguments& arguments, const std::string& format) {
     if (arguments.layout.empty()) {
-        return format == "svg" ? "grid" : "graphviz";
+        return format == "dot" ? "graphviz" : "grid";
     }
-    if (arguments.layout == "grid" && format != "svg") {
-        throw ToolError("--layout grid draws SVG only; " + format +
-                        " comes from Graphviz's layout (--layout graphviz)");
+    if (arguments.layout == "grid" && format == "dot") {
+        throw ToolError(
+            "--layout grid draws SVG and PNG only; dot is the input of Graphviz's "
+            "layout (--layout graphviz)");
     }
     return arguments.layout;
 }
@@ -71,6 +73,7 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
         content = stepDiagramDot(stepID, arguments.findings);
     } else if (layout == "grid") {
         content = stepSvg(stepID, arguments.findings);
+        drawn = format == "svg" || renderSvgAsPng(content, error);
     } else {
         drawn = stepPicture(stepID, arguments.findings, format, content, error);
     }
@@ -88,8 +91,8 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
     auto arguments = std::make_shared<DiagramArguments>();
     CLI::App* command = app.add_subcommand(
         "diagram",
-        "The step drawn as a chart: DOT text, an SVG picture laid out by the library, or an SVG "
-        "or PNG picture drawn by Graphviz's library");
+        "The step drawn as a chart: DOT text, or an SVG or PNG picture laid out by the library "
+        "or by Graphviz's library");
     command->add_option("STEP", arguments->step, "Step ID")->required();
     command
         ->add_option("--format", arguments->format,
@@ -100,10 +103,11 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
                         "File to write, ending .dot, .svg or .png unless --format is given; "
                         "- or none: standard output");
     command
-        ->add_option("--layout", arguments->layout,
-                     "grid: SVG laid out by the library, any size (the default for svg); "
-                     "graphviz: laid out by Graphviz's library, up to 50 deep and 500 boxes and "
-                     "bars (the default for png)")
+        ->add_option(
+            "--layout", arguments->layout,
+            "grid: laid out by the library, SVG of any size, PNG up to 32767 pixels a side "
+            "(the default); graphviz: laid out by Graphviz's library, up to 50 deep and "
+            "500 boxes and bars")
         ->check(CLI::IsMember({"grid", "graphviz"}));
     command->add_flag("--findings", arguments->findings,
                       "Label the rows that the row rules ignore with their lint codes");
