@@ -217,9 +217,10 @@ class SvgWriter {
     void writeBox(const LayoutBox& box) {
         const ChartNode& item = node(box.node);
         const RowMark* mark = markOf(m_marks, item);
+        const bool collapsed = isCollapsed(m_options.collapsed, box.node);
         std::string stroke = "stroke=\"black\"";
         std::string ink;
-        if (item.kind == NodeKind::PlainRow) {
+        if (item.kind == NodeKind::PlainRow && !collapsed) {
             stroke = "stroke=\"#7f7f7f\"";
             ink = " fill=\"#666666\"";
         }
@@ -228,7 +229,8 @@ class SvgWriter {
             ink = " fill=\"#737373\"";
         }
         const LayoutRect& r = box.rect;
-        m_out += group("box") + title(boxTooltip(item)) + shape(item, r, stroke);
+        m_out += group(collapsed ? "collapsed" : "box") + title(boxTooltip(item)) +
+                 (collapsed ? collapsedShape(r, stroke) : shape(item, r, stroke));
         std::vector<std::string> lines = {cut(boxTitle(item), kBoxCharacters)};
         if (!item.description.empty()) {
             lines.push_back(cut(item.description, kBoxCharacters));
@@ -262,6 +264,14 @@ class SvgWriter {
             return rect(back, "fill=\"white\" " + stroke) + rect(r, "fill=\"white\" " + stroke);
         }
         return rect(r, "rx=\"6\" fill=\"white\" " + stroke);
+    }
+
+    // A block drawn as one box: a box inside a box. The outer rectangle
+    // comes first.
+    static std::string collapsedShape(const LayoutRect& r, const std::string& stroke) {
+        const long inset = 3;
+        const LayoutRect inner{r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
+        return rect(r, "fill=\"white\" " + stroke) + rect(inner, "fill=\"none\" " + stroke);
     }
 
     const RecipeTree& m_tree;
