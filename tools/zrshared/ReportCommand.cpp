@@ -44,6 +44,7 @@ int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
     ReportPage page = arguments.layout == "graphviz"
                           ? ReportPage(title, ReportPage::graphvizRenderer())
                           : ReportPage(title);
+    page.putWholeChartsBeside(arguments.output);
     const zrdataio::ReadFailureWatch watch;
     for (long step : steps) {
         if (!arguments.all) {
@@ -52,6 +53,10 @@ int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
         page.addStep(step, model);
     }
     requireSoundReads(watch, model);
+    for (const auto& [path, svg] : page.filesBeside()) {
+        writeOutputFile(path, svg);
+        notes() << "wrote the whole chart of a step too big for the page to " << path << "\n";
+    }
     writeOutput(arguments.output, page.html());
     if (namesStandardStream(arguments.output)) {
         return kExitSuccess;  // the page is all that standard output holds
