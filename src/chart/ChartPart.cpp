@@ -46,10 +46,29 @@ std::vector<RowSpan> rowSpans(const RecipeTree& tree) {
     return spans;
 }
 
+// Narrows the rows to the first and the last that a node stands on (hidden
+// rows have none); false when none does.
+bool narrowToNodeRows(const RecipeTree& tree, int& from, int& to) {
+    RowSpan drawn;
+    for (int at = 0; at < tree.size(); ++at) {
+        for (const int row : {tree.node(at).row, tree.node(at).endRow}) {
+            if (row >= from && row <= to) {
+                drawn.add(row);
+            }
+        }
+    }
+    from = drawn.first;
+    to = drawn.last;
+    return drawn.last > 0;
+}
+
 // The nodes, siblings in order, whose subtrees make the part that the rows
-// span: the deepest node that holds every row of them, or, when that is a
-// branch, the run of what it holds that meets them.
+// span: the deepest node that holds every row of them that a node stands
+// on, or, when that is a branch, the run of what it holds that meets them.
 std::vector<int> partRoots(const RecipeTree& tree, int from, int to) {
+    if (!narrowToNodeRows(tree, from, to)) {
+        return {};
+    }
     const std::vector<RowSpan> spans = rowSpans(tree);
     auto spanOf = [&spans](int at) { return spans[static_cast<size_t>(at)]; };
     int at = RecipeTree::kStep;

@@ -22,7 +22,9 @@ struct ChartPartChoice {
     /// With `firstRow` above 0, the part of the tree that the rows from
     /// `firstRow` to `lastRow` span (positions from 1, in text order, hidden
     /// rows counted, as RecipeTree's nodes count them): the smallest
-    /// subtree, or run of sibling subtrees, that holds every row of them.
+    /// subtree, or run of sibling subtrees, that holds every row of them
+    /// that a node stands on (hidden rows stand on none); for rows that
+    /// open a branch alone, the branch's parts.
     int firstRow = 0;
     int lastRow = 0;
 };
@@ -38,8 +40,8 @@ struct ChartPart {
     std::vector<int> collapsed;
 };
 
-/// The part of the tree that `choice` names. Rows that span nothing drawn
-/// (hidden rows of the step alone) give the empty step. Walks without
+/// The part of the tree that `choice` names. Rows that are all hidden give
+/// the empty step. Walks without
 /// recursion, in time and memory linear in the tree's nodes.
 ZRSHARED_API ChartPart chartPart(const RecipeTree& tree, const ChartPartChoice& choice);
 

@@ -221,11 +221,11 @@ std::string operationsTable(StepView& view) {
     return html + "</table>\n";
 }
 
-// A collapsed step's picture holds at most this many boxes and blocks (so
-// at most 500 boxes and bars, within Graphviz's bounds too) and at most
-// this many blocks one inside another.
+// A collapsed step's picture holds at most this many boxes and blocks, and
+// at most this many blocks one inside another: so at most 500 boxes and
+// bars, 50 deep, within the bounds of Graphviz's layout too.
 constexpr int kReadableParts = 250;
-constexpr int kReadableDepth = 20;
+constexpr int kReadableDepth = 50;
 
 // The depth to which a big step's chart is drawn on the page.
 int collapsedDepth(const RecipeTree& tree) {
