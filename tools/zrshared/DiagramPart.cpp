@@ -38,8 +38,9 @@ void addDiagramPartOptions(CLI::App& command, DiagramPartArguments& arguments) {
     command
         .add_option("--rows", arguments.rows,
                     "Draw only the part of the tree that rows FIRST to LAST span (positions as "
-                    "rows --numbers prints them): the smallest subtree, or run of sibling "
-                    "subtrees, that holds them all")
+                    "rows --numbers prints them; one position for one row): the smallest "
+                    "subtree, or run of sibling subtrees, that holds them all; --depth counts "
+                    "from that part")
         ->type_name("FIRST-LAST");
 }
 
