@@ -25,6 +25,7 @@
 // The step as a chart: one tree of its rows
 #include "chart/ChartDiagram.h"
 #include "chart/ChartLayout.h"
+#include "chart/ChartPart.h"
 #include "chart/ChartSvg.h"
 #include "chart/ChartQueries.h"
 #include "chart/RecipeTree.h"

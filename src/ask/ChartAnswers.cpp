@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ask/ChartAnswers.h"
 
+#include <utility>
 #include <vector>
 
 #include "ask/AskError.h"
@@ -38,7 +39,24 @@ struct StepChart {
     zrchart::DiagramOptions options;
 };
 
-StepChart readStepChart(long stepID, bool labelFindings) {
+// The part of the tree that `part` chooses, kept in `chart`; the whole tree
+// as read when it chooses all of it at every depth.
+void choosePart(StepChart& chart, long stepID, int rowCount, const zrchart::ChartPartChoice& part) {
+    if (part.lastRow > rowCount) {
+        throw AskError("rows " + std::to_string(part.firstRow) + "-" +
+                       std::to_string(part.lastRow) + " lie beyond step " + std::to_string(stepID) +
+                       ", which has " + std::to_string(rowCount) +
+                       (rowCount == 1 ? " row" : " rows"));
+    }
+    if (part.depth < 0 && part.firstRow <= 0) {
+        return;
+    }
+    zrchart::ChartPart drawn = zrchart::chartPart(chart.tree, part);
+    chart.tree = std::move(drawn.tree);
+    chart.options.collapsed = std::move(drawn.collapsed);
+}
+
+StepChart readStepChart(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part) {
     CInterfaceTextRecipe recipe;
     zrdataio::StepSnapshot read;
     if (!recipe.readStepRows(stepID, read)) {
@@ -55,24 +73,25 @@ StepChart readStepChart(long stepID, bool labelFindings) {
     }
     chart.options.title = "step " + std::to_string(stepID);
     chart.options.labelFindings = labelFindings;
+    choosePart(chart, stepID, read->size(), part);
     return chart;
 }
 
 }  // namespace
 
-std::string stepDiagramDot(long stepID, bool labelFindings) {
-    const StepChart chart = readStepChart(stepID, labelFindings);
+std::string stepDiagramDot(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part) {
+    const StepChart chart = readStepChart(stepID, labelFindings, part);
     return zrchart::diagramDot(chart.tree, chart.findings, chart.options);
 }
 
 bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
-                 std::string& error) {
-    const StepChart chart = readStepChart(stepID, labelFindings);
+                 std::string& error, const zrchart::ChartPartChoice& part) {
+    const StepChart chart = readStepChart(stepID, labelFindings, part);
     return renderChart(chart.tree, chart.findings, chart.options, format, picture, error);
 }
 
-std::string stepSvg(long stepID, bool labelFindings) {
-    const StepChart chart = readStepChart(stepID, labelFindings);
+std::string stepSvg(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part) {
+    const StepChart chart = readStepChart(stepID, labelFindings, part);
     return zrchart::diagramSvg(chart.tree, chart.findings, chart.options);
 }
 

@@ -24,18 +24,21 @@ bool chartSetAnswer(long step, zrchart::NodeKind kind, long id, std::vector<long
 
 // The step's chart as a DOT graph, the rows that the row rules ignore marked
 // (see zrchart::diagramDot); with `labelFindings`, labelled with their codes.
-std::string stepDiagramDot(long stepID, bool labelFindings);
+// `part` chooses the part drawn and its depth (see zrchart::chartPart);
+// rows beyond the step's last throw AskError saying how many it has.
+std::string stepDiagramDot(long stepID, bool labelFindings,
+                           const zrchart::ChartPartChoice& part = {});
 
 // The same chart rendered by Graphviz's library in `format` ("svg", "png"),
 // or refused, as zrask::renderChart does: false with the reason in `error`.
 // Throws AskError when the rows cannot be read.
 bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
-                 std::string& error);
+                 std::string& error, const zrchart::ChartPartChoice& part = {});
 
 // The same chart drawn as SVG on the library's own layout (see
 // zrchart::diagramSvg), whatever its size. Throws AskError when the rows
 // cannot be read.
-std::string stepSvg(long stepID, bool labelFindings);
+std::string stepSvg(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part = {});
 
 // The tree in its one-line notation.
 std::string chartTreeAnswer(long step);

@@ -104,6 +104,8 @@ class DotWriter {
         std::string attributes = "label=\"" + label + "\"";
         if (node.kind == NodeKind::UnitProcedure) {
             attributes += ", shape=box3d";
+        } else if (isCollapsed(m_options.collapsed, index)) {
+            attributes += ", peripheries=2";
         } else if (node.kind == NodeKind::PlainRow) {
             attributes += ", shape=note, color=gray50, fontcolor=gray40";
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chart/RecipeTree.h"
 #include "foundation/Array.h"
@@ -24,6 +25,9 @@ struct DiagramOptions {
     /// reader would count them) are drawn dashed and grey, with the codes in
     /// their tooltip; with this set, their label shows the codes too.
     bool labelFindings = false;
+    /// Plain rows that stand for blocks drawn as one box (ChartPart's
+    /// `collapsed`, in ascending order): drawn as boxes with a double border.
+    std::vector<int> collapsed;
 };
 
 /// Writes the tree as a Graphviz DOT graph, drawn as process charts are

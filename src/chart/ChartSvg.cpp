@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "chart/ChartSvg.h"
 
+#include <charconv>
+#include <iterator>
+#include <vector>
+
 #include "chart/ChartLayout.h"
 #include "chart/DiagramText.h"
 
@@ -35,17 +39,22 @@ bool xmlCharacter(const std::string& text, size_t at, size_t length) {
            point != 0xFFFF && point <= 0x10FFFF;
 }
 
-// Text shown as labels show it, escaped for XML character data and
-// attribute values; a character that XML does not take shows as "?".
-std::string xmlText(const std::string& text) {
-    const std::string shown = shownText(text);
-    std::string out;
-    out.reserve(shown.size());
-    for (size_t at = 0; at < shown.size();) {
-        const size_t length = utf8Length(shown, at);
-        const char ch = shown[at];
+// Appends the text as labels show it (control bytes as spaces, bytes that
+// are not UTF-8 as "?"), escaped for XML character data and attribute
+// values; a character that XML does not take shows as "?".
+void appendXml(std::string& out, const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = utf8Length(text, at);
+        const char ch = text[at];
+        if (length == 0) {
+            out += '?';
+            ++at;
+            continue;
+        }
         if (length > 1) {
-            xmlCharacter(shown, at, length) ? out.append(shown, at, length) : out.append("?");
+            xmlCharacter(text, at, length) ? out.append(text, at, length) : out.append("?");
+        } else if (static_cast<unsigned char>(ch) < 0x20) {
+            out += ' ';
         } else if (ch == '&') {
             out += "&amp;";
         } else if (ch == '<') {
@@ -61,7 +70,6 @@ std::string xmlText(const std::string& text) {
         }
         at += length;
     }
-    return out;
 }
 
 // The text shown, cut after `characters` characters with an ellipsis.
@@ -77,8 +85,11 @@ std::string cut(const std::string& text, size_t characters) {
     return shown;
 }
 
-std::string number(long value) {
-    return std::to_string(value);
+// Appends the number in decimal.
+void appendNumber(std::string& out, long value) {
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, written.ptr);
 }
 
 class SvgWriter {
@@ -94,13 +105,21 @@ class SvgWriter {
     std::string write() {
         const ChartLayout layout = layoutChart(m_tree);
         writeHead(layout);
-        m_out += "<g stroke=\"black\" stroke-width=\"1\" marker-end=\"url(#" + xmlText(m_arrow) +
-                 ")\">\n";
+        put("<g stroke=\"black\" stroke-width=\"1\" marker-end=\"url(#");
+        putXml(m_arrow);
+        put(")\">\n");
         for (const LayoutEdge& edge : layout.edges) {
-            m_out += "<line x1=\"" + number(edge.x1) + "\" y1=\"" + number(edge.y1) + "\" x2=\"" +
-                     number(edge.x2) + "\" y2=\"" + number(edge.y2) + "\"/>\n";
+            put("<line x1=\"");
+            putNumber(edge.x1);
+            put("\" y1=\"");
+            putNumber(edge.y1);
+            put("\" x2=\"");
+            putNumber(edge.x2);
+            put("\" y2=\"");
+            putNumber(edge.y2);
+            put("\"/>\n");
         }
-        m_out += "</g>\n";
+        put("</g>\n");
         for (const LayoutBranch& branch : layout.branches) {
             writeCondition(branch);
         }
@@ -110,66 +129,110 @@ class SvgWriter {
         for (const LayoutBox& box : layout.boxes) {
             writeBox(box);
         }
-        m_out += "</svg>\n";
+        put("</svg>\n");
         return std::move(m_out);
     }
 
   private:
     const ChartNode& node(int at) const { return m_tree.node(at); }
 
+    void put(const char* text) { m_out.append(text); }
+    void put(const std::string& text) { m_out.append(text); }
+    void putNumber(long value) { appendNumber(m_out, value); }
+    void putXml(const std::string& text) { appendXml(m_out, text); }
+
     void writeHead(const ChartLayout& layout) {
         const long width = layout.width + 2 * kMargin;
         const long height = layout.height + 2 * kMargin;
-        const std::string id = m_options.id.empty() ? "" : " id=\"" + xmlText(m_options.id) + "\"";
-        m_out =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\"" +
-            id + " width=\"" + number(width) + "\" height=\"" + number(height) + "\" viewBox=\"" +
-            number(-kMargin) + " " + number(-kMargin) + " " + number(width) + " " + number(height) +
-            "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"12\">\n"
-            "<title>" +
-            xmlText(m_options.title) + "</title>\n<defs><marker id=\"" + xmlText(m_arrow) +
-            "\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"6\" "
+        put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\"");
+        if (!m_options.id.empty()) {
+            put(" id=\"");
+            putXml(m_options.id);
+            put("\"");
+        }
+        put(" width=\"");
+        putNumber(width);
+        put("\" height=\"");
+        putNumber(height);
+        put("\" viewBox=\"");
+        putNumber(-kMargin);
+        put(" ");
+        putNumber(-kMargin);
+        put(" ");
+        putNumber(width);
+        put(" ");
+        putNumber(height);
+        put("\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"12\">\n<title>");
+        putXml(m_options.title);
+        put("</title>\n<defs><marker id=\"");
+        putXml(m_arrow);
+        put("\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"6\" "
             "markerHeight=\"6\" orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\"/></marker>"
-            "</defs>\n";
+            "</defs>\n");
     }
 
-    static std::string rect(const LayoutRect& rect, const std::string& attributes) {
-        return "<rect x=\"" + number(rect.x) + "\" y=\"" + number(rect.y) + "\" width=\"" +
-               number(rect.width) + "\" height=\"" + number(rect.height) + "\" " + attributes +
-               "/>";
+    void putRect(const LayoutRect& rect, const std::string& attributes) {
+        put("<rect x=\"");
+        putNumber(rect.x);
+        put("\" y=\"");
+        putNumber(rect.y);
+        put("\" width=\"");
+        putNumber(rect.width);
+        put("\" height=\"");
+        putNumber(rect.height);
+        put("\" ");
+        put(attributes);
+        put("/>");
     }
 
-    static std::string text(long x, long y, const std::string& anchor, const std::string& shown,
-                            const std::string& attributes = "") {
-        return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor +
-               "\"" + attributes + ">" + xmlText(shown) + "</text>";
+    void putText(long x, long y, const char* anchor, const std::string& shown,
+                 const std::string& attributes = "") {
+        put("<text x=\"");
+        putNumber(x);
+        put("\" y=\"");
+        putNumber(y);
+        put("\" text-anchor=\"");
+        put(anchor);
+        put("\"");
+        put(attributes);
+        put(">");
+        putXml(shown);
+        put("</text>");
     }
 
     // The opening of a drawn part's group, with the part's ID.
-    std::string group(const char* kind) {
-        return std::string("<g class=\"") + kind + "\" id=\"" + xmlText(m_prefix) + "node" +
-               std::to_string(++m_parts) + "\">";
+    void putGroup(const char* kind) {
+        put("<g class=\"");
+        put(kind);
+        put("\" id=\"");
+        putXml(m_prefix);
+        put("node");
+        putNumber(++m_parts);
+        put("\">");
     }
 
-    static std::string title(const std::string& tooltip) {
-        return "<title>" + xmlText(tooltip) + "</title>";
+    void putTitle(const std::string& tooltip) {
+        put("<title>");
+        putXml(tooltip);
+        put("</title>");
     }
 
     // The branch's condition: its "Series" row's description, or for an Or
     // block's first branch, the "Start Or" row's.
-    std::string conditionOf(int branch) const {
+    const std::string& conditionOf(int branch) const {
+        static const std::string kNone;
         const ChartNode& held = node(branch);
         if (!held.description.empty() || held.parent < 0) {
             return held.description;
         }
         const ChartNode& block = node(held.parent);
         const bool first = block.firstChild == branch;
-        return block.kind == NodeKind::OrBlock && first ? block.description : std::string();
+        return block.kind == NodeKind::OrBlock && first ? block.description : kNone;
     }
 
     void writeCondition(const LayoutBranch& branch) {
-        const std::string condition = conditionOf(branch.node);
+        const std::string& condition = conditionOf(branch.node);
         if (condition.empty()) {
             return;
         }
@@ -177,24 +240,25 @@ class SvgWriter {
         const long room = (branch.rect.x + branch.rect.width - x) / kConditionCharacterWidth;
         const long y = branch.rect.y - Grid::kForkRow + Grid::kForkBarTop + 2 * Grid::kBarLine +
                        Grid::kBarGap + 13;
-        m_out += "<g class=\"condition\">" + title(condition) +
-                 text(x, y, "start", cut(condition, static_cast<size_t>(room)),
-                      " font-size=\"11\" font-style=\"italic\" fill=\"#333333\"") +
-                 "</g>\n";
+        put("<g class=\"condition\">");
+        putTitle(condition);
+        putText(x, y, "start", cut(condition, static_cast<size_t>(room)),
+                " font-size=\"11\" font-style=\"italic\" fill=\"#333333\"");
+        put("</g>\n");
     }
 
     void writeBar(const LayoutBar& bar) {
         const ChartNode& block = node(bar.node);
         const RowMark* mark = markOf(m_marks, block);
-        const std::string fill = mark != nullptr ? "fill=\"#999999\"" : "fill=\"black\"";
-        const std::string tooltip =
-            bar.join ? joinTooltip(block) : rowTooltip(m_marks, block, block.type);
+        const std::string& fill = mark != nullptr ? m_greyFill : m_blackFill;
         LayoutRect line = bar.rect;
         line.height = Grid::kBarLine;
-        m_out += group(bar.join ? "join" : "fork") + title(tooltip) + rect(line, fill);
+        putGroup(bar.join ? "join" : "fork");
+        putTitle(bar.join ? joinTooltip(block) : rowTooltip(m_marks, block, block.type));
+        putRect(line, fill);
         if (block.kind == NodeKind::ParallelBlock) {
             line.y += Grid::kBarLine + Grid::kBarGap;
-            m_out += rect(line, fill);
+            putRect(line, fill);
         }
         if (!bar.join) {
             std::string label =
@@ -202,9 +266,9 @@ class SvgWriter {
             if (mark != nullptr && m_options.labelFindings) {
                 label += " [" + mark->codes + "]";
             }
-            m_out += text(bar.rect.x + bar.rect.width - 4, bar.rect.y - 4, "end", label);
+            putText(bar.rect.x + bar.rect.width - 4, bar.rect.y - 4, "end", label);
         }
-        m_out += "</g>\n";
+        put("</g>\n");
     }
 
     // The tooltip of a box: as diagramDot's, and the whole description,
@@ -217,9 +281,10 @@ class SvgWriter {
     void writeBox(const LayoutBox& box) {
         const ChartNode& item = node(box.node);
         const RowMark* mark = markOf(m_marks, item);
+        const bool collapsed = isCollapsed(m_options.collapsed, box.node);
         std::string stroke = "stroke=\"black\"";
         std::string ink;
-        if (item.kind == NodeKind::PlainRow) {
+        if (item.kind == NodeKind::PlainRow && !collapsed) {
             stroke = "stroke=\"#7f7f7f\"";
             ink = " fill=\"#666666\"";
         }
@@ -228,7 +293,9 @@ class SvgWriter {
             ink = " fill=\"#737373\"";
         }
         const LayoutRect& r = box.rect;
-        m_out += group("box") + title(boxTooltip(item)) + shape(item, r, stroke);
+        putGroup(collapsed ? "collapsed" : "box");
+        putTitle(boxTooltip(item));
+        collapsed ? putCollapsedShape(r, stroke) : putShape(item, r, stroke);
         std::vector<std::string> lines = {cut(boxTitle(item), kBoxCharacters)};
         if (!item.description.empty()) {
             lines.push_back(cut(item.description, kBoxCharacters));
@@ -239,29 +306,49 @@ class SvgWriter {
         const long lineHeight = 15;
         long y = r.y + (r.height - lineHeight * static_cast<long>(lines.size())) / 2 + 11;
         for (const std::string& line : lines) {
-            m_out += text(r.x + r.width / 2, y, "middle", line, ink);
+            putText(r.x + r.width / 2, y, "middle", line, ink);
             y += lineHeight;
         }
-        m_out += "</g>\n";
+        put("</g>\n");
     }
 
     // A rounded box; a unit procedure's raised, a plain row's a note with a
     // folded corner. The box's own rectangle comes last of its rectangles.
-    static std::string shape(const ChartNode& item, const LayoutRect& r,
-                             const std::string& stroke) {
+    void putShape(const ChartNode& item, const LayoutRect& r, const std::string& stroke) {
         if (item.kind == NodeKind::PlainRow) {
             const long fold = 8;
             const long right = r.x + r.width;
-            return rect(r, "fill=\"white\" " + stroke) + "<path d=\"M" + number(right - fold) +
-                   "," + number(r.y) + " V" + number(r.y + fold) + " H" + number(right) +
-                   "\" fill=\"none\" " + stroke + "/>";
+            putRect(r, "fill=\"white\" " + stroke);
+            put("<path d=\"M");
+            putNumber(right - fold);
+            put(",");
+            putNumber(r.y);
+            put(" V");
+            putNumber(r.y + fold);
+            put(" H");
+            putNumber(right);
+            put("\" fill=\"none\" ");
+            put(stroke);
+            put("/>");
+            return;
         }
         if (item.kind == NodeKind::UnitProcedure) {
             const long raise = 4;
             const LayoutRect back{r.x + raise, r.y + raise, r.width, r.height};
-            return rect(back, "fill=\"white\" " + stroke) + rect(r, "fill=\"white\" " + stroke);
+            putRect(back, "fill=\"white\" " + stroke);
+            putRect(r, "fill=\"white\" " + stroke);
+            return;
         }
-        return rect(r, "rx=\"6\" fill=\"white\" " + stroke);
+        putRect(r, "rx=\"6\" fill=\"white\" " + stroke);
+    }
+
+    // A block drawn as one box: a box inside a box. The outer rectangle
+    // comes first.
+    void putCollapsedShape(const LayoutRect& r, const std::string& stroke) {
+        const long inset = 3;
+        const LayoutRect inner{r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
+        putRect(r, "fill=\"white\" " + stroke);
+        putRect(inner, "fill=\"none\" " + stroke);
     }
 
     const RecipeTree& m_tree;
@@ -271,6 +358,8 @@ class SvgWriter {
     // several pictures can share one page.
     std::string m_prefix;
     std::string m_arrow;
+    const std::string m_blackFill = "fill=\"black\"";
+    const std::string m_greyFill = "fill=\"#999999\"";
     int m_parts = 0;
     std::string m_out;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "chart/DiagramText.h"
 
+#include <algorithm>
+
 #include "chart/RowTypes.h"
 #include "recipe/RowKind.h"
 
@@ -66,6 +68,10 @@ RowMarks errorMarks(const Array<CRowFinding>& findings) {
 const RowMark* markOf(const RowMarks& marks, const ChartNode& node) {
     const auto found = marks.find(node.row);
     return node.row > 0 && found != marks.end() ? &found->second : nullptr;
+}
+
+bool isCollapsed(const std::vector<int>& collapsed, int node) {
+    return std::binary_search(collapsed.begin(), collapsed.end(), node);
 }
 
 std::string boxTitle(const ChartNode& node) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "chart/ChartNode.h"
 #include "foundation/Array.h"
@@ -38,6 +39,9 @@ RowMarks errorMarks(const Array<CRowFinding>& findings);
 
 // The mark of the node's row, or nullptr when its row has none.
 const RowMark* markOf(const RowMarks& marks, const ChartNode& node);
+
+// Whether the node stands for a block drawn as one box.
+bool isCollapsed(const std::vector<int>& collapsed, int node);
 
 // The first line of a box: an item's usual type or a plain row's type as
 // written, with the ID.

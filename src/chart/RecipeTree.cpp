@@ -144,6 +144,22 @@ int RecipeTree::addPlainRow(int branch, const std::string& type, long id) {
     return size() - 1;
 }
 
+int RecipeTree::addCopy(int parent, const ChartNode& node) {
+    if (parent < 0 || parent >= size() ||
+        isBlock(this->node(parent).kind) != (node.kind == NodeKind::Branch) ||
+        !(isBlock(this->node(parent).kind) || this->node(parent).kind == NodeKind::Branch)) {
+        return -1;
+    }
+    ChartNode& copy = append(parent, node.kind);
+    copy.type = node.type;
+    copy.id = node.id;
+    copy.description = node.description;
+    copy.row = node.row;
+    copy.endRow = node.endRow;
+    copy.endID = node.endID;
+    return size() - 1;
+}
+
 std::vector<int> RecipeTree::children(int index) const {
     std::vector<int> result;
     result.reserve(static_cast<size_t>(node(index).childCount));

@@ -100,6 +100,13 @@ class ZRSHARED_API RecipeTree {
     /// Returns its index, or -1 when `branch` is not a branch.
     int addPlainRow(int branch, const std::string& type, long id);
 
+    /// Adds a copy of the node's own fields (its kind, type, ID, description
+    /// and rows; not its links) at the end of what `parent` holds. Returns
+    /// the new node's index, or -1, adding nothing, when `parent` cannot hold
+    /// a node of that kind (a branch holds all but branches, a block only
+    /// branches).
+    int addCopy(int parent, const ChartNode& node);
+
     /// The rows that say this tree, in text order, none hidden: each block
     /// opened by its row and closed by its own "End Parallel" or "End Or",
     /// each branch of a parallel block opened by "Series", each branch of an

@@ -413,6 +413,145 @@ TEST(ChartLayoutTest, LaysOutAndDrawsDeepAndWideChartsOnASmallStack) {
     }
 }
 
+// The items a tree holds, and the blocks nested deepest in it.
+struct TreeCounts {
+    long items = 0;
+    int depth = 0;
+};
+
+TreeCounts countsOf(const RecipeTree& tree) {
+    TreeCounts counts;
+    for (int at = 0; at < tree.size(); ++at) {
+        counts.items += zrchart::isItem(tree.node(at).kind) ? 1 : 0;
+        if (zrchart::isBlock(tree.node(at).kind)) {
+            counts.depth = std::max(counts.depth, tree.blockDepth(at) + 1);
+        }
+    }
+    return counts;
+}
+
+// The items that the collapsed boxes of a part say they hold.
+long collapsedItems(const zrchart::ChartPart& part) {
+    long items = 0;
+    for (const int box : part.collapsed) {
+        const zrchart::ChartNode& node = part.tree.node(box);
+        EXPECT_EQ(node.kind, NodeKind::PlainRow);
+        EXPECT_TRUE(node.type == "Parallel" || node.type == "Or") << node.type;
+        items += std::stol(node.description);
+    }
+    return items;
+}
+
+// Whole trees drawn to each depth: the part lays out soundly, no block is
+// nested deeper than asked, and the items drawn and those the collapsed
+// boxes count are the tree's items.
+TEST(ChartPartTest, EveryDepthKeepsEveryItemDrawnOrCounted) {
+    std::mt19937 random(20270106);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bytes(2 * std::uniform_int_distribution<size_t>(0, 120)(random));
+        for (uint8_t& byte : bytes) {
+            byte = static_cast<uint8_t>(random());
+        }
+        const RecipeTree tree =
+            RecipeTree::fromRows(zrfuzz::rowsFromBytes(bytes.data(), bytes.size(), 120, 12));
+        SCOPED_TRACE(zrchart::treeNotation(tree));
+        const TreeCounts whole = countsOf(tree);
+        for (int depth = 0; depth <= whole.depth + 1; ++depth) {
+            const zrchart::ChartPart part = zrchart::chartPart(tree, {depth, 0, 0});
+            const TreeCounts drawn = countsOf(part.tree);
+            ASSERT_EQ(layoutProblem(part.tree, zrchart::layoutChart(part.tree)), "");
+            EXPECT_LE(drawn.depth, depth);
+            EXPECT_EQ(drawn.items + collapsedItems(part), whole.items);
+            EXPECT_EQ(part.collapsed.empty(), depth >= whole.depth);
+        }
+        const int readable = zrchart::readableDepth(tree, 20);
+        const zrchart::ChartPart part = zrchart::chartPart(tree, {readable, 0, 0});
+        if (readable > 0) {
+            EXPECT_LE(part.tree.size() - 1, 2 * 20 + 1) << "boxes, blocks and their branches";
+        }
+    }
+}
+
+// Row ranges of the worked examples: the part holds a node for every row of
+// the range that the tree has a node for, and nothing from beyond the
+// smallest subtree or run of siblings around them.
+TEST(ChartPartTest, RowsDrawTheSmallestSubtreeOrRunOfSiblingsThatHoldsThem) {
+    const RecipeTree tree = RecipeTree::fromRows(zrtest::rowsFromNotation(
+        "Operation 1, Start Parallel 7, Series, Operation 2, Start Or 8, Operation 3, Series, "
+        "Operation 4, End Or, Series, Operation 5, Operation 6 (hidden), End Parallel, "
+        "Operation 9"));
+    // Rows: 1 Operation 1, 2 Start Parallel 7, 3 Series, 4 Operation 2,
+    // 5 Start Or 8, 6 Operation 3, 7 Series, 8 Operation 4, 9 End Or,
+    // 10 Series, 11 Operation 5, 12 Operation 6 (hidden), 13 End Parallel,
+    // 14 Operation 9.
+    const struct {
+        int first, last;
+        const char* notation;
+    } cases[] = {
+        {1, 14, ""},
+        {1, 1, "[Operation 1]"},
+        {4, 4, "[Operation 2]"},
+        {4, 6, "[Operation 2, Or 8 {[Operation 3], [Operation 4]}]"},
+        {6, 8, "[Or 8 {[Operation 3], [Operation 4]}]"},
+        {7, 8, "[Operation 4]"},
+        {3, 9, "[Operation 2, Or 8 {[Operation 3], [Operation 4]}]"},
+        {3, 3, "[Operation 2, Or 8 {[Operation 3], [Operation 4]}]"},
+        {4, 11, "[Parallel 7 {[Operation 2, Or 8 {[Operation 3], [Operation 4]}], [Operation 5]}]"},
+        {11, 12, "[Operation 5]"},
+        {12, 12, "[]"},
+        {13, 14,
+         "[Parallel 7 {[Operation 2, Or 8 {[Operation 3], [Operation 4]}], [Operation 5]}, "
+         "Operation 9]"},
+    };
+    for (const auto& range : cases) {
+        SCOPED_TRACE(std::to_string(range.first) + "-" + std::to_string(range.last));
+        const zrchart::ChartPart part = zrchart::chartPart(tree, {-1, range.first, range.last});
+        const std::string expected =
+            *range.notation == '\0' ? zrchart::treeNotation(tree) : range.notation;
+        EXPECT_EQ(zrchart::treeNotation(part.tree), expected);
+        EXPECT_EQ(layoutProblem(part.tree, zrchart::layoutChart(part.tree)), "");
+    }
+    EXPECT_EQ(zrchart::treeNotation(zrchart::chartPart(tree, {0, 4, 11}).tree), "[\"Parallel\" 7]");
+}
+
+struct DeepPart {
+    RecipeTree tree;
+    zrchart::ChartPart part;
+    int readable = 0;
+    size_t svgLength = 0;
+};
+
+void* cutAndDraw(void* argument) {
+    auto* deep = static_cast<DeepPart*>(argument);
+    deep->readable = zrchart::readableDepth(deep->tree, 1000);
+    deep->part = zrchart::chartPart(deep->tree, {3, 2001, 400001});
+    zrchart::DiagramOptions options;
+    options.collapsed = deep->part.collapsed;
+    deep->svgLength = zrchart::diagramSvg(deep->part.tree, {}, options).size();
+    return nullptr;
+}
+
+// A part of a chart 100,000 deep, cut 3 deep, on a 256 KiB stack: from the
+// 500th level's block down to the innermost operation.
+TEST(ChartPartTest, CutsAChart100000DeepOnASmallStack) {
+    DeepPart deep{RecipeTree::fromRows(nestedRows(100000)), {}, 0, 0};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, size_t{256} * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, cutAndDraw, &deep), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(deep.readable, 499);
+    EXPECT_EQ(countsOf(deep.part.tree).depth, 3);
+    ASSERT_EQ(deep.part.collapsed.size(), 1u);
+    const zrchart::ChartNode& box = deep.part.tree.node(deep.part.collapsed[0]);
+    EXPECT_EQ(box.id, 1503);
+    EXPECT_EQ(box.description, "99498 items, 99496 blocks");
+    EXPECT_EQ(layoutProblem(deep.part.tree, zrchart::layoutChart(deep.part.tree)), "");
+    EXPECT_GT(deep.svgLength, 0u);
+}
+
 // Hostile text in types, descriptions, the title and the ID (quotes, markup,
 // control bytes, bytes that are not UTF-8, surrogates and U+FFFE written in
 // UTF-8), with lint's findings marked: the SVG is well-formed XML whatever

@@ -308,14 +308,20 @@ struct SvgPicture {
     struct Line {
         long x1, y1, x2, y2;
     };
-    std::vector<Rect> boxes;  // each box's own rectangle
+    std::vector<Rect> boxes;  // each box's own rectangle (a collapsed block's outer one)
     std::vector<Rect> bars;   // each fork's and join's outer line
     std::vector<Line> lines;
+    // Beside each box: its tooltip, and whether it is a block drawn as one.
+    std::vector<std::string> boxTitles;
+    std::vector<bool> collapsed;
+    // Beside each bar: how far below its top its edges leave or arrive.
+    std::vector<long> barHeights;
 };
 
 SvgPicture readSvg(const std::string& svg) {
     SvgPicture picture;
-    const std::regex group("<g class=\"(box|fork|join)\"[^>]*>(.*)</g>");
+    const std::regex group(
+        "<g class=\"(box|collapsed|fork|join)\"[^>]*><title>([^<]*)</title>(.*)</g>");
     const std::regex rect("<rect x=\"(-?\\d+)\" y=\"(-?\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"");
     const std::regex line("<line x1=\"(\\d+)\" y1=\"(\\d+)\" x2=\"(\\d+)\" y2=\"(\\d+)\"/>");
     size_t start = 0;
@@ -331,9 +337,10 @@ SvgPicture readSvg(const std::string& svg) {
         if (!std::regex_search(text, match, group)) {
             continue;
         }
-        const bool box = match[1] == "box";
+        const bool collapsed = match[1] == "collapsed";
+        const bool box = match[1] == "box" || collapsed;
         std::vector<SvgPicture::Rect> rects;
-        const std::string inner = match[2];
+        const std::string inner = match[3];
         for (std::sregex_iterator at(inner.begin(), inner.end(), rect), none; at != none; ++at) {
             rects.push_back({std::stol((*at)[1]), std::stol((*at)[2]), std::stol((*at)[3]),
                              std::stol((*at)[4])});
@@ -341,8 +348,16 @@ SvgPicture readSvg(const std::string& svg) {
         if (rects.empty()) {
             continue;
         }
-        // A box's own rectangle comes last; a bar's outer line first.
-        (box ? picture.boxes : picture.bars).push_back(box ? rects.back() : rects.front());
+        // A box's own rectangle comes last, a collapsed block's outer one
+        // first; a bar's outer line first.
+        if (box) {
+            picture.boxes.push_back(collapsed ? rects.front() : rects.back());
+            picture.boxTitles.push_back(match[2]);
+            picture.collapsed.push_back(collapsed);
+        } else {
+            picture.bars.push_back(rects.front());
+            picture.barHeights.push_back(rects.back().y + rects.back().height - rects.front().y);
+        }
     }
     return picture;
 }
@@ -521,6 +536,175 @@ TEST_F(ChartDiagram, DrawsPicturesOnTheOwnLayoutUnlessGraphvizIsAskedFor) {
     zrtest::expectUsageError(tool({"diagram", "4", "--layout", "neato"}), "--layout");
 }
 
+// What a box of the picture names, from its tooltip: "Operation 3", or for a
+// block drawn as one box "Parallel 200: 1 item, 0 blocks".
+std::string boxName(const SvgPicture& picture, size_t box) {
+    const std::string& title = picture.boxTitles[box];
+    const std::string name = title.substr(0, title.find(" (row"));
+    const size_t holds = title.find(" \u2014 ");
+    return picture.collapsed[box] ? name + ": " + title.substr(holds + 5) : name;
+}
+
+// Whether each block's bars span exactly its branches: an edge leaves the
+// fork for each branch, the first in the middle of the bar's left column,
+// each meets the join, and the bar ends at the right of the last column
+// that anything between the bars stands in.
+std::string barSpanProblem(const SvgPicture& picture) {
+    const long inset = 6;
+    const long column = 180;
+    for (size_t at = 0; at + 1 < picture.bars.size(); at += 2) {
+        const SvgPicture::Rect& fork = picture.bars[at];
+        const SvgPicture::Rect& join = picture.bars[at + 1];
+        const long left = fork.x - inset;
+        const long right = fork.x + fork.width + inset;
+        auto across = [&](long x) { return x > left && x < right; };
+        std::vector<long> leaving;
+        std::vector<long> arriving;
+        for (const auto& line : picture.lines) {
+            if (line.y1 == fork.y + picture.barHeights[at] && across(line.x1)) {
+                leaving.push_back(line.x1);
+            }
+            if (line.y2 == join.y && across(line.x2)) {
+                arriving.push_back(line.x2);
+            }
+        }
+        std::sort(leaving.begin(), leaving.end());
+        std::sort(arriving.begin(), arriving.end());
+        long reach = leaving.empty() ? left : leaving.back() + column / 2;
+        auto within = [&](const SvgPicture::Rect& r) {
+            return r.y > fork.y && r.y < join.y && across(r.x);
+        };
+        for (const auto& box : picture.boxes) {
+            reach = within(box) ? std::max(reach, box.x - (column - 150) / 2 + column) : reach;
+        }
+        for (const auto& bar : picture.bars) {
+            reach = within(bar) ? std::max(reach, bar.x + bar.width + inset) : reach;
+        }
+        if (leaving.empty() || leaving != arriving || leaving.front() != left + column / 2 ||
+            reach != right) {
+            return "the bars at " + std::to_string(fork.x) + "," + std::to_string(fork.y) +
+                   " do not span exactly their branches";
+        }
+    }
+    return "";
+}
+
+// Parts of step 4 and their depths, read back from the SVG: nothing drawn
+// over anything else, every edge straight from part to part, each bar
+// across exactly its branches, every item outside the blocks drawn as one
+// box drawn once, and each of those blocks a box that counts what it holds.
+TEST_F(ChartDiagram, DrawsThePartAndTheDepthAsked) {
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> boxes;
+        size_t blocks;
+    } cases[] = {
+        {{},
+         {"Unit Procedure 7", "Operation 1", "Operation 2", "Operation 3", "Operation 4",
+          "Operation 5", "Comment 8"},
+         3},
+        {{"--depth", "0"}, {"Unit Procedure 7", "Parallel 100: 5 items, 2 blocks", "Comment 8"}, 0},
+        {{"--depth", "1"},
+         {"Unit Procedure 7", "Operation 1", "Parallel 200: 1 item, 0 blocks", "Operation 3",
+          "Or 300: 2 items, 0 blocks", "Comment 8"},
+         1},
+        {{"--depth", "2"},
+         {"Unit Procedure 7", "Operation 1", "Operation 2", "Operation 3", "Operation 4",
+          "Operation 5", "Comment 8"},
+         3},
+        // The first branch of block 100, a run of three parts.
+        {{"--rows", "4-10"}, {"Operation 1", "Operation 2", "Operation 3"}, 1},
+        {{"--rows", "4-10", "--depth", "0"},
+         {"Operation 1", "Parallel 200: 1 item, 0 blocks", "Operation 3"},
+         0},
+        {{"--rows", "7-7"}, {"Operation 2"}, 0},
+        // The Or block from its opening row to its closing one; its second
+        // branch from its "Series" row.
+        {{"--rows", "12-17"}, {"Operation 4", "Operation 5"}, 1},
+        {{"--rows", "14-14"}, {"Operation 5"}, 0},
+        // Rows in two branches of block 100: the block whole, its own
+        // blocks at depth 2.
+        {{"--rows", "6-15", "--depth", "1"},
+         {"Operation 1", "Parallel 200: 1 item, 0 blocks", "Operation 3",
+          "Or 300: 2 items, 0 blocks"},
+         1},
+        {{"--rows", "1-19", "--depth", "1"},
+         {"Unit Procedure 7", "Operation 1", "Parallel 200: 1 item, 0 blocks", "Operation 3",
+          "Or 300: 2 items, 0 blocks", "Comment 8"},
+         1},
+        {{"--rows", "19-19"}, {"Comment 8"}, 0},
+    };
+    for (const auto& part : cases) {
+        std::vector<std::string> words = {"diagram", "4", "--format", "svg"};
+        words.insert(words.end(), part.options.begin(), part.options.end());
+        std::string trace;
+        for (const std::string& word : part.options) {
+            trace += word + " ";
+        }
+        SCOPED_TRACE(trace);
+        const ToolRun svg = tool(words);
+        ASSERT_EQ(svg.status, 0) << svg.err;
+        const SvgPicture picture = readSvg(svg.out);
+        EXPECT_EQ(pictureProblem(picture), "") << svg.out;
+        EXPECT_EQ(barSpanProblem(picture), "") << svg.out;
+        std::vector<std::string> names;
+        for (size_t box = 0; box < picture.boxes.size(); ++box) {
+            names.push_back(boxName(picture, box));
+        }
+        std::vector<std::string> expected = part.boxes;
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(picture.bars.size(), 2 * part.blocks);
+    }
+}
+
+// The DOT text and the PNG picture draw the same part, the collapsed block
+// with a double border.
+TEST_F(ChartDiagram, DotTextAndPngDrawThePartAndTheDepthToo) {
+    const ToolRun dot = tool({"diagram", "4", "--rows", "2-18", "--depth", "1"});
+    ASSERT_EQ(dot.status, 0) << dot.err;
+    EXPECT_NE(dot.out.find("[label=\"Parallel 200\\n1 item, 0 blocks\", peripheries=2, "
+                           "tooltip=\"Parallel 200 (row 5)\"];"),
+              std::string::npos)
+        << dot.out;
+    EXPECT_EQ(countOf(dot.out, "peripheries=2"), 2u);
+    EXPECT_EQ(countOf(dot.out, "_fork [shape=plain"), 1u);
+    EXPECT_EQ(dot.out.find("Unit Procedure 7"), std::string::npos);
+    const std::string png = m_folder.file("part.png");
+    ASSERT_EQ(tool({"diagram", "4", "--depth", "0", "-o", png}).status, 0);
+    EXPECT_EQ(zrtest::readFile(png).substr(1, 3), "PNG");
+}
+
+TEST_F(ChartDiagram, RefusesRowsAndDepthsThatNameNoPart) {
+    const struct {
+        std::vector<std::string> options;
+        const char* message;
+    } errors[] = {
+        {{"--rows", "9-4"}, "diagram: --rows 9-4: the first row, 9, comes after the last, 4"},
+        {{"--rows", "0-4"},
+         "diagram: --rows \"0-4\" is not FIRST-LAST: two row positions from "
+         "1, as rows --numbers prints them, such as 4-20"},
+        {{"--rows", "x-4"}, "diagram: --rows \"x-4\" is not FIRST-LAST"},
+        {{"--rows", "4-"}, "diagram: --rows \"4-\" is not FIRST-LAST"},
+        {{"--rows", "4-5-6"}, "diagram: --rows \"4-5-6\" is not FIRST-LAST"},
+        {{"--rows", "+4-5"}, "diagram: --rows \"+4-5\" is not FIRST-LAST"},
+        {{"--rows", "4-99999999999"}, "diagram: --rows \"4-99999999999\" is not FIRST-LAST"},
+        {{"--rows", "5-20"}, "diagram: rows 5-20 lie beyond step 4, which has 19 rows"},
+        {{"--rows", "20-20", "--format", "svg"},
+         "diagram: rows 20-20 lie beyond step 4, which has 19 rows"},
+        {{"--depth", "x"}, "diagram: --depth \"x\" is not a depth: a whole number from 0"},
+        {{"--depth", "-1"}, "diagram: --depth \"-1\" is not a depth: a whole number from 0"},
+        {{"--depth", "1.5"}, "diagram: --depth \"1.5\" is not a depth"},
+    };
+    for (const auto& error : errors) {
+        SCOPED_TRACE(error.message);
+        std::vector<std::string> words = {"diagram", "4"};
+        words.insert(words.end(), error.options.begin(), error.options.end());
+        zrtest::expectUsageError(tool(words), error.message);
+    }
+}
+
 // The own layout has no bounds: 100,000 blocks deep, or 100,000 branches
 // side by side, draw on a small stack.
 TEST_F(ChartCommands, OwnLayoutDrawsDeepAndWideChartsOnASmallStack) {
@@ -634,6 +818,26 @@ TEST(SamplePictures, EachStepOfTheSampleDrawsItsKeptSvg) {
         kept += entry.path().extension() == ".svg" ? 1 : 0;
     }
     EXPECT_EQ(kept, drawn) << "a picture of each step, and of no other";
+}
+
+// A part of the deep chart, and its depth, draw on a small stack too: rows
+// from the 500th level's opening row to its innermost operation, drawn 3
+// deep.
+TEST_F(ChartCommands, PartsOfADeepChartDrawOnASmallStack) {
+    m_model.setRows(9, nestedRows(100000));
+    const std::string command = "ulimit -s 256 && exec '" + std::string(ZRSHARED_TOOL_PATH) +
+                                "' --model '" + m_model.path() +
+                                "' diagram 9 --format svg --depth 3 --rows 1997-400001";
+    const ToolRun run = runTool({"-c", command}, "", {}, "", "/bin/sh");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(countOf(run.out, "<g class=\"fork\""), 3u);
+    EXPECT_EQ(countOf(run.out, "<g class=\"collapsed\""), 1u);
+    // Its tooltip: the block, its row, lint's finding at it, what it holds.
+    const std::regex collapsed(
+        "<title>Parallel 1502 \\(row 2009\\): block-replaced: [^<]* "
+        "\u2014 99499 items, 99497 blocks</title>");
+    EXPECT_TRUE(std::regex_search(run.out, collapsed));
+    EXPECT_EQ(countOf(run.out, "<g class=\"box\""), 3u);
 }
 
 }  // namespace

@@ -177,6 +177,68 @@ TEST_F(ReportCommand, RefusesAChartBeyondTheBoundsOfThePicturesAndWritesNothing)
     EXPECT_NE(access(m_page.c_str(), F_OK), 0) << "no page";
 }
 
+// A step above 2,000 rows: blocks nested 30 deep after an operation each,
+// the innermost holding 2,000 operations.
+std::vector<zrdataio::StoredRow> bigStepRows() {
+    std::vector<zrdataio::StoredRow> rows;
+    for (int level = 0; level < 30; ++level) {
+        rows.push_back({"Operation", 9000 + level, false});
+        rows.push_back({"Start Parallel", 100 + level, false});
+        rows.push_back({"Series", -1, false});
+    }
+    for (int item = 1; item <= 2000; ++item) {
+        rows.push_back({"Operation", item, false});
+    }
+    return rows;
+}
+
+// The page draws the big step 29 deep, the innermost block one box, with a
+// note that links the whole chart, written beside the page; the small step
+// as before, without a note.
+TEST_F(ReportCommand, DrawsABigStepCollapsedAndItsWholeChartBesideThePage) {
+    m_model.setRows(3, bigStepRows());
+    const std::string whole = m_folder.file("report-step-3.svg");
+    const ToolRun run = tool({"report", "1", "3", "--output", m_page});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote the whole chart of a step too big for the page to " + whole +
+                           "\nwrote the report of 2 steps to " + m_page + "\n");
+    const std::string page = zrtest::readFile(m_page);
+    EXPECT_EQ(countOf(page, "<p class=\"note\">"), 1u);
+    EXPECT_NE(page.find("<p class=\"note\">Step 3 has 2090 rows, more than 2000: the chart draws "
+                        "each block nested deeper than 29 as one box with a double border that "
+                        "counts what it holds (1 box). The whole chart: <a "
+                        "href=\"report-step-3.svg\">report-step-3.svg</a>.</p>"),
+              std::string::npos);
+    EXPECT_EQ(countOf(page, "<g class=\"collapsed\""), 1u);
+    // The box's tooltip: the block, lint's finding at its row, what it holds.
+    EXPECT_TRUE(std::regex_search(
+        page, std::regex("<title>Parallel 129 \\(row 89\\): unclosed-block: [^<]* \u2014 2000 "
+                         "items, 0 blocks</title>")));
+    EXPECT_EQ(countOf(page, "<g class=\"fork\""), 29u + 2u) << "step 1 has two blocks";
+    const std::string svg = zrtest::readFile(whole);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(countOf(svg, "<g class=\"fork\""), 30u);
+    EXPECT_EQ(countOf(svg, "<g class=\"box\""), 2030u);
+    EXPECT_EQ(countOf(svg, "<g class=\"collapsed\""), 0u);
+}
+
+// On standard output nothing is written beside the page: the note says how
+// diagram draws the whole chart. Graphviz's layout draws the collapsed
+// picture within its bounds.
+TEST_F(ReportCommand, OnStandardOutputABigStepsNoteNamesTheDiagramCommand) {
+    m_model.setRows(3, bigStepRows());
+    for (const char* layout : {"grid", "graphviz"}) {
+        SCOPED_TRACE(layout);
+        const ToolRun run = tool({"report", "3", "--layout", layout, "--output", "-"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("(1 box). The whole chart: <code>zrshared diagram 3 --format svg "
+                               "-o step-3.svg</code>.</p>"),
+                  std::string::npos);
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_NE(access(m_folder.file("report-step-3.svg").c_str(), F_OK), 0);
+}
+
 TEST_F(ReportCommand, OpensInAHeadlessBrowserWithPictureTablesAndNoConsoleError) {
     if (std::string(ZR_CHROMIUM_EXECUTABLE).empty()) {
         GTEST_SKIP() << "no chromium to open the page in";

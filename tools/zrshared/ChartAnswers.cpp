@@ -7,26 +7,26 @@
 
 namespace zrtool {
 
-std::string stepDiagramDot(long stepID, bool labelFindings) {
+std::string stepDiagramDot(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part) {
     try {
-        return zrask::stepDiagramDot(stepID, labelFindings);
+        return zrask::stepDiagramDot(stepID, labelFindings, part);
     } catch (const zrask::AskError& error) {
         throw ToolError(error.what());
     }
 }
 
 bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
-                 std::string& error) {
+                 std::string& error, const zrchart::ChartPartChoice& part) {
     try {
-        return zrask::stepPicture(stepID, labelFindings, format, picture, error);
+        return zrask::stepPicture(stepID, labelFindings, format, picture, error, part);
     } catch (const zrask::AskError& failure) {
         throw ToolError(failure.what());
     }
 }
 
-std::string stepSvg(long stepID, bool labelFindings) {
+std::string stepSvg(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part) {
     try {
-        return zrask::stepSvg(stepID, labelFindings);
+        return zrask::stepSvg(stepID, labelFindings, part);
     } catch (const zrask::AskError& error) {
         throw ToolError(error.what());
     }

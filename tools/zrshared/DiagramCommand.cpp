@@ -8,6 +8,7 @@
 
 #include "ChartAnswers.h"
 #include "Commands.h"
+#include "DiagramPart.h"
 #include "GraphvizRender.h"
 #include "OutputFile.h"
 #include "PngPicture.h"
@@ -24,6 +25,7 @@ struct DiagramArguments {
     std::string output;
     std::string layout;
     bool findings = false;
+    DiagramPartArguments part;
 };
 
 // The format asked for: --format, else the one the output file's ending
@@ -59,6 +61,7 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     const long stepID = parseLong(arguments.step, "STEP");
     const std::string format = formatOf(arguments);
     const std::string layout = layoutOf(arguments, format);
+    const zrchart::ChartPartChoice part = chartPartChoice(arguments.part);
     const bool toStandardOutput = arguments.output.empty() || namesStandardStream(arguments.output);
     if (format == "png" && toStandardOutput && isatty(STDOUT_FILENO) != 0) {
         throw ToolError("a PNG picture does not go to a terminal; name a file with --output");
@@ -70,12 +73,12 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     std::string error;
     bool drawn = true;
     if (format == "dot") {
-        content = stepDiagramDot(stepID, arguments.findings);
+        content = stepDiagramDot(stepID, arguments.findings, part);
     } else if (layout == "grid") {
-        content = stepSvg(stepID, arguments.findings);
+        content = stepSvg(stepID, arguments.findings, part);
         drawn = format == "svg" || renderSvgAsPng(content, error);
     } else {
-        drawn = stepPicture(stepID, arguments.findings, format, content, error);
+        drawn = stepPicture(stepID, arguments.findings, format, content, error, part);
     }
     requireSoundReads(watch, model);
     if (!drawn) {
@@ -111,6 +114,7 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
         ->check(CLI::IsMember({"grid", "graphviz"}));
     command->add_flag("--findings", arguments->findings,
                       "Label the rows that the row rules ignore with their lint codes");
+    addDiagramPartOptions(*command, arguments->part);
     command->callback([&action, &options, arguments] {
         action = [&options, arguments] { return runDiagram(options, *arguments); };
     });

@@ -44,6 +44,7 @@ int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
     ReportPage page = arguments.layout == "graphviz"
                           ? ReportPage(title, ReportPage::graphvizRenderer())
                           : ReportPage(title);
+    page.putWholeChartsBeside(arguments.output);
     const zrdataio::ReadFailureWatch watch;
     for (long step : steps) {
         if (!arguments.all) {
@@ -52,6 +53,10 @@ int runReport(const GlobalOptions& options, const ReportArguments& arguments) {
         page.addStep(step, model);
     }
     requireSoundReads(watch, model);
+    for (const auto& [path, svg] : page.filesBeside()) {
+        writeOutputFile(path, svg);
+        notes() << "wrote the whole chart of a step too big for the page to " << path << "\n";
+    }
     writeOutput(arguments.output, page.html());
     if (namesStandardStream(arguments.output)) {
         return kExitSuccess;  // the page is all that standard output holds
@@ -81,6 +86,13 @@ void addReportCommand(CLI::App& app, const GlobalOptions& options, CommandAction
                      "grid: the charts laid out by the library (default); graphviz: by "
                      "Graphviz's library, up to 50 deep and 500 boxes and bars")
         ->check(CLI::IsMember({"grid", "graphviz"}));
+    command->footer(
+        "A step of more than " + std::to_string(ReportPage::kWholeChartRows) +
+        " rows is drawn collapsed: each block nested deeper than a depth that keeps the picture "
+        "readable is one box that counts what it holds, and a note says so. Its whole chart, on "
+        "the library's layout, is written beside the page as PAGE-step-ID.svg (for "
+        "--output PAGE.html) and linked from the note; with --output -, nothing is written "
+        "beside it and the note names the diagram command that draws it.");
     command->callback([&action, &options, arguments] {
         action = [&options, arguments] { return runReport(options, *arguments); };
     });

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ReportPage.h"
 
+#include <cctype>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "ChartAnswers.h"
 #include "GraphvizRender.h"
+#include "OutputFile.h"
 #include "RecipeNotation.h"
 #include "ToolContext.h"
 #include "ZRSharedClasses.h"
@@ -219,6 +221,69 @@ std::string operationsTable(StepView& view) {
     return html + "</table>\n";
 }
 
+// A collapsed step's picture holds at most this many boxes and blocks, and
+// at most this many blocks one inside another: so at most 500 boxes and
+// bars, 50 deep, within the bounds of Graphviz's layout too.
+constexpr int kReadableParts = 250;
+constexpr int kReadableDepth = 50;
+
+// The depth to which a big step's chart is drawn on the page.
+int collapsedDepth(const RecipeTree& tree) {
+    const int depth = zrchart::readableDepth(tree, kReadableParts);
+    return depth < 0 || depth > kReadableDepth ? kReadableDepth : depth;
+}
+
+// The path of the file beside the page that holds a step's whole chart:
+// the page's path without its ending, then "-step-ID.svg".
+std::string wholeChartPath(const std::string& pagePath, long stepID) {
+    const size_t slash = pagePath.rfind('/');
+    const size_t dot = pagePath.rfind('.');
+    const bool ending = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (ending ? pagePath.substr(0, dot) : pagePath) + "-step-" + std::to_string(stepID) +
+           ".svg";
+}
+
+// A file name as a link relative to the page: every byte but letters,
+// digits and "-._~" percent-encoded.
+std::string linkTo(const std::string& name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string link;
+    for (const char ch : name) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (std::isalnum(byte) != 0 || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
+            link += ch;
+        } else {
+            link += '%';
+            link += kHex[byte >> 4];
+            link += kHex[byte & 0xF];
+        }
+    }
+    return link;
+}
+
+// The note above a collapsed chart: why, to what depth, and where the whole
+// chart is (`wholeChart` the file beside the page, or empty for none).
+std::string collapsedNote(long stepID, int rows, int depth, size_t collapsed,
+                          const std::string& wholeChart) {
+    const std::string id = std::to_string(stepID);
+    std::string html = "<p class=\"note\">Step " + id + " has " + std::to_string(rows) +
+                       " rows, more than " + std::to_string(ReportPage::kWholeChartRows) + ": ";
+    html += collapsed == 0
+                ? std::string("no block is nested deeper than ") + std::to_string(depth) +
+                      ", so the chart is drawn whole."
+                : "the chart draws each block nested deeper than " + std::to_string(depth) +
+                      " as one box with a double border that counts what it holds (" +
+                      std::to_string(collapsed) + (collapsed == 1 ? " box)." : " boxes).");
+    if (wholeChart.empty()) {
+        return html + " The whole chart: <code>zrshared diagram " + id + " --format svg -o step-" +
+               id + ".svg</code>.</p>\n";
+    }
+    const size_t slash = wholeChart.rfind('/');
+    const std::string name = slash == std::string::npos ? wholeChart : wholeChart.substr(slash + 1);
+    return html + " The whole chart: <a href=\"" + escapedHtml(linkTo(name)) + "\">" +
+           escapedHtml(name) + "</a>.</p>\n";
+}
+
 // The SVG element alone, without the XML prologue and document type.
 std::string inlineSvg(const std::string& svg) {
     const size_t start = svg.find("<svg");
@@ -244,20 +309,40 @@ ReportPage::SvgRenderer ReportPage::graphvizRenderer() {
 ReportPage::ReportPage(const std::string& title, SvgRenderer render)
     : m_title(title), m_render(std::move(render)) {}
 
+void ReportPage::putWholeChartsBeside(const std::string& pagePath) {
+    m_pagePath = namesStandardStream(pagePath) ? std::string() : pagePath;
+}
+
 void ReportPage::addStep(long stepID, const ModelChoice& model) {
     StepView view(stepID, readStepOnce(stepID, model));
     zrchart::DiagramOptions options;
     options.title = "step " + std::to_string(stepID);
     options.id = "step_" + std::to_string(stepID) + "_chart";
+    std::string note;
+    zrchart::ChartPart part;
+    const RecipeTree* drawn = &view.tree;
+    if (view.rows.getSize() > kWholeChartRows) {
+        const int depth = collapsedDepth(view.tree);
+        part = zrchart::chartPart(view.tree, {depth, 0, 0});
+        drawn = &part.tree;
+        const std::string wholeChart =
+            m_pagePath.empty() ? std::string() : wholeChartPath(m_pagePath, stepID);
+        if (!wholeChart.empty()) {
+            m_filesBeside.emplace_back(wholeChart,
+                                       zrchart::diagramSvg(view.tree, view.findings, options));
+        }
+        note = collapsedNote(stepID, view.rows.getSize(), depth, part.collapsed.size(), wholeChart);
+        options.collapsed = std::move(part.collapsed);
+    }
     std::string svg;
     std::string error;
-    if (!m_render(view.tree, view.findings, options, svg, error)) {
+    if (!m_render(*drawn, view.findings, options, svg, error)) {
         throw ToolError("cannot draw step " + std::to_string(stepID) + ": " + error);
     }
     const std::string id = std::to_string(stepID);
     m_sections += "<section id=\"step-" + id + "\">\n<h2>Step " + id + "</h2>\n" +
                   "<div class=\"side\">\n<div><h3>Rows</h3>\n" + rowsTable(view) +
-                  "</div>\n<div class=\"picture\"><h3>Chart</h3>\n" + inlineSvg(svg) +
+                  "</div>\n<div class=\"picture\"><h3>Chart</h3>\n" + note + inlineSvg(svg) +
                   "</div>\n</div>\n<h3>Findings</h3>\n" + findingsTable(view) +
                   "<h3>Blocks</h3>\n" + blocksTable(view) + "<h3>Operations</h3>\n" +
                   operationsTable(view) + "</section>\n";

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ToolContext.h"
 #include "ZRSharedClasses.h"
@@ -12,7 +14,11 @@
 // marks, the findings with their verified fixes (what each does to the
 // chart, and its diff of the rows), the chart as an inline SVG picture,
 // the rules' block lists beside the chart's blocks, and for each operation
-// the rules' series beside the chart's branch.
+// the rules' series beside the chart's branch. A step of more rows than
+// kWholeChartRows is drawn collapsed (its blocks nested deeper than a depth
+// that keeps the picture readable as one box each) with a note, and its
+// whole chart, on the library's own layout, goes in a file beside the page,
+// linked from the note.
 namespace zrtool {
 
 class ReportPage {
@@ -27,6 +33,9 @@ class ReportPage {
     // own layout draws (zrchart::diagramSvg).
     explicit ReportPage(const std::string& title);
 
+    // Steps of more rows than this are drawn collapsed on the page.
+    static constexpr int kWholeChartRows = 2000;
+
     // The same, its charts drawn by `render`: Graphviz (graphvizRenderer),
     // or the fuzz target's stand-in.
     ReportPage(const std::string& title, SvgRenderer render);
@@ -35,9 +44,20 @@ class ReportPage {
     // its layout (zrask::renderChart).
     static SvgRenderer graphvizRenderer();
 
+    // The whole charts of the steps drawn collapsed go in files beside the
+    // page written as `pagePath` ("PAGE-step-ID.svg" for "PAGE.html"); for
+    // "-" or none (the default), no file, and the note says how `diagram`
+    // draws the whole chart.
+    void putWholeChartsBeside(const std::string& pagePath);
+
     // Adds the section of a step of the model in use; throws ToolError when
     // its rows cannot be read or its chart cannot be drawn.
     void addStep(long stepID, const ModelChoice& model);
+
+    // The files to write beside the page, path and content, in step order.
+    const std::vector<std::pair<std::string, std::string>>& filesBeside() const {
+        return m_filesBeside;
+    }
 
     // The whole page.
     std::string html() const;
@@ -46,6 +66,8 @@ class ReportPage {
     std::string m_title;
     SvgRenderer m_render;
     std::string m_sections;
+    std::string m_pagePath;
+    std::vector<std::pair<std::string, std::string>> m_filesBeside;
 };
 
 }  // namespace zrtool
