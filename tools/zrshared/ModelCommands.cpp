@@ -29,6 +29,8 @@ struct ImportArguments {
     std::string file;
     bool allowEmpty = false;
     std::string batchml;  // --batchml FILE
+    std::string plcopen;  // --plcopen FILE
+    std::string pou;      // --pou NAME
     std::string chart;
     bool dropLoops = false;
     std::string name;  // --name
@@ -90,6 +92,19 @@ int runImport(const ImportArguments& arguments) {
     if (arguments.model.empty()) {
         // The data library would take an empty path for the model in use.
         throw ToolError("MODEL must name a model store file");
+    }
+    if (!arguments.plcopen.empty()) {
+        if (!arguments.file.empty() || !arguments.batchml.empty() || !arguments.chart.empty()) {
+            throw ToolError("--plcopen FILE goes without FILE, --batchml and --chart");
+        }
+        if (arguments.named || arguments.dryRun || arguments.strict) {
+            throw ToolError("--name, --dry-run and --strict go with a text recipe");
+        }
+        return runPlcopenImport({arguments.model, stepID, arguments.plcopen, arguments.pou,
+                                 arguments.dropLoops, arguments.allowEmpty});
+    }
+    if (!arguments.pou.empty()) {
+        throw ToolError("--pou goes with --plcopen FILE");
     }
     if (!arguments.batchml.empty()) {
         if (!arguments.file.empty()) {
@@ -345,8 +360,15 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     importCommand->add_option("--chart", import->chart,
                               "With --batchml: the ID of the recipe or recipe element whose chart "
                               "is read; default: the master recipe's procedure");
+    importCommand->add_option("--plcopen", import->plcopen,
+                              "Read the rows from the SFC body of a POU of this PLCopen TC6 XML "
+                              "project (docs/plcopen.md); - for standard input");
+    importCommand->add_option("--pou", import->pou,
+                              "With --plcopen: the name of the POU whose SFC body is read; "
+                              "default: the project's one POU with an SFC body");
     importCommand->add_flag("--drop-loops", import->dropLoops,
-                            "With --batchml: leave out links back to earlier nodes, naming each");
+                            "With --batchml or --plcopen: leave out links back to earlier nodes "
+                            "(jumps back), naming each");
     importCommand
         ->add_option("--name", import->name,
                      "Name the step so, in place of a first line \"# step NAME\" of the recipe; "
