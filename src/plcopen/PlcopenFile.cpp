@@ -638,21 +638,25 @@ class PlcopenProjectReader {
         }
         links.insert(links.end(), control.begin(), control.end());
         for (const PendingLink& link : links) {
-            ChartLink written;
-            written.id = link.id;
-            written.type = link.type;
-            written.description = link.description;
-            written.firstEnd = chart.ends.size();
-            written.fromCount = link.from.size();
-            written.toCount = link.to.size();
-            for (const auto* list : {&link.from, &link.to}) {
-                for (const std::string_view end : *list) {
-                    chart.ends.push_back(LinkEnd{end, kindOf(elementOf(end)), true});
-                }
-            }
-            chart.links.push_back(written);
+            addLink(chart, link);
         }
         return Status();
+    }
+
+    void addLink(ProcedureChart& chart, const PendingLink& link) const {
+        ChartLink written;
+        written.id = link.id;
+        written.type = link.type;
+        written.description = link.description;
+        written.firstEnd = chart.ends.size();
+        written.fromCount = link.from.size();
+        written.toCount = link.to.size();
+        for (const auto* list : {&link.from, &link.to}) {
+            for (const std::string_view end : *list) {
+                chart.ends.push_back(LinkEnd{end, kindOf(elementOf(end)), true});
+            }
+        }
+        chart.links.push_back(written);
     }
 
     // How far right the element stands: a chart draws a divergence's

@@ -87,34 +87,38 @@ int lintStatus(const FindingCounts& counts) {
     return counts.errors + counts.warnings > 0 ? kExitNegative : kExitSuccess;
 }
 
+// The import of a chart: of a PLCopen project's SFC body or a BatchML file's
+// chart, with the options that go with each.
+int runChartImport(const ImportArguments& arguments, long stepID) {
+    if (arguments.plcopen.empty() && !arguments.pou.empty()) {
+        throw ToolError("--pou goes with --plcopen FILE");
+    }
+    if (!arguments.plcopen.empty() &&
+        (!arguments.file.empty() || !arguments.batchml.empty() || !arguments.chart.empty())) {
+        throw ToolError("--plcopen FILE goes without FILE, --batchml and --chart");
+    }
+    if (arguments.plcopen.empty() && !arguments.file.empty()) {
+        throw ToolError("give either FILE or --batchml FILE, not both");
+    }
+    if (arguments.named || arguments.dryRun || arguments.strict) {
+        throw ToolError("--name, --dry-run and --strict go with a text recipe");
+    }
+    if (!arguments.plcopen.empty()) {
+        return runPlcopenImport({arguments.model, stepID, arguments.plcopen, arguments.pou,
+                                 arguments.dropLoops, arguments.allowEmpty});
+    }
+    return runBatchmlImport({arguments.model, stepID, arguments.batchml, arguments.chart,
+                             arguments.dropLoops, arguments.allowEmpty});
+}
+
 int runImport(const ImportArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     if (arguments.model.empty()) {
         // The data library would take an empty path for the model in use.
         throw ToolError("MODEL must name a model store file");
     }
-    if (!arguments.plcopen.empty()) {
-        if (!arguments.file.empty() || !arguments.batchml.empty() || !arguments.chart.empty()) {
-            throw ToolError("--plcopen FILE goes without FILE, --batchml and --chart");
-        }
-        if (arguments.named || arguments.dryRun || arguments.strict) {
-            throw ToolError("--name, --dry-run and --strict go with a text recipe");
-        }
-        return runPlcopenImport({arguments.model, stepID, arguments.plcopen, arguments.pou,
-                                 arguments.dropLoops, arguments.allowEmpty});
-    }
-    if (!arguments.pou.empty()) {
-        throw ToolError("--pou goes with --plcopen FILE");
-    }
-    if (!arguments.batchml.empty()) {
-        if (!arguments.file.empty()) {
-            throw ToolError("give either FILE or --batchml FILE, not both");
-        }
-        if (arguments.named || arguments.dryRun || arguments.strict) {
-            throw ToolError("--name, --dry-run and --strict go with a text recipe");
-        }
-        return runBatchmlImport({arguments.model, stepID, arguments.batchml, arguments.chart,
-                                 arguments.dropLoops, arguments.allowEmpty});
+    if (!arguments.plcopen.empty() || !arguments.batchml.empty() || !arguments.pou.empty()) {
+        return runChartImport(arguments, stepID);
     }
     if (!arguments.chart.empty() || arguments.dropLoops) {
         throw ToolError("--chart and --drop-loops go with --batchml FILE");
