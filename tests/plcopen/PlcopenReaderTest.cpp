@@ -185,6 +185,15 @@ TEST(PlcopenReader, RefusesWithMessagesThatNameWhatAndWhere) {
     }
 }
 
+TEST(PlcopenReader, RefusesAFileAboveTheSizeLimitBeforeReadingIt) {
+    PlcopenFile file;
+    const zrplcopen::Status status = PlcopenFile::readFile(sample(), file, 100);
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.message().find(" bytes, more than the 100 bytes a PLCopen file may have"),
+              std::string::npos)
+        << status.message();
+}
+
 TEST(PlcopenReader, ImportRefusesWhatTheRowsCannotSay) {
     // Two simultaneous divergences whose branches join across each other.
     const std::string crossing =
