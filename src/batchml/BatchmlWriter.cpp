@@ -32,24 +32,6 @@ struct StringWriter : pugi::xml_writer {
     }
 };
 
-// Why the IDs of the step, its items or its blocks cannot be written, or
-// empty: an ID outside 32 bits would not read back as a row's ID, nor could
-// a model store keep it.
-std::string idOutOfRange(const StepTree& step) {
-    if (!zrids::fitsID(step.stepID)) {
-        return "step ID " + std::to_string(step.stepID) + " is not " + zrids::idRangeText();
-    }
-    for (int at = 0; at < step.tree.size(); ++at) {
-        const zrchart::ChartNode& node = step.tree.node(at);
-        const bool written = zrchart::isItem(node.kind) || zrchart::isBlock(node.kind);
-        if (written && !zrids::fitsID(node.id)) {
-            return "step " + std::to_string(step.stepID) + ": the ID " + std::to_string(node.id) +
-                   " of row " + std::to_string(node.row) + " is not " + zrids::idRangeText();
-        }
-    }
-    return {};
-}
-
 // Whether a description reads back from the document as it is written: the
 // reader trims XML spaces at both ends, XML reads a carriage return as a
 // line feed, and it carries no other control character.
@@ -75,23 +57,6 @@ bool isParallelBranch(const zrchart::RecipeTree& tree, const zrchart::ChartNode&
 std::string writtenText(const std::string& text) {
     std::string changes;
     return documentText(text, changes);
-}
-
-void noteChangedDescriptions(const StepTree& step, std::vector<std::string>& notes) {
-    for (int at = 0; at < step.tree.size(); ++at) {
-        const zrchart::ChartNode& node = step.tree.node(at);
-        if (isParallelBranch(step.tree, node) && !node.description.empty()) {
-            notes.push_back("step " + std::to_string(step.stepID) + ": the description of row " +
-                            std::to_string(node.row) +
-                            " (a branch of a parallel block) has no place in the chart; left out");
-        } else if (node.kind != zrchart::NodeKind::PlainRow &&
-                   !readsBackAsWritten(writtenText(node.description))) {
-            notes.push_back("step " + std::to_string(step.stepID) + ": the description of row " +
-                            std::to_string(node.row) +
-                            " holds control characters or spaces at its ends, which do not "
-                            "read back as written");
-        }
-    }
 }
 
 // The text as the document holds it, each change named in a note that
@@ -150,6 +115,49 @@ void writeStepExtension(pugi::xml_node& recipe, const StepTree& step,
     }
 }
 
+void noteChangedDescriptions(const StepTree& step, std::vector<std::string>& notes) {
+    for (int at = 0; at < step.tree.size(); ++at) {
+        const zrchart::ChartNode& node = step.tree.node(at);
+        if (isParallelBranch(step.tree, node) && !node.description.empty()) {
+            notes.push_back("step " + std::to_string(step.stepID) + ": the description of row " +
+                            std::to_string(node.row) +
+                            " (a branch of a parallel block) has no place in the chart; left out");
+        } else if (node.kind != zrchart::NodeKind::PlainRow &&
+                   !readsBackAsWritten(writtenText(node.description))) {
+            notes.push_back("step " + std::to_string(step.stepID) + ": the description of row " +
+                            std::to_string(node.row) +
+                            " holds control characters or spaces at its ends, which do not "
+                            "read back as written");
+        }
+    }
+}
+
+// Why the IDs of the step, its items or its blocks cannot be written, or
+// empty: an ID outside 32 bits would not read back as a row's ID, nor could
+// a model store keep it.
+std::string idOutOfRange(const StepTree& step) {
+    if (!zrids::fitsID(step.stepID)) {
+        return "step ID " + std::to_string(step.stepID) + " is not " + zrids::idRangeText();
+    }
+    for (int at = 0; at < step.tree.size(); ++at) {
+        const zrchart::ChartNode& node = step.tree.node(at);
+        const bool written = zrchart::isItem(node.kind) || zrchart::isBlock(node.kind);
+        if (written && !zrids::fitsID(node.id)) {
+            return "step " + std::to_string(step.stepID) + ": the ID " + std::to_string(node.id) +
+                   " of row " + std::to_string(node.row) + " is not " + zrids::idRangeText();
+        }
+    }
+    return {};
+}
+
+void noteDepartures(const StepTree& step, std::vector<std::string>& notes) {
+    for (const CRowFinding& departure : step.tree.departures()) {
+        notes.push_back("step " + std::to_string(step.stepID) + ": row " +
+                        std::to_string(departure.row) + ": " + departure.message.str() + " [" +
+                        departure.code.str() + "]");
+    }
+}
+
 Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
                     std::vector<std::string>& notes) {
     for (const StepTree& step : steps) {
@@ -165,11 +173,7 @@ Status writeBatchml(const std::vector<StepTree>& steps, std::string& xml,
     pugi::xml_node root = document.append_child("BatchInformation");
     root.append_attribute("xmlns") = kNamespace;
     for (const StepTree& step : steps) {
-        for (const CRowFinding& departure : step.tree.departures()) {
-            notes.push_back("step " + std::to_string(step.stepID) + ": row " +
-                            std::to_string(departure.row) + ": " + departure.message.str() + " [" +
-                            departure.code.str() + "]");
-        }
+        noteDepartures(step, notes);
         noteChangedDescriptions(step, notes);
         ChartBuilder builder(step.stepID, notes);
         builder.build(step.tree);

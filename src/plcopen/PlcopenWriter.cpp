@@ -469,11 +469,8 @@ void writeHeaders(pugi::xml_node& project, const std::vector<zrbatchml::StepTree
 
 void writePou(pugi::xml_node& pous, const zrbatchml::StepTree& step,
               std::vector<std::string>& notes) {
-    for (const CRowFinding& departure : step.tree.departures()) {
-        notes.push_back("step " + std::to_string(step.stepID) + ": row " +
-                        std::to_string(departure.row) + ": " + departure.message.str() + " [" +
-                        departure.code.str() + "]");
-    }
+    zrbatchml::noteDepartures(step, notes);
+    zrbatchml::noteChangedDescriptions(step, notes);
     ChartBuilder chart(step.stepID, notes);
     chart.build(step.tree);
     SfcBody body(chart, step.tree, step.stepID, notes);
@@ -499,27 +496,12 @@ struct StringWriter : pugi::xml_writer {
     }
 };
 
-std::string idOutOfRange(const zrbatchml::StepTree& step) {
-    if (!zrids::fitsID(step.stepID)) {
-        return "step ID " + std::to_string(step.stepID) + " is not " + zrids::idRangeText();
-    }
-    for (int at = 0; at < step.tree.size(); ++at) {
-        const zrchart::ChartNode& node = step.tree.node(at);
-        const bool written = zrchart::isItem(node.kind) || zrchart::isBlock(node.kind);
-        if (written && !zrids::fitsID(node.id)) {
-            return "step " + std::to_string(step.stepID) + ": the ID " + std::to_string(node.id) +
-                   " of row " + std::to_string(node.row) + " is not " + zrids::idRangeText();
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 Status writePlcopen(const std::vector<zrbatchml::StepTree>& steps, std::string& xml,
                     std::vector<std::string>& notes) {
     for (const zrbatchml::StepTree& step : steps) {
-        const std::string refused = idOutOfRange(step);
+        const std::string refused = zrbatchml::idOutOfRange(step);
         if (!refused.empty()) {
             return Status::failure(refused);
         }
