@@ -87,9 +87,8 @@ const char* elementOfLink(const std::string& type) {
 // of an SFC body.
 class SfcBody {
   public:
-    SfcBody(const ChartBuilder& chart, const zrchart::RecipeTree& tree, long stepID,
-            std::vector<std::string>& notes)
-        : m_chart(chart), m_tree(tree), m_stepID(stepID), m_notes(notes) {
+    SfcBody(const ChartBuilder& chart, const zrchart::RecipeTree& tree)
+        : m_chart(chart), m_tree(tree) {
         const zrchart::ChartLayout layout = zrchart::layoutChart(tree);
         for (const zrchart::LayoutBox& box : layout.boxes) {
             m_boxes[box.node] = box.rect;
@@ -222,20 +221,14 @@ class SfcBody {
     }
 
     // Each element's inputs: a divergence's or convergence's from its own
-    // FromIDs, a step's or transition's from the links that lead to it.
+    // FromIDs, a step's or transition's from the links that lead to it. An
+    // empty branch of a parallel block, a plain link from its fork to its
+    // join, is the join's input straight from the fork.
     void connect() {
         for (const WrittenLink& link : m_chart.links()) {
             const auto self = m_index.find({NodeKind::Link, link.id});
             if (self != m_index.end()) {
                 addInputs(self->second, link.from);
-            }
-            const bool plain = self == m_index.end();
-            if (plain && !link.from.empty() && !link.to.empty() &&
-                link.from.front().kind == NodeKind::Link &&
-                link.to.front().kind == NodeKind::Link) {
-                m_notes.push_back("step " + std::to_string(m_stepID) +
-                                  ": an empty branch of a parallel block has no place in an SFC "
-                                  "body; its fork leads straight to its join");
             }
             for (const zrbatchml::End& to : link.to) {
                 const auto target = m_index.find({to.kind, to.id});
@@ -418,8 +411,6 @@ class SfcBody {
 
     const ChartBuilder& m_chart;
     const zrchart::RecipeTree& m_tree;
-    long m_stepID;
-    std::vector<std::string>& m_notes;
     std::map<int, LayoutRect> m_boxes;
     std::map<int, LayoutRect> m_forks;
     std::map<int, LayoutRect> m_joins;
@@ -473,7 +464,7 @@ void writePou(pugi::xml_node& pous, const zrbatchml::StepTree& step,
     zrbatchml::noteChangedDescriptions(step, notes);
     ChartBuilder chart(step.stepID, notes);
     chart.build(step.tree);
-    SfcBody body(chart, step.tree, step.stepID, notes);
+    SfcBody body(chart, step.tree);
     body.build();
     pugi::xml_node pou = pous.append_child("pou");
     pou.append_attribute("name") = pouName(step.stepID).c_str();

@@ -254,4 +254,75 @@ TEST(PlcopenReader, OpensAMacroStepInPlace) {
     EXPECT_EQ(table(recipe), "Operation 11\nOperation 12\nOperation 13\n");
 }
 
+// Rows written as a project with writePlcopen and imported back, each as
+// "Type ID".
+std::string readBack(const std::vector<std::pair<const char*, long>>& rows,
+                     std::vector<std::string>& notes) {
+    Array<CDataExchangeTextRecipe> records;
+    for (const auto& row : rows) {
+        records.add(
+            CDataExchangeTextRecipe(row.second, row.first, 1, false, -1, "", -1, -1, 0, "", "all"));
+    }
+    std::string xml;
+    EXPECT_TRUE(
+        zrplcopen::writePlcopen({{7, zrchart::RecipeTree::fromRows(records)}}, xml, notes).ok());
+    PlcopenFile file;
+    EXPECT_TRUE(PlcopenFile::parse(xml, "written", file).ok());
+    ImportedRecipe recipe;
+    const zrplcopen::Status status = zrplcopen::importSfc(file, {}, recipe);
+    EXPECT_TRUE(status.ok()) << status.message();
+    return table(recipe);
+}
+
+TEST(PlcopenWriter, WrittenRowsReadBackAsThemselves) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, long>> rows;
+        std::string back;  // empty: the rows themselves
+        size_t notes;
+    };
+    const std::vector<Case> cases = {
+        {"an empty branch and a block without one",
+         {{"Operation", 1},
+          {"Start Parallel", 5},
+          {"Series", -1},
+          {"Series", -1},
+          {"Operation", 2},
+          {"End Parallel", -1},
+          {"Start Parallel", 6},
+          {"End Parallel", -1}},
+         "",
+         0},
+        {"a selection without an ID",
+         {{"Start Or", -1}, {"Operation", 1}, {"Series", -1}, {"Operation", 2}, {"End Or", -1}},
+         "",
+         0},
+        {"a block ID twice: the second has none, with a note",
+         {{"Start Parallel", 4},
+          {"Series", -1},
+          {"Unit Procedure", 4},
+          {"End Parallel", -1},
+          {"Start Or", 4},
+          {"Operation", 3},
+          {"End Or", -1}},
+         "Start Parallel 4\nSeries -1\nUnit Procedure 4\nEnd Parallel -1\nStart Or -1\n"
+         "Operation 3\nEnd Or -1\n",
+         1},
+        {"an ID twice: numbered anew, with a note",
+         {{"Operation", 1}, {"Operation", 1}},
+         "Operation 1\nOperation 2\n",
+         1},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        std::string rows;
+        for (const auto& row : each.rows) {
+            rows += std::string(row.first) + " " + std::to_string(row.second) + "\n";
+        }
+        std::vector<std::string> notes;
+        EXPECT_EQ(readBack(each.rows, notes), each.back.empty() ? rows : each.back);
+        EXPECT_EQ(notes.size(), each.notes);
+    }
+}
+
 }  // namespace
