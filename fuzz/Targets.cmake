@@ -24,6 +24,10 @@ find_package(nlohmann_json CONFIG REQUIRED)
 zr_fuzz_target(fuzz_batchml_reader
     SOURCES BatchmlReaderFuzzer.cpp
     LIBRARIES ZRSharedClasses nlohmann_json::nlohmann_json)
+# Random documents through the PLCopen reader, the import and the writer.
+zr_fuzz_target(fuzz_plcopen_reader
+    SOURCES PlcopenReaderFuzzer.cpp
+    LIBRARIES ZRSharedClasses nlohmann_json::nlohmann_json)
 zr_fuzz_target(fuzz_import_lines
     SOURCES ImportLinesFuzzer.cpp
     LIBRARIES zrshared_commands)

@@ -61,3 +61,6 @@
 #include "batchml/ChartStructure.h"
 #include "batchml/ProcedureChart.h"
 #include "batchml/RecipeImport.h"
+
+// SFC charts in and out as PLCopen TC6 XML projects
+#include "plcopen/PlcopenFile.h"

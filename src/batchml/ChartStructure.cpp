@@ -347,8 +347,9 @@ class ChartStructureReader {
         size_t stem = v;
         if (m_graph.kindOf(v) == NodeKind::Link) {
             if (stemEdges(v, end).size() != 1) {
-                return Status::failure(m_graph.nameOf(v) +
-                                       " joins and divides at once, with no LinkType that says how");
+                return Status::failure(
+                    m_graph.nameOf(v) +
+                    " joins and divides at once, with no LinkType that says how");
             }
             stem = throughStem(stemEdges(v, end).front(), end);
         }

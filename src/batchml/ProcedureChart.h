@@ -150,6 +150,17 @@ struct RecipeInfo {
 // refused, so no DTD is read and no entity expanded; nothing is fetched.
 // The file keeps the parsed document, whose texts its charts view; copies
 // share it.
+class BatchmlFile;
+
+// A file of charts read from another format than BatchML (PLCopen XML), so
+// that the chart reading and the import take them as they take a BatchML
+// file's: `charts` and `recipes` as such a file holds them, each chart's
+// steps calling the elements of its recipe by their elementID, their texts
+// viewing what `keep` holds, which the file and its copies keep alive.
+// Internal to the readers.
+BatchmlFile assembleBatchmlFile(std::vector<ProcedureChart> charts, std::vector<RecipeInfo> recipes,
+                                std::shared_ptr<const void> keep);
+
 class ZRSHARED_API BatchmlFile {
   public:
     // The size of the largest document read, 256 MiB.
@@ -183,6 +194,9 @@ class ZRSHARED_API BatchmlFile {
 
   private:
     friend class BatchmlDocumentReader;
+    friend BatchmlFile assembleBatchmlFile(std::vector<ProcedureChart> charts,
+                                           std::vector<RecipeInfo> recipes,
+                                           std::shared_ptr<const void> keep);
     // The keys of the IDs of the chart at `chartIndex`, as the read made
     // them; null when there are none. Internal to the reading of charts.
     friend const ChartIdKeys* idKeysOf(const BatchmlFile& file, size_t chartIndex);

@@ -8,6 +8,7 @@
 
 #include "batchml/ChartStructure.h"
 #include "batchml/ChartWords.h"
+#include "batchml/RecipeNumbering.h"
 #include "chart/RecipeTree.h"
 #include "foundation/IdRange.h"
 
@@ -47,12 +48,10 @@ struct ViewRow {
     long number;         // its source ID as a row ID; -1 when that is no number
 };
 
-ViewRow viewRow(const StructureRow& row, size_t chart, bool unitProcedure) {
+// A row's source ID read as a row ID; -1 when it is no number.
+long sourceNumber(size_t /*chart*/, const StructureRow& row) {
     long number = -1;
-    if (!numericID(row.sourceID, number)) {
-        number = -1;
-    }
-    return {row, chart, unitProcedure, number};
+    return numericID(row.sourceID, number) ? number : -1;
 }
 
 const char* rowTypeOf(const ViewRow& entry) {
@@ -86,8 +85,9 @@ std::string describedElement(const ViewRow& entry) {
 
 class RecipeImporter {
   public:
-    RecipeImporter(const BatchmlFile& file, const ImportOptions& options)
-        : m_file(file), m_options(options) {}
+    RecipeImporter(const BatchmlFile& file, const ImportOptions& options,
+                   const RowNumberOf& numberOf)
+        : m_file(file), m_options(options), m_numberOf(numberOf) {}
 
     Status run(ImportedRecipe& out) {
         size_t chart = 0;
@@ -361,8 +361,13 @@ class RecipeImporter {
         }
     }
 
+    ViewRow viewRow(const StructureRow& row, size_t chart, bool unitProcedure) const {
+        return {row, chart, unitProcedure, m_numberOf(chart, row)};
+    }
+
     const BatchmlFile& m_file;
     const ImportOptions& m_options;
+    const RowNumberOf& m_numberOf;
     std::vector<ViewRow> m_rows;
     std::vector<std::string> m_notes;
 };
@@ -370,9 +375,14 @@ class RecipeImporter {
 }  // namespace
 
 Status importRecipe(const BatchmlFile& file, const ImportOptions& options, ImportedRecipe& out) {
+    return importNumberedRecipe(file, options, sourceNumber, out);
+}
+
+Status importNumberedRecipe(const BatchmlFile& file, const ImportOptions& options,
+                            const RowNumberOf& numberOf, ImportedRecipe& out) {
     out = ImportedRecipe();
     ImportedRecipe result;
-    Status status = RecipeImporter(file, options).run(result);
+    Status status = RecipeImporter(file, options, numberOf).run(result);
     if (status.ok()) {
         out = std::move(result);
     }

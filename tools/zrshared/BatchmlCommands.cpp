@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-// BatchML in and out: batchml list, export --batchml, and the import of a
-// BatchML file.
+// Charts in and out: charts list (batchml list), export --batchml and
+// --plcopen, and the import of a BatchML file or a PLCopen project.
 #include "BatchmlCommands.h"
 #include "StoredText.h"
 
 #include <unistd.h>
 
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -44,36 +45,149 @@ zrbatchml::BatchmlFile readBatchml(const std::string& path) {
     return file;
 }
 
-int runList(const GlobalOptions& options, const std::string& path) {
-    const zrbatchml::BatchmlFile file = readBatchml(path);
+// Whether the text of an XML document begins a PLCopen project: its root
+// element's local name is "project". Declarations, comments and processing
+// instructions before it are skipped, as are NUL bytes, so that a document
+// in UTF-16 is told too.
+bool beginsPlcopenProject(const std::string& text) {
+    std::string bytes;
+    for (char ch : text) {
+        if (ch != '\0') {
+            bytes += ch;
+        }
+    }
+    for (size_t at = bytes.find('<'); at != std::string::npos; at = bytes.find('<', at + 1)) {
+        const char next = at + 1 < bytes.size() ? bytes[at + 1] : '\0';
+        if (next == '?' || next == '!') {
+            const size_t end =
+                bytes.compare(at, 4, "<!--") == 0 ? bytes.find("-->", at) : bytes.find('>', at);
+            if (end == std::string::npos) {
+                return false;
+            }
+            at = end;
+            continue;
+        }
+        const size_t nameEnd = bytes.find_first_of(" \t\r\n/>", at + 1);
+        std::string name = bytes.substr(
+            at + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - at - 1);
+        const size_t colon = name.rfind(':');
+        return (colon == std::string::npos ? name : name.substr(colon + 1)) == "project";
+    }
+    return false;
+}
+
+// The first bytes of the file, enough to find its root element.
+std::string headOf(const std::string& path) {
+    constexpr size_t kHead = size_t{1} << 20;
+    std::ifstream file(path, std::ios::binary);
+    std::string head(kHead, '\0');
+    file.read(&head[0], static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return head;
+}
+
+zrplcopen::PlcopenFile readPlcopen(const std::string& path) {
+    zrplcopen::PlcopenFile file;
+    const zrplcopen::Status status =
+        namesStandardStream(path) ? zrplcopen::PlcopenFile::parse(
+                                        readWholeInput(STDIN_FILENO, sourceName(path),
+                                                       zrplcopen::PlcopenFile::kDefaultMaxBytes),
+                                        sourceName(path), file)
+                                  : zrplcopen::PlcopenFile::readFile(path, file);
+    if (!status.ok()) {
+        throw ToolError(status.message());
+    }
+    return file;
+}
+
+nlohmann::json chartJson(const zrbatchml::ProcedureChart& chart) {
+    return {{"id", chart.id},
+            {"owner", chart.owner},
+            {"level", chart.level},
+            {"steps", chart.steps.size()},
+            {"transitions", chart.transitions.size()},
+            {"links", chart.links.size()}};
+}
+
+// "5 steps, 4 transitions, 6 links".
+std::string chartSize(const zrbatchml::ProcedureChart& chart) {
+    return std::to_string(chart.steps.size()) + (chart.steps.size() == 1 ? " step, " : " steps, ") +
+           std::to_string(chart.transitions.size()) +
+           (chart.transitions.size() == 1 ? " transition, " : " transitions, ") +
+           std::to_string(chart.links.size()) + (chart.links.size() == 1 ? " link" : " links");
+}
+
+int listBatchml(const GlobalOptions& options, const zrbatchml::BatchmlFile& file) {
     if (options.json) {
         nlohmann::json document = jsonDocument();
         document["charts"] = nlohmann::json::array();
         for (const zrbatchml::ProcedureChart& chart : file.charts()) {
-            document["charts"].push_back({{"id", chart.id},
-                                          {"owner", chart.owner},
-                                          {"level", chart.level},
-                                          {"steps", chart.steps.size()},
-                                          {"transitions", chart.transitions.size()},
-                                          {"links", chart.links.size()}});
+            document["charts"].push_back(chartJson(chart));
         }
         printJson(std::cout, document);
         return kExitSuccess;
     }
     for (const zrbatchml::ProcedureChart& chart : file.charts()) {
         std::cout << "\"" << shown(std::string(chart.id)) << "\" " << chart.level << " ("
-                  << shown(std::string(chart.owner)) << "): " << chart.steps.size()
-                  << (chart.steps.size() == 1 ? " step, " : " steps, ") << chart.transitions.size()
-                  << (chart.transitions.size() == 1 ? " transition, " : " transitions, ")
-                  << chart.links.size() << (chart.links.size() == 1 ? " link" : " links") << "\n";
+                  << shown(std::string(chart.owner)) << "): " << chartSize(chart) << "\n";
     }
     return kExitSuccess;
+}
+
+// The POUs of a project: each SFC body's chart as a BatchML chart is
+// listed, its level "SFC" and its owner the POU's type; a POU of another
+// language with that language and no chart.
+int listPlcopen(const GlobalOptions& options, const zrplcopen::PlcopenFile& file) {
+    if (options.json) {
+        nlohmann::json document = jsonDocument();
+        document["pous"] = nlohmann::json::array();
+        for (const zrplcopen::PouInfo& pou : file.pous()) {
+            nlohmann::json each = {
+                {"name", pou.name}, {"pouType", pou.pouType}, {"language", pou.language}};
+            if (pou.chart >= 0) {
+                each["chart"] = chartJson(file.charts()[static_cast<size_t>(pou.chart)]);
+            }
+            document["pous"].push_back(each);
+        }
+        printJson(std::cout, document);
+        return kExitSuccess;
+    }
+    for (const zrplcopen::PouInfo& pou : file.pous()) {
+        std::cout << "\"" << shown(std::string(pou.name)) << "\" "
+                  << (pou.language.empty() ? "no body" : shown(std::string(pou.language))) << " ("
+                  << shown(std::string(pou.pouType)) << ")";
+        if (pou.chart >= 0) {
+            std::cout << ": " << chartSize(file.charts()[static_cast<size_t>(pou.chart)]);
+        }
+        std::cout << "\n";
+    }
+    return kExitSuccess;
+}
+
+int runList(const GlobalOptions& options, const std::string& path) {
+    if (!namesStandardStream(path)) {
+        return beginsPlcopenProject(headOf(path)) ? listPlcopen(options, readPlcopen(path))
+                                                  : listBatchml(options, readBatchml(path));
+    }
+    const std::string text =
+        readWholeInput(STDIN_FILENO, sourceName(path), zrbatchml::BatchmlFile::kDefaultMaxBytes);
+    zrplcopen::PlcopenFile project;
+    zrbatchml::BatchmlFile file;
+    const bool plcopen = beginsPlcopenProject(text);
+    const zrbatchml::Status status =
+        plcopen ? zrplcopen::PlcopenFile::parse(text, sourceName(path), project)
+                : zrbatchml::BatchmlFile::parse(text, sourceName(path), file);
+    if (!status.ok()) {
+        throw ToolError(status.message());
+    }
+    return plcopen ? listPlcopen(options, project) : listBatchml(options, file);
 }
 
 struct ExportArguments {
     std::vector<std::string> steps;
     bool all = false;
     bool batchml = false;
+    bool plcopen = false;
     std::string output;
 };
 
@@ -95,15 +209,20 @@ std::vector<long> exportedSteps(const ExportArguments& arguments, const ModelCho
 }
 
 int runExport(const GlobalOptions& options, const ExportArguments& arguments) {
-    if (!arguments.batchml) {
-        throw ToolError("name the format of the export: --batchml");
+    if (arguments.batchml == arguments.plcopen) {
+        throw ToolError(arguments.batchml
+                            ? "name one format of the export: --batchml or --plcopen"
+                            : "name the format of the export: --batchml or --plcopen");
     }
-    formatOfOutput(arguments.output, {"xml"}, "export --batchml");
+    formatOfOutput(arguments.output, {"xml"},
+                   arguments.batchml ? "export --batchml" : "export --plcopen");
     const ModelChoice model = useModelFromOptions(options);
     const std::vector<long> stepIDs = exportedSteps(arguments, model);
     std::string xml;
     std::vector<std::string> exportNotes;
-    const zrbatchml::Status status = zrbatchml::exportSteps(stepIDs, xml, exportNotes);
+    const zrbatchml::Status status = arguments.batchml
+                                         ? zrbatchml::exportSteps(stepIDs, xml, exportNotes)
+                                         : zrplcopen::exportSteps(stepIDs, xml, exportNotes);
     if (!status.ok()) {
         throw ToolError(status.message());
     }
@@ -146,19 +265,10 @@ void printLintSummary(const BatchmlImportArguments& arguments) {
             << "\n";
 }
 
-}  // namespace
-
-int runBatchmlImport(const BatchmlImportArguments& arguments) {
-    const std::string source = sourceName(arguments.file);
-    const zrbatchml::BatchmlFile file = readBatchml(arguments.file);
-    zrbatchml::ImportOptions options;
-    options.chartID = arguments.chartID;
-    options.dropLoops = arguments.dropLoops;
-    zrbatchml::ImportedRecipe recipe;
-    const zrbatchml::Status status = zrbatchml::importRecipe(file, options, recipe);
-    if (!status.ok()) {
-        throw ToolError(source + ": " + status.message() + "; nothing was written");
-    }
+// Writes the rows read from `source` to the step, with the notes of the
+// reading and lint's summary.
+int writeImportedRecipe(const BatchmlImportArguments& arguments, const std::string& source,
+                        const zrbatchml::ImportedRecipe& recipe) {
     if (recipe.rows.empty() && !arguments.allowEmpty) {
         // As a text recipe without rows: an empty step is asked for, never
         // made by a chart that holds nothing but its start and end.
@@ -195,25 +305,74 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
     return kExitSuccess;
 }
 
-void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
-    CLI::App* batchml = app.add_subcommand("batchml", "Look into BatchML (B2MML) recipe files");
-    batchml->require_subcommand(1);
+}  // namespace
+
+int runBatchmlImport(const BatchmlImportArguments& arguments) {
+    const std::string source = sourceName(arguments.file);
+    const zrbatchml::BatchmlFile file = readBatchml(arguments.file);
+    zrbatchml::ImportOptions options;
+    options.chartID = arguments.chartID;
+    options.dropLoops = arguments.dropLoops;
+    zrbatchml::ImportedRecipe recipe;
+    const zrbatchml::Status status = zrbatchml::importRecipe(file, options, recipe);
+    if (!status.ok()) {
+        throw ToolError(source + ": " + status.message() + "; nothing was written");
+    }
+    return writeImportedRecipe(arguments, source, recipe);
+}
+
+int runPlcopenImport(const BatchmlImportArguments& arguments) {
+    const std::string source = sourceName(arguments.file);
+    const zrplcopen::PlcopenFile file = readPlcopen(arguments.file);
+    zrplcopen::SfcImportOptions options;
+    options.pou = arguments.chartID;
+    options.dropLoops = arguments.dropLoops;
+    zrbatchml::ImportedRecipe recipe;
+    const zrbatchml::Status status = zrplcopen::importSfc(file, options, recipe);
+    if (!status.ok()) {
+        throw ToolError(source + ": " + status.message() + "; nothing was written");
+    }
+    return writeImportedRecipe(arguments, source, recipe);
+}
+
+// A "list" subcommand of `parent` that lists the charts of a file.
+void addListCommand(CLI::App& parent, const GlobalOptions& options, CommandAction& action,
+                    const std::string& description) {
     auto file = std::make_shared<std::string>();
-    CLI::App* list = batchml->add_subcommand(
-        "list", "List the procedure charts of a BatchML file: ID, level, owner and size");
-    list->add_option("FILE", *file, "BatchML file; - for standard input")->required();
+    CLI::App* list = parent.add_subcommand("list", description);
+    list->add_option("FILE", *file, "BatchML file or PLCopen project; - for standard input")
+        ->required();
     offerJson(*list);
     offerRaw(*list);
     list->callback([&action, &options, file] {
         action = [&options, file] { return runList(options, *file); };
     });
+}
+
+void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
+    CLI::App* charts =
+        app.add_subcommand("charts", "Look into chart files: BatchML (B2MML) and PLCopen XML");
+    charts->require_subcommand(1);
+    addListCommand(*charts, options, action,
+                   "List the charts of a file: of a BatchML file its procedure charts (ID, level,\n"
+                   "owner and size), of a PLCopen project its POUs (name, language, type) with\n"
+                   "the size of each SFC body");
+    CLI::App* batchml = app.add_subcommand("batchml", "Look into BatchML (B2MML) recipe files");
+    batchml->require_subcommand(1);
+    addListCommand(*batchml, options, action,
+                   "List the procedure charts of a BatchML file: ID, level, owner and size (the\n"
+                   "same as charts list)");
 
     auto exported = std::make_shared<ExportArguments>();
     CLI::App* exportCommand = app.add_subcommand(
-        "export", "Write steps as a BatchML (B2MML) document, a master recipe per step");
+        "export",
+        "Write steps as a BatchML (B2MML) document, a master recipe per step, or as a\n"
+        "PLCopen TC6 XML project, an SFC program per step");
     exportCommand->add_option("STEP", exported->steps, "Step IDs");
     exportCommand->add_flag("--all", exported->all, "Every step of the model");
-    exportCommand->add_flag("--batchml", exported->batchml, "Write BatchML (the one format)");
+    exportCommand->add_flag("--batchml", exported->batchml, "Write BatchML");
+    exportCommand->add_flag("--plcopen", exported->plcopen,
+                            "Write PLCopen TC6 XML 2.01 (docs/plcopen.md)");
     exportCommand->add_option("-o,--output", exported->output,
                               "File to write (ending .xml, or none); - or none: standard output");
     exportCommand->callback([&action, &options, exported] {

@@ -3,7 +3,8 @@
 
 #include <string>
 
-// The import of a BatchML file into a step, for the import command.
+// The import of a BatchML file or a PLCopen project into a step, for the
+// import command.
 namespace zrtool {
 
 struct BatchmlImportArguments {
@@ -20,5 +21,9 @@ struct BatchmlImportArguments {
 // Nothing is written unless the whole file reads, nor for a chart that
 // gives no row without `allowEmpty`. Throws ToolError.
 int runBatchmlImport(const BatchmlImportArguments& arguments);
+
+// The same for the SFC body of a POU of a PLCopen project: `chartID` names
+// the POU, empty for the project's one POU with an SFC body.
+int runPlcopenImport(const BatchmlImportArguments& arguments);
 
 }  // namespace zrtool

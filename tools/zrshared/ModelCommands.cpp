@@ -29,6 +29,8 @@ struct ImportArguments {
     std::string file;
     bool allowEmpty = false;
     std::string batchml;  // --batchml FILE
+    std::string plcopen;  // --plcopen FILE
+    std::string pou;      // --pou NAME
     std::string chart;
     bool dropLoops = false;
     std::string name;  // --name
@@ -85,21 +87,38 @@ int lintStatus(const FindingCounts& counts) {
     return counts.errors + counts.warnings > 0 ? kExitNegative : kExitSuccess;
 }
 
+// The import of a chart: of a PLCopen project's SFC body or a BatchML file's
+// chart, with the options that go with each.
+int runChartImport(const ImportArguments& arguments, long stepID) {
+    if (arguments.plcopen.empty() && !arguments.pou.empty()) {
+        throw ToolError("--pou goes with --plcopen FILE");
+    }
+    if (!arguments.plcopen.empty() &&
+        (!arguments.file.empty() || !arguments.batchml.empty() || !arguments.chart.empty())) {
+        throw ToolError("--plcopen FILE goes without FILE, --batchml and --chart");
+    }
+    if (arguments.plcopen.empty() && !arguments.file.empty()) {
+        throw ToolError("give either FILE or --batchml FILE, not both");
+    }
+    if (arguments.named || arguments.dryRun || arguments.strict) {
+        throw ToolError("--name, --dry-run and --strict go with a text recipe");
+    }
+    if (!arguments.plcopen.empty()) {
+        return runPlcopenImport({arguments.model, stepID, arguments.plcopen, arguments.pou,
+                                 arguments.dropLoops, arguments.allowEmpty});
+    }
+    return runBatchmlImport({arguments.model, stepID, arguments.batchml, arguments.chart,
+                             arguments.dropLoops, arguments.allowEmpty});
+}
+
 int runImport(const ImportArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
     if (arguments.model.empty()) {
         // The data library would take an empty path for the model in use.
         throw ToolError("MODEL must name a model store file");
     }
-    if (!arguments.batchml.empty()) {
-        if (!arguments.file.empty()) {
-            throw ToolError("give either FILE or --batchml FILE, not both");
-        }
-        if (arguments.named || arguments.dryRun || arguments.strict) {
-            throw ToolError("--name, --dry-run and --strict go with a text recipe");
-        }
-        return runBatchmlImport({arguments.model, stepID, arguments.batchml, arguments.chart,
-                                 arguments.dropLoops, arguments.allowEmpty});
+    if (!arguments.plcopen.empty() || !arguments.batchml.empty() || !arguments.pou.empty()) {
+        return runChartImport(arguments, stepID);
     }
     if (!arguments.chart.empty() || arguments.dropLoops) {
         throw ToolError("--chart and --drop-loops go with --batchml FILE");
@@ -345,8 +364,15 @@ void addModelCommands(CLI::App& app, const GlobalOptions& options, CommandAction
     importCommand->add_option("--chart", import->chart,
                               "With --batchml: the ID of the recipe or recipe element whose chart "
                               "is read; default: the master recipe's procedure");
+    importCommand->add_option("--plcopen", import->plcopen,
+                              "Read the rows from the SFC body of a POU of this PLCopen TC6 XML "
+                              "project (docs/plcopen.md); - for standard input");
+    importCommand->add_option("--pou", import->pou,
+                              "With --plcopen: the name of the POU whose SFC body is read; "
+                              "default: the project's one POU with an SFC body");
     importCommand->add_flag("--drop-loops", import->dropLoops,
-                            "With --batchml: leave out links back to earlier nodes, naming each");
+                            "With --batchml or --plcopen: leave out links back to earlier nodes "
+                            "(jumps back), naming each");
     importCommand
         ->add_option("--name", import->name,
                      "Name the step so, in place of a first line \"# step NAME\" of the recipe; "
