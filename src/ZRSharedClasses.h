@@ -25,8 +25,8 @@
 // The step as a chart: one tree of its rows
 #include "chart/ChartDiagram.h"
 #include "chart/ChartLayout.h"
-#include "chart/ChartSvg.h"
 #include "chart/ChartQueries.h"
+#include "chart/ChartSvg.h"
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"
 #include "chart/RowTypes.h"
@@ -60,3 +60,7 @@
 #include "batchml/ChartStructure.h"
 #include "batchml/ProcedureChart.h"
 #include "batchml/RecipeImport.h"
+
+// Whether a chart is sound: its Petri net, decided by structure or explored
+#include "verify/ChartNet.h"
+#include "verify/ChartVerify.h"

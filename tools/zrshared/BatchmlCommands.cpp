@@ -2,9 +2,9 @@
 // BatchML in and out: batchml list, export --batchml, and the import of a
 // BatchML file.
 #include "BatchmlCommands.h"
+#include "ChartFile.h"
 #include "StoredText.h"
-
-#include <unistd.h>
+#include "VerifyCommand.h"
 
 #include <iostream>
 #include <memory>
@@ -14,7 +14,6 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
-#include "LineReader.h"
 #include "OutputFile.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -23,29 +22,8 @@ namespace zrtool {
 
 namespace {
 
-// How messages name the BatchML input `path`: "-" is standard input.
-std::string sourceName(const std::string& path) {
-    return namesStandardStream(path) ? "standard input" : path;
-}
-
-// The BatchML file at `path`, or for "-" the document on standard input,
-// held to the size a file may have.
-zrbatchml::BatchmlFile readBatchml(const std::string& path) {
-    zrbatchml::BatchmlFile file;
-    const zrbatchml::Status status =
-        namesStandardStream(path) ? zrbatchml::BatchmlFile::parse(
-                                        readWholeInput(STDIN_FILENO, sourceName(path),
-                                                       zrbatchml::BatchmlFile::kDefaultMaxBytes),
-                                        sourceName(path), file)
-                                  : zrbatchml::BatchmlFile::readFile(path, file);
-    if (!status.ok()) {
-        throw ToolError(status.message());
-    }
-    return file;
-}
-
 int runList(const GlobalOptions& options, const std::string& path) {
-    const zrbatchml::BatchmlFile file = readBatchml(path);
+    const zrbatchml::BatchmlFile file = readBatchmlFile(path);
     if (options.json) {
         nlohmann::json document = jsonDocument();
         document["charts"] = nlohmann::json::array();
@@ -149,15 +127,17 @@ void printLintSummary(const BatchmlImportArguments& arguments) {
 }  // namespace
 
 int runBatchmlImport(const BatchmlImportArguments& arguments) {
-    const std::string source = sourceName(arguments.file);
-    const zrbatchml::BatchmlFile file = readBatchml(arguments.file);
+    const std::string source = chartSourceName(arguments.file);
+    const zrbatchml::BatchmlFile file = readBatchmlFile(arguments.file);
     zrbatchml::ImportOptions options;
     options.chartID = arguments.chartID;
     options.dropLoops = arguments.dropLoops;
     zrbatchml::ImportedRecipe recipe;
     const zrbatchml::Status status = zrbatchml::importRecipe(file, options, recipe);
     if (!status.ok()) {
-        throw ToolError(source + ": " + status.message() + "; nothing was written");
+        const std::string verdict = refusedChartVerdict(file, status.message());
+        throw ToolError(source + ": " + status.message() + "; nothing was written" +
+                        (verdict.empty() ? "" : "\n" + source + ": " + verdict));
     }
     if (recipe.rows.empty() && !arguments.allowEmpty) {
         // As a text recipe without rows: an empty step is asked for, never

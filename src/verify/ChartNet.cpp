@@ -1,0 +1,452 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "verify/ChartNet.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "batchml/ChartWords.h"
+
+namespace zrverify {
+
+namespace {
+
+using zrbatchml::NodeKind;
+using zrbatchml::quoted;
+using zrbatchml::Status;
+
+const char* kindWord(NodeKind kind) {
+    return kind == NodeKind::Step ? "step" : kind == NodeKind::Transition ? "transition" : "link";
+}
+
+bool isParallelLink(std::string_view type) {
+    return zrbatchml::sameWord(type, "ParallelDivergent") ||
+           zrbatchml::sameWord(type, "ParallelConvergent");
+}
+
+bool isSerialLink(std::string_view type) {
+    return zrbatchml::sameWord(type, "SerialDivergent") ||
+           zrbatchml::sameWord(type, "SerialConvergent");
+}
+
+// The chart's steps, transitions and links as vertices (in that order) with
+// the links' ends resolved, and the net made from them.
+class ChartNetBuilder {
+  public:
+    explicit ChartNetBuilder(const zrbatchml::ProcedureChart& chart)
+        : m_chart(chart),
+          m_steps(chart.steps.size()),
+          m_transitions(chart.transitions.size()),
+          m_outLinks(m_steps + m_transitions + chart.links.size()),
+          m_targets(chart.links.size()) {}
+
+    Status build(ChartNet& net) {
+        Status status = indexIDs();
+        if (status.ok()) {
+            status = resolveLinks();
+        }
+        if (!status.ok()) {
+            return status;
+        }
+        for (const zrbatchml::ChartStep& step : m_chart.steps) {
+            net.addPlace(std::string(step.id));
+        }
+        for (const zrbatchml::ChartTransition& transition : m_chart.transitions) {
+            net.addTransition(std::string(transition.id));
+        }
+        for (size_t u = 0; u < m_steps + m_transitions; ++u) {
+            addArcsFrom(u, net);
+        }
+        return Status();
+    }
+
+  private:
+    NodeKind kindOf(size_t vertex) const {
+        return vertex < m_steps                   ? NodeKind::Step
+               : vertex < m_steps + m_transitions ? NodeKind::Transition
+                                                  : NodeKind::Link;
+    }
+    size_t linkIndex(size_t vertex) const { return vertex - m_steps - m_transitions; }
+
+    Status indexIDs() {
+        const char* const plural[] = {"steps", "transitions", "links"};
+        size_t vertex = 0;
+        for (size_t kind = 0; kind < 3; ++kind) {
+            const size_t count = kind == 0   ? m_steps
+                                 : kind == 1 ? m_transitions
+                                             : m_chart.links.size();
+            for (size_t i = 0; i < count; ++i, ++vertex) {
+                const std::string_view id = kind == 0   ? m_chart.steps[i].id
+                                            : kind == 1 ? m_chart.transitions[i].id
+                                                        : m_chart.links[i].id;
+                if (!m_ids[kind].emplace(id, vertex).second) {
+                    return Status::failure("two " + std::string(plural[kind]) + " have the ID " +
+                                           quoted(id));
+                }
+            }
+        }
+        return Status();
+    }
+
+    Status resolve(const zrbatchml::ChartLink& link, const zrbatchml::LinkEnd& end, bool from,
+                   size_t& vertex) const {
+        const char* direction = from ? " comes from " : " leads to ";
+        size_t matches = 0;
+        for (size_t kind = 0; kind < 3; ++kind) {
+            if (end.kindGiven && kind != static_cast<size_t>(end.kind)) {
+                continue;
+            }
+            const auto found = m_ids[kind].find(end.id);
+            if (found != m_ids[kind].end()) {
+                vertex = found->second;
+                ++matches;
+            }
+        }
+        if (matches == 1) {
+            return Status();
+        }
+        if (matches == 0) {
+            return Status::failure(
+                "link " + quoted(link.id) + direction +
+                (end.kindGiven ? std::string(kindWord(end.kind)) + " " : std::string()) +
+                quoted(end.id) + ", which names nothing in the chart");
+        }
+        return Status::failure("link " + quoted(link.id) + direction + quoted(end.id) +
+                               ", which names more than one kind of node");
+    }
+
+    // Each vertex's links out, and each link's ends that are steps or
+    // transitions.
+    Status resolveLinks() {
+        for (size_t i = 0; i < m_chart.links.size(); ++i) {
+            const zrbatchml::ChartLink& link = m_chart.links[i];
+            const size_t self = m_steps + m_transitions + i;
+            for (const zrbatchml::LinkEnd& end : m_chart.from(link)) {
+                size_t vertex = 0;
+                Status status = resolve(link, end, true, vertex);
+                if (!status.ok()) {
+                    return status;
+                }
+                m_outLinks[vertex].push_back(self);
+            }
+            for (const zrbatchml::LinkEnd& end : m_chart.to(link)) {
+                size_t vertex = 0;
+                Status status = resolve(link, end, false, vertex);
+                if (!status.ok()) {
+                    return status;
+                }
+                (kindOf(vertex) == NodeKind::Link ? m_outLinks[self] : m_targets[i])
+                    .push_back(vertex);
+            }
+        }
+        return Status();
+    }
+
+    // A path of links from a step or transition: the link it ends with and
+    // the first typed link (parallel or serial) on it, if any.
+    struct Reach {
+        size_t target;
+        size_t lastLink;
+        size_t typedLink;
+    };
+
+    // The steps and transitions that paths of links from `u` reach.
+    std::vector<Reach> reachedFrom(size_t u) {
+        std::vector<Reach> reached;
+        std::vector<std::pair<size_t, size_t>> pending;  // (link vertex, typed link on the way)
+        std::vector<size_t> seen;
+        for (size_t link : m_outLinks[u]) {
+            pending.emplace_back(link, ChartNet::kNone);
+        }
+        while (!pending.empty()) {
+            const auto [link, typedSoFar] = pending.back();
+            pending.pop_back();
+            if (std::find(seen.begin(), seen.end(), link) != seen.end()) {
+                continue;
+            }
+            seen.push_back(link);
+            const std::string_view type = m_chart.links[linkIndex(link)].type;
+            const size_t typed =
+                typedSoFar != ChartNet::kNone || !(isParallelLink(type) || isSerialLink(type))
+                    ? typedSoFar
+                    : link;
+            for (size_t target : m_targets[linkIndex(link)]) {
+                reached.push_back({target, link, typed});
+            }
+            for (size_t next : m_outLinks[link]) {
+                pending.emplace_back(next, typed);
+            }
+        }
+        return reached;
+    }
+
+    std::string_view linkID(size_t link) const { return m_chart.links[linkIndex(link)].id; }
+
+    void addArcsFrom(size_t u, ChartNet& net) {
+        const bool fromStep = kindOf(u) == NodeKind::Step;
+        for (const Reach& reach : reachedFrom(u)) {
+            const size_t v = reach.target;
+            const bool toStep = kindOf(v) == NodeKind::Step;
+            if (fromStep && !toStep) {
+                net.addInput(v - m_steps, u);
+            } else if (!fromStep && toStep) {
+                net.addOutput(u - m_steps, v);
+            } else if (fromStep) {
+                // Step straight to step: a transition the chart leaves out;
+                // a parallel link makes one fork or join of all its steps.
+                const bool keyed = reach.typedLink != ChartNet::kNone &&
+                                   isParallelLink(m_chart.links[linkIndex(reach.typedLink)].type);
+                const size_t t =
+                    implicitElement(m_implicitTransitions, keyed, reach, u, v, net, false);
+                net.addInput(t, u);
+                net.addOutput(t, v);
+            } else {
+                // Transition straight to transition: a place the chart leaves
+                // out; a serial link makes one choice of all its transitions.
+                const bool keyed = reach.typedLink != ChartNet::kNone &&
+                                   isSerialLink(m_chart.links[linkIndex(reach.typedLink)].type);
+                const size_t p = implicitElement(m_implicitPlaces, keyed, reach, u, v, net, true);
+                net.addOutput(u - m_steps, p);
+                net.addInput(v - m_steps, p);
+            }
+        }
+    }
+
+    using ImplicitKey = std::pair<size_t, size_t>;
+
+    // The implicit place or transition of a path: one per typed link when
+    // `keyed`, else one per pair of ends.
+    size_t implicitElement(std::map<ImplicitKey, size_t>& made, bool keyed, const Reach& reach,
+                           size_t u, size_t v, ChartNet& net, bool place) {
+        const ImplicitKey key =
+            keyed ? ImplicitKey{reach.typedLink, ChartNet::kNone} : ImplicitKey{u, v};
+        const auto found = made.find(key);
+        if (found != made.end()) {
+            return found->second;
+        }
+        const std::string id(linkID(keyed ? reach.typedLink : reach.lastLink));
+        const size_t element = place ? net.addPlace(id, true) : net.addTransition(id, true);
+        made.emplace(key, element);
+        return element;
+    }
+
+    const zrbatchml::ProcedureChart& m_chart;
+    size_t m_steps;
+    size_t m_transitions;
+    std::unordered_map<std::string_view, size_t> m_ids[3];
+    std::vector<std::vector<size_t>> m_outLinks;  // per vertex: the links it leads into
+    std::vector<std::vector<size_t>> m_targets;   // per link: its steps and transitions out
+    std::map<ImplicitKey, size_t> m_implicitTransitions;
+    std::map<ImplicitKey, size_t> m_implicitPlaces;
+};
+
+std::string itemName(const zrchart::ChartNode& node) {
+    std::string name = node.kind == zrchart::NodeKind::Operation       ? "Operation"
+                       : node.kind == zrchart::NodeKind::UnitProcedure ? "Unit Procedure"
+                       : node.kind == zrchart::NodeKind::ParallelBlock ? "Parallel"
+                       : node.kind == zrchart::NodeKind::OrBlock       ? "Or"
+                                                                       : node.type;
+    return node.id == -1 ? name : name + " " + std::to_string(node.id);
+}
+
+// The walk of a recipe tree that lays its net out: each branch has the
+// place its run stands at; each block its fork (a transition for a parallel
+// block, the choice place for an Or block), its join and its branches' ends.
+class TreeNetBuilder {
+  public:
+    explicit TreeNetBuilder(const zrchart::RecipeTree& tree)
+        : m_tree(tree),
+          m_at(static_cast<size_t>(tree.size()), ChartNet::kNone),
+          m_fork(static_cast<size_t>(tree.size()), ChartNet::kNone),
+          m_join(static_cast<size_t>(tree.size()), ChartNet::kNone) {}
+
+    ChartNet build() {
+        m_at[0] = m_net.addPlace("start", true);
+        m_tree.walk([this](int node) { enter(node); }, [this](int node) { leave(node); });
+        return std::move(m_net);
+    }
+
+  private:
+    const zrchart::ChartNode& node(int index) const { return m_tree.node(index); }
+    size_t& at(int branch) { return m_at[static_cast<size_t>(branch)]; }
+
+    void enter(int index) {
+        const zrchart::ChartNode& current = node(index);
+        if (index == zrchart::RecipeTree::kStep) {
+            return;
+        }
+        const auto self = static_cast<size_t>(index);
+        const int parent = current.parent;
+        if (current.kind == zrchart::NodeKind::Branch) {
+            const zrchart::ChartNode& block = node(parent);
+            if (block.kind == zrchart::NodeKind::ParallelBlock) {
+                at(index) = m_net.addPlace("branch of " + itemName(block), true);
+                m_net.addOutput(m_fork[static_cast<size_t>(parent)], at(index));
+            } else {
+                at(index) = m_fork[static_cast<size_t>(parent)];
+            }
+            return;
+        }
+        const std::string name = itemName(current);
+        if (current.kind == zrchart::NodeKind::ParallelBlock) {
+            m_fork[self] = m_net.addTransition("fork of " + name, true);
+            m_net.addInput(m_fork[self], at(parent));
+            m_join[self] = m_net.addTransition("join of " + name, true);
+        } else if (current.kind == zrchart::NodeKind::OrBlock) {
+            m_fork[self] = at(parent);
+            m_join[self] = m_net.addPlace("join of " + name, true);
+        } else {
+            const size_t before = m_net.addTransition("to " + name, true);
+            m_net.addInput(before, at(parent));
+            at(parent) = m_net.addPlace(name);
+            m_net.addOutput(before, at(parent));
+        }
+    }
+
+    void leave(int index) {
+        const zrchart::ChartNode& current = node(index);
+        if (index == zrchart::RecipeTree::kStep) {
+            return;
+        }
+        const auto self = static_cast<size_t>(index);
+        if (current.kind == zrchart::NodeKind::Branch) {
+            const auto block = static_cast<size_t>(current.parent);
+            if (node(current.parent).kind == zrchart::NodeKind::ParallelBlock) {
+                m_net.addInput(m_join[block], at(index));
+            } else {
+                closeOrBranch(block, at(index));
+            }
+            return;
+        }
+        if (current.kind == zrchart::NodeKind::ParallelBlock) {
+            if (current.childCount == 0) {
+                const size_t empty = m_net.addPlace("branch of " + itemName(current), true);
+                m_net.addOutput(m_fork[self], empty);
+                m_net.addInput(m_join[self], empty);
+            }
+            at(current.parent) = m_net.addPlace("after " + itemName(current), true);
+            m_net.addOutput(m_join[self], at(current.parent));
+        } else if (current.kind == zrchart::NodeKind::OrBlock) {
+            if (current.childCount == 0) {
+                closeOrBranch(self, m_fork[self]);
+            }
+            at(current.parent) = m_join[self];
+        }
+    }
+
+    void closeOrBranch(size_t block, size_t end) {
+        const size_t close = m_net.addTransition(
+            "end of a branch of " + itemName(node(static_cast<int>(block))), true);
+        m_net.addInput(close, end);
+        m_net.addOutput(close, m_join[block]);
+    }
+
+    const zrchart::RecipeTree& m_tree;
+    ChartNet m_net;
+    std::vector<size_t> m_at;
+    std::vector<size_t> m_fork;
+    std::vector<size_t> m_join;
+};
+
+void addOnce(std::vector<size_t>& list, size_t value) {
+    const auto at = std::lower_bound(list.begin(), list.end(), value);
+    if (at == list.end() || *at != value) {
+        list.insert(at, value);
+    }
+}
+
+}  // namespace
+
+Status ChartNet::fromChart(const zrbatchml::ProcedureChart& chart, ChartNet& out) {
+    ChartNet net;
+    ChartNetBuilder builder(chart);
+    Status status = builder.build(net);
+    if (status.ok()) {
+        out = std::move(net);
+    } else {
+        out = ChartNet();
+    }
+    return status;
+}
+
+ChartNet ChartNet::fromRecipeTree(const zrchart::RecipeTree& tree) {
+    return TreeNetBuilder(tree).build();
+}
+
+std::string ChartNet::placeName(size_t place) const {
+    const NetPlace& p = m_places[place];
+    return (p.implicit ? "place " : "step ") + quoted(p.id);
+}
+
+std::string ChartNet::transitionName(size_t transition) const {
+    const NetTransition& t = m_transitions[transition];
+    return (t.implicit ? "the transition at " : "transition ") + quoted(t.id);
+}
+
+std::vector<size_t> ChartNet::sourcePlaces() const {
+    std::vector<size_t> sources;
+    for (size_t p = 0; p < m_places.size(); ++p) {
+        if (m_places[p].inputs.empty()) {
+            sources.push_back(p);
+        }
+    }
+    return sources;
+}
+
+std::vector<size_t> ChartNet::finalPlaces() const {
+    std::vector<size_t> finals;
+    for (size_t p = 0; p < m_places.size(); ++p) {
+        if (m_places[p].outputs.empty()) {
+            finals.push_back(p);
+        }
+    }
+    return finals;
+}
+
+size_t ChartNet::placeWithID(const std::string& id) const {
+    for (size_t p = 0; p < m_places.size(); ++p) {
+        if (!m_places[p].implicit && m_places[p].id == id) {
+            return p;
+        }
+    }
+    return kNone;
+}
+
+bool ChartNet::enabled(const std::vector<int>& tokens, size_t transition) const {
+    const NetTransition& t = m_transitions[transition];
+    return !t.inputs.empty() &&
+           std::all_of(t.inputs.begin(), t.inputs.end(), [&](size_t p) { return tokens[p] > 0; });
+}
+
+void ChartNet::fire(std::vector<int>& tokens, size_t transition) const {
+    for (size_t p : m_transitions[transition].inputs) {
+        --tokens[p];
+    }
+    for (size_t p : m_transitions[transition].outputs) {
+        ++tokens[p];
+    }
+}
+
+size_t ChartNet::addPlace(const std::string& id, bool implicit) {
+    m_places.push_back({id, implicit, {}, {}});
+    return m_places.size() - 1;
+}
+
+size_t ChartNet::addTransition(const std::string& id, bool implicit) {
+    m_transitions.push_back({id, implicit, {}, {}});
+    return m_transitions.size() - 1;
+}
+
+void ChartNet::addInput(size_t transition, size_t place) {
+    addOnce(m_transitions[transition].inputs, place);
+    addOnce(m_places[place].outputs, transition);
+}
+
+void ChartNet::addOutput(size_t transition, size_t place) {
+    addOnce(m_transitions[transition].outputs, place);
+    addOnce(m_places[place].inputs, transition);
+}
+
+}  // namespace zrverify
