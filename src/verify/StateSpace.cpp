@@ -251,7 +251,12 @@ class StateSpace {
     }
 
     void noteDeadState(uint32_t state, const std::vector<uint32_t>& tokens) {
-        if (m_deadlockFound || completed(tokens) || (!m_result.hasFinalStep && tokens.empty())) {
+        // Every token in a final step is an improper completion, noted as
+        // such, not a deadlock.
+        const bool allFinal =
+            !tokens.empty() &&
+            std::all_of(tokens.begin(), tokens.end(), [this](uint32_t p) { return isFinal(p); });
+        if (m_deadlockFound || allFinal || (!m_result.hasFinalStep && tokens.empty())) {
             return;
         }
         m_deadlockFound = true;
