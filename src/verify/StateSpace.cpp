@@ -218,6 +218,7 @@ class StateSpace {
 
     std::vector<std::string> placeNames(const std::vector<uint32_t>& places) const {
         std::vector<std::string> names;
+        names.reserve(places.size());
         for (uint32_t p : places) {
             names.push_back(m_net.placeName(p));
         }
@@ -334,48 +335,68 @@ class StateSpace {
         }
     }
 
-    // The first state (so with the shortest run) from which no run reaches
-    // a final step nor stops: it runs forever.
-    void findStatesThatCannotComplete() {
+    // The edges of the states explored, turned round: for each state, the
+    // states that lead to it.
+    struct EdgesIn {
+        std::vector<uint32_t> starts;  // state s's edges lie from starts[s] to starts[s + 1]
+        std::vector<uint32_t> from;
+    };
+
+    EdgesIn edgesIn() const {
         const uint32_t count = stateCount();
-        std::vector<uint32_t> inStart(count + 1, 0);
+        EdgesIn in;
+        in.starts.assign(count + 1, 0);
         for (uint32_t target : m_edges) {
-            ++inStart[target + 1];
+            ++in.starts[target + 1];
         }
         for (uint32_t s = 0; s < count; ++s) {
-            inStart[s + 1] += inStart[s];
+            in.starts[s + 1] += in.starts[s];
         }
-        std::vector<uint32_t> inEdges(m_edges.size());
-        std::vector<uint32_t> fill(inStart.begin(), inStart.end() - 1);
-        std::vector<char> ends(count, 0);
+        in.from.resize(m_edges.size());
+        std::vector<uint32_t> next(in.starts.begin(), in.starts.end() - 1);
         for (uint32_t s = 0; s < count; ++s) {
-            ends[s] = m_edgeStarts[s] == m_edgeStarts[s + 1] ? 1 : 0;
             for (size_t e = m_edgeStarts[s]; e < m_edgeStarts[s + 1]; ++e) {
-                inEdges[fill[m_edges[e]]++] = s;
+                in.from[next[m_edges[e]]++] = s;
             }
         }
+        return in;
+    }
+
+    // For each state, whether a run from it completes or stops: it reaches
+    // a state with no edge out.
+    std::vector<char> statesThatEnd() const {
+        const EdgesIn in = edgesIn();
+        std::vector<char> ends(stateCount(), 0);
         std::vector<uint32_t> pending;
-        for (uint32_t s = 0; s < count; ++s) {
-            if (ends[s] != 0) {
+        for (uint32_t s = 0; s < stateCount(); ++s) {
+            if (m_edgeStarts[s] == m_edgeStarts[s + 1]) {
+                ends[s] = 1;
                 pending.push_back(s);
             }
         }
         while (!pending.empty()) {
             const uint32_t s = pending.back();
             pending.pop_back();
-            for (uint32_t e = inStart[s]; e < inStart[s + 1]; ++e) {
-                if (ends[inEdges[e]] == 0) {
-                    ends[inEdges[e]] = 1;
-                    pending.push_back(inEdges[e]);
+            for (uint32_t e = in.starts[s]; e < in.starts[s + 1]; ++e) {
+                if (ends[in.from[e]] == 0) {
+                    ends[in.from[e]] = 1;
+                    pending.push_back(in.from[e]);
                 }
             }
         }
+        return ends;
+    }
+
+    // The first state (so with the shortest run) from which no run reaches
+    // a final step nor stops: it runs forever.
+    void findStatesThatCannotComplete() {
+        const std::vector<char> ends = statesThatEnd();
         const auto stuck = std::find(ends.begin(), ends.end(), 0);
         if (stuck == ends.end()) {
             return;
         }
         VerifyFinding finding = witnessOf(static_cast<uint32_t>(stuck - ends.begin()));
-        std::vector<uint32_t> tokens(finding.statePlaces.begin(), finding.statePlaces.end());
+        const std::vector<uint32_t> tokens(finding.statePlaces.begin(), finding.statePlaces.end());
         finding.code = "cannot-complete";
         finding.message = "once " + listOf(placeNames(tokens)) +
                           (tokens.size() == 1 ? " runs" : " run") +

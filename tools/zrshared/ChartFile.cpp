@@ -15,7 +15,7 @@ namespace {
 
 // How much of a file is looked at for its root element: the prolog of a
 // chart file (declaration, comments) is far shorter.
-constexpr std::streamsize kRootPeekBytes = 64 * 1024;
+constexpr std::streamsize kRootPeekBytes = std::streamsize{64} * 1024;
 
 bool isNameEnd(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '/' || ch == '>';
