@@ -50,15 +50,10 @@ class ChartNetBuilder {
         if (!status.ok()) {
             return status;
         }
-        for (const zrbatchml::ChartStep& step : m_chart.steps) {
-            net.addPlace(std::string(step.id));
-        }
-        for (const zrbatchml::ChartTransition& transition : m_chart.transitions) {
-            net.addTransition(std::string(transition.id));
-        }
-        for (size_t u = 0; u < m_steps + m_transitions; ++u) {
-            addArcsFrom(u, net);
-        }
+        findEdges();
+        fuseJunctions();
+        makeElements(net);
+        makeArcs(net);
         return Status();
     }
 
@@ -144,92 +139,171 @@ class ChartNetBuilder {
         return Status();
     }
 
-    // A path of links from a step or transition: the link it ends with and
-    // the first typed link (parallel or serial) on it, if any.
-    struct Reach {
-        size_t target;
-        size_t lastLink;
-        size_t typedLink;
+    size_t vertexCount() const { return m_outLinks.size(); }
+    std::string_view idOf(size_t vertex) const {
+        return vertex < m_steps                   ? m_chart.steps[vertex].id
+               : vertex < m_steps + m_transitions ? m_chart.transitions[vertex - m_steps].id
+                                                  : m_chart.links[linkIndex(vertex)].id;
+    }
+    bool isLink(size_t vertex) const { return kindOf(vertex) == NodeKind::Link; }
+    // A typed link joins like a node of its own: a serial link as a place
+    // (a choice or a merge), a parallel link as a transition (a fork or a
+    // join). Any other link is a plain connection.
+    bool isNode(size_t vertex) const {
+        if (!isLink(vertex)) {
+            return true;
+        }
+        const std::string_view type = m_chart.links[linkIndex(vertex)].type;
+        return isParallelLink(type) || isSerialLink(type);
+    }
+    // Steps and serial links are places; transitions and parallel links
+    // transitions.
+    bool isPlaceLike(size_t vertex) const {
+        return kindOf(vertex) == NodeKind::Step ||
+               (isLink(vertex) && isSerialLink(m_chart.links[linkIndex(vertex)].type));
+    }
+
+    // The vertices one edge leads to from `vertex`.
+    std::vector<size_t> neighboursOf(size_t vertex) const {
+        std::vector<size_t> next = m_outLinks[vertex];
+        if (isLink(vertex)) {
+            const std::vector<size_t>& targets = m_targets[linkIndex(vertex)];
+            next.insert(next.end(), targets.begin(), targets.end());
+        }
+        return next;
+    }
+
+    // An edge between two nodes: a path through plain links, the last of
+    // which, if any, is `via`.
+    struct Edge {
+        size_t from;
+        size_t to;
+        size_t via;
     };
 
-    // The steps and transitions that paths of links from `u` reach.
-    std::vector<Reach> reachedFrom(size_t u) {
-        std::vector<Reach> reached;
-        std::vector<std::pair<size_t, size_t>> pending;  // (link vertex, typed link on the way)
-        std::vector<size_t> seen;
-        for (size_t link : m_outLinks[u]) {
-            pending.emplace_back(link, ChartNet::kNone);
-        }
-        while (!pending.empty()) {
-            const auto [link, typedSoFar] = pending.back();
-            pending.pop_back();
-            if (std::find(seen.begin(), seen.end(), link) != seen.end()) {
+    // Every edge between nodes, and how many edges each node has in.
+    void findEdges() {
+        m_edgesIn.assign(vertexCount(), 0);
+        m_edgesOut.assign(vertexCount(), 0);
+        std::vector<size_t> seenAt(vertexCount(), ChartNet::kNone);
+        for (size_t u = 0; u < vertexCount(); ++u) {
+            if (!isNode(u)) {
                 continue;
             }
-            seen.push_back(link);
-            const std::string_view type = m_chart.links[linkIndex(link)].type;
-            const size_t typed =
-                typedSoFar != ChartNet::kNone || !(isParallelLink(type) || isSerialLink(type))
-                    ? typedSoFar
-                    : link;
-            for (size_t target : m_targets[linkIndex(link)]) {
-                reached.push_back({target, link, typed});
+            std::vector<std::pair<size_t, size_t>> pending;  // (vertex, plain link before it)
+            for (size_t next : neighboursOf(u)) {
+                pending.emplace_back(next, ChartNet::kNone);
             }
-            for (size_t next : m_outLinks[link]) {
-                pending.emplace_back(next, typed);
-            }
-        }
-        return reached;
-    }
-
-    std::string_view linkID(size_t link) const { return m_chart.links[linkIndex(link)].id; }
-
-    void addArcsFrom(size_t u, ChartNet& net) {
-        const bool fromStep = kindOf(u) == NodeKind::Step;
-        for (const Reach& reach : reachedFrom(u)) {
-            const size_t v = reach.target;
-            const bool toStep = kindOf(v) == NodeKind::Step;
-            if (fromStep && !toStep) {
-                net.addInput(v - m_steps, u);
-            } else if (!fromStep && toStep) {
-                net.addOutput(u - m_steps, v);
-            } else if (fromStep) {
-                // Step straight to step: a transition the chart leaves out;
-                // a parallel link makes one fork or join of all its steps.
-                const bool keyed = reach.typedLink != ChartNet::kNone &&
-                                   isParallelLink(m_chart.links[linkIndex(reach.typedLink)].type);
-                const size_t t =
-                    implicitElement(m_implicitTransitions, keyed, reach, u, v, net, false);
-                net.addInput(t, u);
-                net.addOutput(t, v);
-            } else {
-                // Transition straight to transition: a place the chart leaves
-                // out; a serial link makes one choice of all its transitions.
-                const bool keyed = reach.typedLink != ChartNet::kNone &&
-                                   isSerialLink(m_chart.links[linkIndex(reach.typedLink)].type);
-                const size_t p = implicitElement(m_implicitPlaces, keyed, reach, u, v, net, true);
-                net.addOutput(u - m_steps, p);
-                net.addInput(v - m_steps, p);
+            while (!pending.empty()) {
+                const auto [v, via] = pending.back();
+                pending.pop_back();
+                if (seenAt[v] == u) {
+                    continue;
+                }
+                seenAt[v] = u;
+                if (isNode(v)) {
+                    m_edges.push_back({u, v, via});
+                    ++m_edgesOut[u];
+                    ++m_edgesIn[v];
+                    continue;
+                }
+                for (size_t next : neighboursOf(v)) {
+                    pending.emplace_back(next, v);
+                }
             }
         }
     }
 
-    using ImplicitKey = std::pair<size_t, size_t>;
-
-    // The implicit place or transition of a path: one per typed link when
-    // `keyed`, else one per pair of ends.
-    size_t implicitElement(std::map<ImplicitKey, size_t>& made, bool keyed, const Reach& reach,
-                           size_t u, size_t v, ChartNet& net, bool place) {
-        const ImplicitKey key =
-            keyed ? ImplicitKey{reach.typedLink, ChartNet::kNone} : ImplicitKey{u, v};
-        const auto found = made.find(key);
-        if (found != made.end()) {
-            return found->second;
+    size_t classOf(size_t vertex) {
+        while (m_parent[vertex] != vertex) {
+            m_parent[vertex] = m_parent[m_parent[vertex]];
+            vertex = m_parent[vertex];
         }
-        const std::string id(linkID(keyed ? reach.typedLink : reach.lastLink));
-        const size_t element = place ? net.addPlace(id, true) : net.addTransition(id, true);
-        made.emplace(key, element);
-        return element;
+        return vertex;
+    }
+
+    // Makes one element of a typed link and the node its one edge comes
+    // from (a transition and the parallel link it alone leads into) or goes
+    // to (a serial link and the step it alone leads to), as the chart means
+    // them; two steps or two transitions stay two.
+    void fuseJunctions() {
+        m_parent.resize(vertexCount());
+        m_element.assign(vertexCount(), ChartNet::kNone);
+        for (size_t v = 0; v < vertexCount(); ++v) {
+            m_parent[v] = v;
+            m_real.push_back(isLink(v) ? ChartNet::kNone : v);
+        }
+        for (const Edge& edge : m_edges) {
+            const bool places = isPlaceLike(edge.from) && isPlaceLike(edge.to);
+            const bool transitions = !isPlaceLike(edge.from) && !isPlaceLike(edge.to);
+            const bool alone = places ? m_edgesOut[edge.from] == 1 : m_edgesIn[edge.to] == 1;
+            if (!(places || transitions) || !alone) {
+                continue;
+            }
+            const size_t a = classOf(edge.from);
+            const size_t b = classOf(edge.to);
+            if (a == b || (m_real[a] != ChartNet::kNone && m_real[b] != ChartNet::kNone)) {
+                continue;
+            }
+            m_parent[a] = b;
+            m_real[b] = m_real[b] != ChartNet::kNone ? m_real[b] : m_real[a];
+        }
+    }
+
+    // A place or transition for each class: the chart's own steps and
+    // transitions first, in file order, then those of typed links alone.
+    void makeElements(ChartNet& net) {
+        for (size_t v = 0; v < vertexCount(); ++v) {
+            if (!isLink(v)) {
+                m_element[classOf(v)] = isPlaceLike(v) ? net.addPlace(std::string(idOf(v)))
+                                                       : net.addTransition(std::string(idOf(v)));
+            }
+        }
+        for (size_t v = m_steps + m_transitions; v < vertexCount(); ++v) {
+            const size_t c = classOf(v);
+            if (isNode(v) && m_element[c] == ChartNet::kNone) {
+                m_element[c] = isPlaceLike(v) ? net.addPlace(std::string(idOf(v)), true)
+                                              : net.addTransition(std::string(idOf(v)), true);
+            }
+        }
+    }
+
+    void makeArcs(ChartNet& net) {
+        for (const Edge& edge : m_edges) {
+            const size_t from = m_element[classOf(edge.from)];
+            const size_t to = m_element[classOf(edge.to)];
+            const bool fromPlace = isPlaceLike(edge.from);
+            const bool toPlace = isPlaceLike(edge.to);
+            if (fromPlace != toPlace) {
+                fromPlace ? net.addInput(to, from) : net.addOutput(from, to);
+            } else if (classOf(edge.from) != classOf(edge.to)) {
+                addBetween(edge, from, to, fromPlace, net);
+            }
+        }
+    }
+
+    // A place between two transitions, or a transition between two places,
+    // that the chart leaves out: one for each pair, named by the link that
+    // joins them.
+    void addBetween(const Edge& edge, size_t from, size_t to, bool places, ChartNet& net) {
+        auto& made = places ? m_implicitTransitions : m_implicitPlaces;
+        const auto key = std::make_pair(from, to);
+        auto found = made.find(key);
+        if (found == made.end()) {
+            const size_t named = edge.via != ChartNet::kNone ? edge.via
+                                 : isLink(edge.to)           ? edge.to
+                                                             : edge.from;
+            const std::string id(idOf(named));
+            found = made.emplace(key, places ? net.addTransition(id, true) : net.addPlace(id, true))
+                        .first;
+        }
+        if (places) {
+            net.addInput(found->second, from);
+            net.addOutput(found->second, to);
+        } else {
+            net.addOutput(from, found->second);
+            net.addInput(to, found->second);
+        }
     }
 
     const zrbatchml::ProcedureChart& m_chart;
@@ -238,8 +312,13 @@ class ChartNetBuilder {
     std::unordered_map<std::string_view, size_t> m_ids[3];
     std::vector<std::vector<size_t>> m_outLinks;  // per vertex: the links it leads into
     std::vector<std::vector<size_t>> m_targets;   // per link: its steps and transitions out
-    std::map<ImplicitKey, size_t> m_implicitTransitions;
-    std::map<ImplicitKey, size_t> m_implicitPlaces;
+    std::vector<Edge> m_edges;
+    std::vector<size_t> m_edgesIn, m_edgesOut;  // per node
+    std::vector<size_t> m_parent;               // the classes of nodes made one element
+    std::vector<size_t> m_real;                 // per class: its step or transition, if it has one
+    std::vector<size_t> m_element;              // per class: its place or transition in the net
+    std::map<std::pair<size_t, size_t>, size_t> m_implicitTransitions;
+    std::map<std::pair<size_t, size_t>, size_t> m_implicitPlaces;
 };
 
 std::string itemName(const zrchart::ChartNode& node) {

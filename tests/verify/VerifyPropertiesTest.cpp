@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "batchml/BatchmlWriter.h"
+#include "batchml/ChartStructure.h"
 #include "chart/RecipeTree.h"
 #include "verify/ChartVerify.h"
 
@@ -57,6 +59,34 @@ TEST(VerifyProperties, AWellNestedTreeIsSoundByStructureAndByItsStates) {
         EXPECT_FALSE(explored.decidedByStructure);
         EXPECT_GT(explored.statesExplored, 0U);
         EXPECT_EQ(zrverify::verifyRecipeTree(tree).verdict, Verdict::Sound);
+    }
+}
+
+TEST(VerifyProperties, AWellNestedChartWrittenAsBatchmlIsSoundByStructureAndByItsStates) {
+    for (unsigned seed = 1; seed <= 500; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        zrchart::RecipeTree tree;
+        long nextID = 1;
+        fillBranch(tree, zrchart::RecipeTree::kStep, 3, random, nextID);
+        std::string xml;
+        std::vector<std::string> notes;
+        ASSERT_TRUE(zrbatchml::writeBatchml({{1, tree}}, xml, notes).ok());
+        zrbatchml::BatchmlFile file;
+        ASSERT_TRUE(zrbatchml::BatchmlFile::parse(xml, "tree.xml", file).ok());
+        // The chart reads as a tree, so it is well nested.
+        zrbatchml::ChartReading reading;
+        ASSERT_TRUE(zrbatchml::readChartStructure(file, 0, false, reading).ok());
+        zrverify::VerifyResult byStructure;
+        ASSERT_TRUE(zrverify::verifyChart(file.charts()[0], {}, byStructure).ok());
+        EXPECT_EQ(byStructure.verdict, Verdict::Sound);
+        EXPECT_TRUE(byStructure.decidedByStructure);
+        zrverify::VerifyOptions exploring;
+        exploring.byStructure = false;
+        zrverify::VerifyResult explored;
+        ASSERT_TRUE(zrverify::verifyChart(file.charts()[0], exploring, explored).ok());
+        EXPECT_EQ(explored.verdict, Verdict::Sound)
+            << (explored.findings.empty() ? "" : explored.findings[0].message);
     }
 }
 
