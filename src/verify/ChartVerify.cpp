@@ -31,8 +31,10 @@ bool findInitialPlace(const ChartNet& net, const VerifyOptions& options, size_t&
         return true;
     }
     finding.message =
-        sources.empty() ? "every step is led to from another: no step starts the chart"
-                        : "the chart has more than one initial step: " + listOfPlaces(net, sources);
+        net.places().empty() ? "the chart has no step"
+        : sources.empty()
+            ? "every step is led to from another: no step starts the chart"
+            : "the chart has more than one initial step: " + listOfPlaces(net, sources);
     for (size_t p : sources) {
         finding.elements.push_back(net.places()[p].id);
     }

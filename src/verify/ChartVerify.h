@@ -17,7 +17,7 @@
 namespace zrverify {
 
 // The number of states an exploration holds at most unless told otherwise;
-// about 150 MB for a chart of 20 concurrent branches (docs/verify.md).
+// about 140 MiB for a chart of 20 concurrent branches (docs/verify.md).
 inline constexpr size_t kDefaultMaxStates = 1000000;
 
 struct VerifyOptions {

@@ -229,6 +229,7 @@ TEST(ChartVerify, SmallChartsGetTheirVerdictsAndExactRuns) {
          "deadlock [P] after T1 Ta at P; dead-transition [Tj]"},
         {"a chart that runs forever, filling a step", "W>T1 T1>X,Y /PD X>T2 T2>W Y,Z>T9 T9>W",
          startingAt("W"), Verdict::NotSound, false, "unsafe [T1 Y] after T1 T2 T1 at X Y Y"},
+        {"a chart without steps", "T1", {}, Verdict::NotSound, false, "initial-step []"},
         {"a start that is not a step", "A>T1 T1>B", startingAt("Z"), Verdict::NotSound, false,
          "initial-step [Z]"},
         {"a well-nested chart explored beyond the limit",

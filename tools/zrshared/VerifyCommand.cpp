@@ -3,8 +3,8 @@
 // the charts of a file and of a stored step's chart.
 #include "VerifyCommand.h"
 
-#include <iostream>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -72,7 +72,8 @@ void printFinding(const std::string& where, const zrverify::VerifyFinding& findi
     if (!finding.runTransitions.empty() || !finding.statePlaces.empty()) {
         std::cout << "    run: " << (finding.run.empty() ? "(none)" : shown(joined(finding.run)))
                   << "\n";
-        std::cout << "    state: " << shown(joined(finding.state)) << "\n";
+        std::cout << "    state: "
+                  << (finding.state.empty() ? "(none)" : shown(joined(finding.state))) << "\n";
     }
     for (const std::string& wait : finding.waits) {
         std::cout << "    waits: " << shown(wait) << "\n";
@@ -272,7 +273,7 @@ void addVerifyCommand(CLI::App& app, const GlobalOptions& options, CommandAction
     verify->add_option("--chart", arguments->chartID,
                        "Verify only the chart of the recipe or recipe element with this ID");
     verify->add_option("--max-states", arguments->maxStates,
-                       "Explore at most this many states (default 1000000, about 150 MB for 20 "
+                       "Explore at most this many states (default 1000000, about 140 MiB for 20 "
                        "concurrent branches)");
     offerJson(*verify);
     offerRaw(*verify);
