@@ -276,7 +276,7 @@ class ChartNetBuilder {
             const bool toPlace = isPlaceLike(edge.to);
             if (fromPlace != toPlace) {
                 fromPlace ? net.addInput(to, from) : net.addOutput(from, to);
-            } else if (classOf(edge.from) != classOf(edge.to)) {
+            } else if (edge.from == edge.to || classOf(edge.from) != classOf(edge.to)) {
                 addBetween(edge, from, to, fromPlace, net);
             }
         }

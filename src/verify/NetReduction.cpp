@@ -153,19 +153,14 @@ class NetReducer {
         return false;
     }
 
-    // Looks again at a node that changed, at its neighbours and at theirs,
-    // where a rule may now apply.
+    // Looks again at a node that changed and at its neighbours, where a rule
+    // may now apply. A rule that needs a node two steps away (two twins)
+    // applies from either twin, so the one that changed finds it.
     void touchPlace(size_t p) {
         m_pending.emplace_back(true, p);
         for (const Arcs* side : {&m_placeIn[p], &m_placeOut[p]}) {
             for (size_t t : *side) {
                 m_pending.emplace_back(false, t);
-                for (size_t q : m_transitionIn[t]) {
-                    m_pending.emplace_back(true, q);
-                }
-                for (size_t q : m_transitionOut[t]) {
-                    m_pending.emplace_back(true, q);
-                }
             }
         }
     }
@@ -175,12 +170,6 @@ class NetReducer {
         for (const Arcs* side : {&m_transitionIn[t], &m_transitionOut[t]}) {
             for (size_t p : *side) {
                 m_pending.emplace_back(true, p);
-                for (size_t u : m_placeIn[p]) {
-                    m_pending.emplace_back(false, u);
-                }
-                for (size_t u : m_placeOut[p]) {
-                    m_pending.emplace_back(false, u);
-                }
             }
         }
     }
