@@ -67,19 +67,11 @@ class ChartNetBuilder {
 
     Status indexIDs() {
         const char* const plural[] = {"steps", "transitions", "links"};
-        size_t vertex = 0;
-        for (size_t kind = 0; kind < 3; ++kind) {
-            const size_t count = kind == 0   ? m_steps
-                                 : kind == 1 ? m_transitions
-                                             : m_chart.links.size();
-            for (size_t i = 0; i < count; ++i, ++vertex) {
-                const std::string_view id = kind == 0   ? m_chart.steps[i].id
-                                            : kind == 1 ? m_chart.transitions[i].id
-                                                        : m_chart.links[i].id;
-                if (!m_ids[kind].emplace(id, vertex).second) {
-                    return Status::failure("two " + std::string(plural[kind]) + " have the ID " +
-                                           quoted(id));
-                }
+        for (size_t vertex = 0; vertex < vertexCount(); ++vertex) {
+            const auto kind = static_cast<size_t>(kindOf(vertex));
+            if (!m_ids[kind].emplace(idOf(vertex), vertex).second) {
+                return Status::failure("two " + std::string(plural[kind]) + " have the ID " +
+                                       quoted(idOf(vertex)));
             }
         }
         return Status();
