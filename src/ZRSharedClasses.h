@@ -28,6 +28,7 @@
 #include "chart/ChartPart.h"
 #include "chart/ChartSvg.h"
 #include "chart/ChartQueries.h"
+#include "chart/ChartSvg.h"
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"
 #include "chart/RowTypes.h"
@@ -64,3 +65,6 @@
 
 // SFC charts in and out as PLCopen TC6 XML projects
 #include "plcopen/PlcopenFile.h"
+// Whether a chart is sound: its Petri net, decided by structure or explored
+#include "verify/ChartNet.h"
+#include "verify/ChartVerify.h"

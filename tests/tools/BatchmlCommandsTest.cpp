@@ -83,26 +83,37 @@ TEST(BatchmlCommands, ARefusedImportWritesNothing) {
         std::vector<std::string> extra;
         const char* file;
         std::string error;
+        // The line after it, of whether the refused chart is itself sound.
+        std::string verdict;
     } cases[] = {
         {{},
          "loop.xml",
          ": chart \"MR-Warm\": link \"L6\" leads back to step \"20\": the rows cannot say a loop "
          "(the "
-         "drop-loops option leaves such links out); nothing was written"},
+         "drop-loops option leaves such links out); nothing was written",
+         ": chart \"MR-Warm\" itself is sound: its runs complete; only the rows cannot say it\n"},
         {{},
          "fork-without-join.xml",
          ": chart \"MR-Open\": the parallel fork at link \"L2\" has no join: its branch from step "
          "\"2\" "
-         "ends at step \"4\"; nothing was written"},
+         "ends at step \"4\"; nothing was written",
+         ": chart \"MR-Open\" itself is not sound: the run reaches final step \"3\" while step "
+         "\"2\" still runs [improper-completion]; run: Split\n"},
         {{"--chart", "UP-X"},
          "nested-parallel.xml",
-         ": the file holds no chart with the ID \"UP-X\"; nothing was written"},
+         ": the file holds no chart with the ID \"UP-X\"; nothing was written",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::vector<std::string> args = {"import", model, "1", "--batchml", sample(c.file)};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        zrtest::expectUsageError(runTool(args), sample(c.file) + c.error);
+        const ToolRun run = runTool(args);
+        const size_t firstLineEnd = run.err.find('\n') + 1;
+        zrtest::expectUsageError({run.status, run.signal, run.out, run.err.substr(0, firstLineEnd)},
+                                 sample(c.file) + c.error);
+        EXPECT_EQ(run.err.substr(firstLineEnd),
+                  c.verdict.empty() ? "" : sample(c.file) + c.verdict);
         EXPECT_EQ(runTool({"--model", model, "rows", "1"}).out, "Operation 5\n");
     }
     const ToolRun dropped =

@@ -45,9 +45,18 @@ TEST(PlcopenCommands, ImportsAPouWithItsNotesAndRefusesWhatItCannotSay) {
     zrtest::expectUsageError(runTool({"import", model, "5", "--plcopen", sample()}),
                              "the project has 2 POUs with SFC bodies (\"Dosing\", \"Cleaning\"); "
                              "name the one to read with --pou; nothing was written");
-    zrtest::expectUsageError(
-        runTool({"import", model, "5", "--plcopen", sample(), "--pou", "Cleaning"}),
-        "chart \"Cleaning\": link \"14\" leads back to step \"3\": the rows cannot say a loop");
+    // The refusal, then whether the chart itself is sound: a loop is.
+    const ToolRun loop =
+        runTool({"import", model, "5", "--plcopen", sample(), "--pou", "Cleaning"});
+    EXPECT_EQ(loop.status, 2);
+    EXPECT_EQ(
+        loop.err,
+        "zrshared: import: " + sample() +
+            ": chart \"Cleaning\": link \"14\" leads back to step \"3\": the rows cannot "
+            "say a loop (the drop-loops option leaves such links out); nothing was written\n" +
+            sample() +
+            ": chart \"Cleaning\" itself is sound: its runs complete; only the rows cannot "
+            "say it\n");
     zrtest::expectUsageError(runTool({"import", model, "5", "--pou", "Dosing"}),
                              "--pou goes with --plcopen FILE");
     const ToolRun run =

@@ -2,11 +2,10 @@
 // Charts in and out: charts list (batchml list), export --batchml and
 // --plcopen, and the import of a BatchML file or a PLCopen project.
 #include "BatchmlCommands.h"
+#include "ChartFile.h"
 #include "StoredText.h"
+#include "VerifyCommand.h"
 
-#include <unistd.h>
-
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -15,7 +14,6 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
-#include "LineReader.h"
 #include "OutputFile.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ModelStore.h"
@@ -23,82 +21,6 @@
 namespace zrtool {
 
 namespace {
-
-// How messages name the BatchML input `path`: "-" is standard input.
-std::string sourceName(const std::string& path) {
-    return namesStandardStream(path) ? "standard input" : path;
-}
-
-// The BatchML file at `path`, or for "-" the document on standard input,
-// held to the size a file may have.
-zrbatchml::BatchmlFile readBatchml(const std::string& path) {
-    zrbatchml::BatchmlFile file;
-    const zrbatchml::Status status =
-        namesStandardStream(path) ? zrbatchml::BatchmlFile::parse(
-                                        readWholeInput(STDIN_FILENO, sourceName(path),
-                                                       zrbatchml::BatchmlFile::kDefaultMaxBytes),
-                                        sourceName(path), file)
-                                  : zrbatchml::BatchmlFile::readFile(path, file);
-    if (!status.ok()) {
-        throw ToolError(status.message());
-    }
-    return file;
-}
-
-// Whether the text of an XML document begins a PLCopen project: its root
-// element's local name is "project". Declarations, comments and processing
-// instructions before it are skipped, as are NUL bytes, so that a document
-// in UTF-16 is told too.
-bool beginsPlcopenProject(const std::string& text) {
-    std::string bytes;
-    for (char ch : text) {
-        if (ch != '\0') {
-            bytes += ch;
-        }
-    }
-    for (size_t at = bytes.find('<'); at != std::string::npos; at = bytes.find('<', at + 1)) {
-        const char next = at + 1 < bytes.size() ? bytes[at + 1] : '\0';
-        if (next == '?' || next == '!') {
-            const size_t end =
-                bytes.compare(at, 4, "<!--") == 0 ? bytes.find("-->", at) : bytes.find('>', at);
-            if (end == std::string::npos) {
-                return false;
-            }
-            at = end;
-            continue;
-        }
-        const size_t nameEnd = bytes.find_first_of(" \t\r\n/>", at + 1);
-        std::string name = bytes.substr(
-            at + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - at - 1);
-        const size_t colon = name.rfind(':');
-        return (colon == std::string::npos ? name : name.substr(colon + 1)) == "project";
-    }
-    return false;
-}
-
-// The first bytes of the file, enough to find its root element.
-std::string headOf(const std::string& path) {
-    constexpr size_t kHead = size_t{1} << 20;
-    std::ifstream file(path, std::ios::binary);
-    std::string head(kHead, '\0');
-    file.read(&head[0], static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-    return head;
-}
-
-zrplcopen::PlcopenFile readPlcopen(const std::string& path) {
-    zrplcopen::PlcopenFile file;
-    const zrplcopen::Status status =
-        namesStandardStream(path) ? zrplcopen::PlcopenFile::parse(
-                                        readWholeInput(STDIN_FILENO, sourceName(path),
-                                                       zrplcopen::PlcopenFile::kDefaultMaxBytes),
-                                        sourceName(path), file)
-                                  : zrplcopen::PlcopenFile::readFile(path, file);
-    if (!status.ok()) {
-        throw ToolError(status.message());
-    }
-    return file;
-}
 
 nlohmann::json chartJson(const zrbatchml::ProcedureChart& chart) {
     return {{"id", chart.id},
@@ -165,22 +87,8 @@ int listPlcopen(const GlobalOptions& options, const zrplcopen::PlcopenFile& file
 }
 
 int runList(const GlobalOptions& options, const std::string& path) {
-    if (!namesStandardStream(path)) {
-        return beginsPlcopenProject(headOf(path)) ? listPlcopen(options, readPlcopen(path))
-                                                  : listBatchml(options, readBatchml(path));
-    }
-    const std::string text =
-        readWholeInput(STDIN_FILENO, sourceName(path), zrbatchml::BatchmlFile::kDefaultMaxBytes);
-    zrplcopen::PlcopenFile project;
-    zrbatchml::BatchmlFile file;
-    const bool plcopen = beginsPlcopenProject(text);
-    const zrbatchml::Status status =
-        plcopen ? zrplcopen::PlcopenFile::parse(text, sourceName(path), project)
-                : zrbatchml::BatchmlFile::parse(text, sourceName(path), file);
-    if (!status.ok()) {
-        throw ToolError(status.message());
-    }
-    return plcopen ? listPlcopen(options, project) : listBatchml(options, file);
+    const ChartFile file = readChartFile(path);
+    return file.plcopen ? listPlcopen(options, *file.plcopen) : listBatchml(options, file.batchml);
 }
 
 struct ExportArguments {
@@ -307,30 +215,43 @@ int writeImportedRecipe(const BatchmlImportArguments& arguments, const std::stri
 
 }  // namespace
 
+namespace {
+
+// The error of an import that the chart's reading refused: why, then, on a
+// line of its own, whether the chart itself is sound.
+ToolError refusedImport(const std::string& source, const zrbatchml::BatchmlFile& file,
+                        const zrbatchml::Status& status) {
+    const std::string verdict = refusedChartVerdict(file, status.message());
+    return ToolError(source + ": " + status.message() + "; nothing was written" +
+                     (verdict.empty() ? "" : "\n" + source + ": " + verdict));
+}
+
+}  // namespace
+
 int runBatchmlImport(const BatchmlImportArguments& arguments) {
-    const std::string source = sourceName(arguments.file);
-    const zrbatchml::BatchmlFile file = readBatchml(arguments.file);
+    const std::string source = chartSourceName(arguments.file);
+    const zrbatchml::BatchmlFile file = readBatchmlFile(arguments.file);
     zrbatchml::ImportOptions options;
     options.chartID = arguments.chartID;
     options.dropLoops = arguments.dropLoops;
     zrbatchml::ImportedRecipe recipe;
     const zrbatchml::Status status = zrbatchml::importRecipe(file, options, recipe);
     if (!status.ok()) {
-        throw ToolError(source + ": " + status.message() + "; nothing was written");
+        throw refusedImport(source, file, status);
     }
     return writeImportedRecipe(arguments, source, recipe);
 }
 
 int runPlcopenImport(const BatchmlImportArguments& arguments) {
-    const std::string source = sourceName(arguments.file);
-    const zrplcopen::PlcopenFile file = readPlcopen(arguments.file);
+    const std::string source = chartSourceName(arguments.file);
+    const zrplcopen::PlcopenFile file = readPlcopenFile(arguments.file);
     zrplcopen::SfcImportOptions options;
     options.pou = arguments.chartID;
     options.dropLoops = arguments.dropLoops;
     zrbatchml::ImportedRecipe recipe;
     const zrbatchml::Status status = zrplcopen::importSfc(file, options, recipe);
     if (!status.ok()) {
-        throw ToolError(source + ": " + status.message() + "; nothing was written");
+        throw refusedImport(source, file.asBatchml(), status);
     }
     return writeImportedRecipe(arguments, source, recipe);
 }

@@ -17,6 +17,7 @@ void addEveryCommand(CLI::App& app, const GlobalOptions& options, CommandAction&
     addDiffCommand(app, options, action);
     addCompletionCommand(app, action);
     addBatchmlCommands(app, options, action);
+    addVerifyCommand(app, options, action);
     addDumpCommands(app, options, action);
     addHelpCommand(app, action);
 }

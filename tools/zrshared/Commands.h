@@ -76,6 +76,9 @@ void addCompletionCommand(CLI::App& app, CommandAction& action);
 // batchml list, export --batchml
 void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
+// verify FILE | STEP: whether a chart is sound, or the run that goes wrong
+void addVerifyCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
 // dump [STEP...], load MODEL [FILE]: a whole model as one text and back
 void addDumpCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 

@@ -2,10 +2,7 @@
 // lint: what the row rules do with each row of a step that a reader would
 // count, as the library's lint call reports it, in the form compilers use;
 // of stored steps and of recipe files not yet in a store.
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -83,32 +80,6 @@ std::string summaryText(const FindingCounts& counts, std::size_t steps, std::siz
            counted(files, "file");
 }
 
-bool isWholeNumber(const std::string& word) {
-    const size_t first = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
-    if (first == word.size()) {
-        return false;
-    }
-    for (size_t i = first; i < word.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(word[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether a word names a recipe file rather than a STEP: "-" (standard
-// input), or a word that is not a whole number and names something that
-// exists or is written as a file name is (with a '/' or a '.'). Any other
-// word is a STEP, and refused as one when it is not an ID.
-bool namesRecipeFile(const std::string& word) {
-    if (word == "-") {
-        return true;
-    }
-    struct stat status {};
-    return !isWholeNumber(word) &&
-           (word.find_first_of("/.") != std::string::npos || ::stat(word.c_str(), &status) == 0);
-}
-
 // A recipe file read for lint, with how messages name it.
 struct LintedFile {
     std::string source;
@@ -167,7 +138,7 @@ LintTargets chosenTargets(const GlobalOptions& options, const LintArguments& arg
     std::vector<std::string> stepWords;
     std::vector<std::string> fileWords;
     for (const std::string& word : arguments.steps) {
-        (namesRecipeFile(word) ? fileWords : stepWords).push_back(word);
+        (namesFileRatherThanStep(word) ? fileWords : stepWords).push_back(word);
     }
     LintTargets targets;
     if (arguments.all || !stepWords.empty() || fileWords.empty()) {

@@ -2,8 +2,10 @@
 #include "RecipeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -15,6 +17,19 @@
 namespace zrtool {
 
 namespace {
+
+bool isWholeNumber(const std::string& word) {
+    const size_t first = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (first == word.size()) {
+        return false;
+    }
+    for (size_t i = first; i < word.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(word[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Adds one line's meaning to the recipe read so far.
 void take(const RecipeLine& parsed, long lineNumber, RecipeText& recipe) {
@@ -85,6 +100,15 @@ RecipeText readRecipeFile(const std::string& path, const std::string& command,
         ::close(fd);
         throw;
     }
+}
+
+bool namesFileRatherThanStep(const std::string& word) {
+    if (word == "-") {
+        return true;
+    }
+    struct stat status {};
+    return !isWholeNumber(word) &&
+           (word.find_first_of("/.") != std::string::npos || ::stat(word.c_str(), &status) == 0);
 }
 
 }  // namespace zrtool

@@ -27,4 +27,10 @@ struct RecipeText {
 RecipeText readRecipeFile(const std::string& path, const std::string& command,
                           const std::string& tail, std::string& source);
 
+// Whether a command's word names a file rather than a STEP: "-" (standard
+// input), or a word that is not a whole number and names something that
+// exists or is written as a file name is (with a '/' or a '.'). Any other
+// word is a STEP, and refused as one when it is not an ID.
+bool namesFileRatherThanStep(const std::string& word);
+
 }  // namespace zrtool
