@@ -30,6 +30,7 @@
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"
 #include "chart/RowTypes.h"
+#include "chart/RulesPicture.h"
 #include "chart/TreeNotation.h"
 
 // Lint's findings with fixes applied and checked before they are offered

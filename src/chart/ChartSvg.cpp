@@ -3,6 +3,7 @@
 
 #include "chart/ChartLayout.h"
 #include "chart/DiagramText.h"
+#include "chart/SvgParts.h"
 
 namespace zrchart {
 
@@ -10,76 +11,9 @@ namespace {
 
 using Grid = ChartGrid;
 
-// Room around the chart, and the widths of text that a box or a column
-// holds, in characters of the font below.
+// Room around the chart, and the width of a character of a condition.
 constexpr long kMargin = 12;
-constexpr size_t kBoxCharacters = 22;
 constexpr long kConditionCharacterWidth = 6;
-
-// The code point of the UTF-8 sequence of `length` bytes at `at`.
-char32_t codePoint(const std::string& text, size_t at, size_t length) {
-    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t point = static_cast<unsigned char>(text[at]) & kLeadBits[length];
-    for (size_t i = 1; i < length; ++i) {
-        point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    }
-    return point;
-}
-
-// Whether XML 1.0 takes the sequence as a character: written in its
-// shortest form, not a surrogate, not U+FFFE or U+FFFF, at most U+10FFFF.
-bool xmlCharacter(const std::string& text, size_t at, size_t length) {
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    const char32_t point = codePoint(text, at, length);
-    return point >= kLeast[length] && (point < 0xD800 || point > 0xDFFF) && point != 0xFFFE &&
-           point != 0xFFFF && point <= 0x10FFFF;
-}
-
-// Text shown as labels show it, escaped for XML character data and
-// attribute values; a character that XML does not take shows as "?".
-std::string xmlText(const std::string& text) {
-    const std::string shown = shownText(text);
-    std::string out;
-    out.reserve(shown.size());
-    for (size_t at = 0; at < shown.size();) {
-        const size_t length = utf8Length(shown, at);
-        const char ch = shown[at];
-        if (length > 1) {
-            xmlCharacter(shown, at, length) ? out.append(shown, at, length) : out.append("?");
-        } else if (ch == '&') {
-            out += "&amp;";
-        } else if (ch == '<') {
-            out += "&lt;";
-        } else if (ch == '>') {
-            out += "&gt;";
-        } else if (ch == '"') {
-            out += "&quot;";
-        } else if (ch == '\'') {
-            out += "&apos;";
-        } else {
-            out += ch;
-        }
-        at += length;
-    }
-    return out;
-}
-
-// The text shown, cut after `characters` characters with an ellipsis.
-std::string cut(const std::string& text, size_t characters) {
-    std::string shown = shownText(text);
-    size_t at = 0;
-    for (size_t count = 0; at < shown.size(); ++count) {
-        if (count == characters) {
-            return shown.substr(0, at) + "\u2026";
-        }
-        at += utf8Length(shown, at);
-    }
-    return shown;
-}
-
-std::string number(long value) {
-    return std::to_string(value);
-}
 
 class SvgWriter {
   public:
@@ -97,8 +31,8 @@ class SvgWriter {
         m_out += "<g stroke=\"black\" stroke-width=\"1\" marker-end=\"url(#" + xmlText(m_arrow) +
                  ")\">\n";
         for (const LayoutEdge& edge : layout.edges) {
-            m_out += "<line x1=\"" + number(edge.x1) + "\" y1=\"" + number(edge.y1) + "\" x2=\"" +
-                     number(edge.x2) + "\" y2=\"" + number(edge.y2) + "\"/>\n";
+            m_out += "<line x1=\"" + svgNumber(edge.x1) + "\" y1=\"" + svgNumber(edge.y1) +
+                     "\" x2=\"" + svgNumber(edge.x2) + "\" y2=\"" + svgNumber(edge.y2) + "\"/>\n";
         }
         m_out += "</g>\n";
         for (const LayoutBranch& branch : layout.branches) {
@@ -118,42 +52,18 @@ class SvgWriter {
     const ChartNode& node(int at) const { return m_tree.node(at); }
 
     void writeHead(const ChartLayout& layout) {
-        const long width = layout.width + 2 * kMargin;
-        const long height = layout.height + 2 * kMargin;
-        const std::string id = m_options.id.empty() ? "" : " id=\"" + xmlText(m_options.id) + "\"";
-        m_out =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\"" +
-            id + " width=\"" + number(width) + "\" height=\"" + number(height) + "\" viewBox=\"" +
-            number(-kMargin) + " " + number(-kMargin) + " " + number(width) + " " + number(height) +
-            "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"12\">\n"
-            "<title>" +
-            xmlText(m_options.title) + "</title>\n<defs><marker id=\"" + xmlText(m_arrow) +
-            "\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"6\" "
-            "markerHeight=\"6\" orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\"/></marker>"
-            "</defs>\n";
-    }
-
-    static std::string rect(const LayoutRect& rect, const std::string& attributes) {
-        return "<rect x=\"" + number(rect.x) + "\" y=\"" + number(rect.y) + "\" width=\"" +
-               number(rect.width) + "\" height=\"" + number(rect.height) + "\" " + attributes +
-               "/>";
-    }
-
-    static std::string text(long x, long y, const std::string& anchor, const std::string& shown,
-                            const std::string& attributes = "") {
-        return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor +
-               "\"" + attributes + ">" + xmlText(shown) + "</text>";
+        m_out = svgHead(layout.width + 2 * kMargin, layout.height + 2 * kMargin, kMargin,
+                        m_options.id, m_options.title,
+                        "<defs><marker id=\"" + xmlText(m_arrow) +
+                            "\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"6\" "
+                            "markerHeight=\"6\" orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\"/>"
+                            "</marker></defs>\n");
     }
 
     // The opening of a drawn part's group, with the part's ID.
     std::string group(const char* kind) {
         return std::string("<g class=\"") + kind + "\" id=\"" + xmlText(m_prefix) + "node" +
                std::to_string(++m_parts) + "\">";
-    }
-
-    static std::string title(const std::string& tooltip) {
-        return "<title>" + xmlText(tooltip) + "</title>";
     }
 
     // The branch's condition: its "Series" row's description, or for an Or
@@ -177,9 +87,9 @@ class SvgWriter {
         const long room = (branch.rect.x + branch.rect.width - x) / kConditionCharacterWidth;
         const long y = branch.rect.y - Grid::kForkRow + Grid::kForkBarTop + 2 * Grid::kBarLine +
                        Grid::kBarGap + 13;
-        m_out += "<g class=\"condition\">" + title(condition) +
-                 text(x, y, "start", cut(condition, static_cast<size_t>(room)),
-                      " font-size=\"11\" font-style=\"italic\" fill=\"#333333\"") +
+        m_out += "<g class=\"condition\">" + svgTitle(condition) +
+                 svgText(x, y, "start", cutText(condition, static_cast<size_t>(room)),
+                         " font-size=\"11\" font-style=\"italic\" fill=\"#333333\"") +
                  "</g>\n";
     }
 
@@ -191,10 +101,10 @@ class SvgWriter {
             bar.join ? joinTooltip(block) : rowTooltip(m_marks, block, block.type);
         LayoutRect line = bar.rect;
         line.height = Grid::kBarLine;
-        m_out += group(bar.join ? "join" : "fork") + title(tooltip) + rect(line, fill);
+        m_out += group(bar.join ? "join" : "fork") + svgTitle(tooltip) + svgRect(line, fill);
         if (block.kind == NodeKind::ParallelBlock) {
             line.y += Grid::kBarLine + Grid::kBarGap;
-            m_out += rect(line, fill);
+            m_out += svgRect(line, fill);
         }
         if (!bar.join) {
             std::string label =
@@ -202,7 +112,7 @@ class SvgWriter {
             if (mark != nullptr && m_options.labelFindings) {
                 label += " [" + mark->codes + "]";
             }
-            m_out += text(bar.rect.x + bar.rect.width - 4, bar.rect.y - 4, "end", label);
+            m_out += svgText(bar.rect.x + bar.rect.width - 4, bar.rect.y - 4, "end", label);
         }
         m_out += "</g>\n";
     }
@@ -228,18 +138,18 @@ class SvgWriter {
             ink = " fill=\"#737373\"";
         }
         const LayoutRect& r = box.rect;
-        m_out += group("box") + title(boxTooltip(item)) + shape(item, r, stroke);
-        std::vector<std::string> lines = {cut(boxTitle(item), kBoxCharacters)};
+        m_out += group("box") + svgTitle(boxTooltip(item)) + shape(item, r, stroke);
+        std::vector<std::string> lines = {cutText(boxTitle(item), kBoxTextCharacters)};
         if (!item.description.empty()) {
-            lines.push_back(cut(item.description, kBoxCharacters));
+            lines.push_back(cutText(item.description, kBoxTextCharacters));
         }
         if (mark != nullptr && m_options.labelFindings) {
-            lines.push_back(cut("[" + mark->codes + "]", kBoxCharacters));
+            lines.push_back(cutText("[" + mark->codes + "]", kBoxTextCharacters));
         }
         const long lineHeight = 15;
         long y = r.y + (r.height - lineHeight * static_cast<long>(lines.size())) / 2 + 11;
         for (const std::string& line : lines) {
-            m_out += text(r.x + r.width / 2, y, "middle", line, ink);
+            m_out += svgText(r.x + r.width / 2, y, "middle", line, ink);
             y += lineHeight;
         }
         m_out += "</g>\n";
@@ -252,16 +162,17 @@ class SvgWriter {
         if (item.kind == NodeKind::PlainRow) {
             const long fold = 8;
             const long right = r.x + r.width;
-            return rect(r, "fill=\"white\" " + stroke) + "<path d=\"M" + number(right - fold) +
-                   "," + number(r.y) + " V" + number(r.y + fold) + " H" + number(right) +
-                   "\" fill=\"none\" " + stroke + "/>";
+            return svgRect(r, "fill=\"white\" " + stroke) + "<path d=\"M" +
+                   svgNumber(right - fold) + "," + svgNumber(r.y) + " V" + svgNumber(r.y + fold) +
+                   " H" + svgNumber(right) + "\" fill=\"none\" " + stroke + "/>";
         }
         if (item.kind == NodeKind::UnitProcedure) {
             const long raise = 4;
             const LayoutRect back{r.x + raise, r.y + raise, r.width, r.height};
-            return rect(back, "fill=\"white\" " + stroke) + rect(r, "fill=\"white\" " + stroke);
+            return svgRect(back, "fill=\"white\" " + stroke) +
+                   svgRect(r, "fill=\"white\" " + stroke);
         }
-        return rect(r, "rx=\"6\" fill=\"white\" " + stroke);
+        return svgRect(r, "rx=\"6\" fill=\"white\" " + stroke);
     }
 
     const RecipeTree& m_tree;
