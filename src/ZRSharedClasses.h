@@ -32,6 +32,7 @@
 #include "chart/RowTypes.h"
 #include "chart/RulesPicture.h"
 #include "chart/TreeNotation.h"
+#include "chart/TreeParts.h"
 
 // Lint's findings with fixes applied and checked before they are offered
 #include "advice/StepAdvice.h"

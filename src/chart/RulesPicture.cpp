@@ -243,8 +243,13 @@ class RulesSvgWriter {
             group("block") + svgTitle(blockTooltip(shown, static_cast<size_t>(frame.block))) +
             svgRect(frame.rect, "rx=\"4\" fill=\"white\" stroke=\"black\" stroke-width=\"1.5\"") +
             svgText(frame.rect.x + RulesGrid::kPadding, frame.rect.y + 18, "start",
-                    cutText(blockTitle(shown), kBoxTextCharacters), " font-weight=\"bold\"") +
-            "</g>\n";
+                    cutText(blockTitle(shown), kBoxTextCharacters), " font-weight=\"bold\"");
+        if (shown.series.empty()) {
+            m_out += svgText(frame.rect.x + frame.rect.width / 2,
+                             frame.rect.y + RulesGrid::kHeader + Grid::kItemRow / 2, "middle",
+                             "no series", " fill=\"#666666\"");
+        }
+        m_out += "</g>\n";
     }
 
     void writeColumn(const RulesColumn& column) {
