@@ -314,30 +314,40 @@ class RulesSvgWriter {
     std::string m_out;
 };
 
-std::string dotItem(const std::string& name, NodeKind itemKind, const RulesItem& item) {
+std::string dotItem(const std::string& indent, const std::string& name, NodeKind itemKind,
+                    const RulesItem& item) {
     std::string label = dotEscaped(itemTitle(itemKind, item));
     if (!item.description.empty()) {
         label += "\\n" + dotEscaped(item.description);
     }
-    return "        " + name + " [label=\"" + label + "\"" +
+    return indent + name + " [label=\"" + label + "\"" +
            (itemKind == NodeKind::UnitProcedure ? ", shape=box3d" : "") +
            ", tooltip=" + dotQuoted(itemTooltip(itemKind, item)) + "];\n";
+}
+
+// A cluster's opening and its own attributes.
+std::string dotCluster(const std::string& indent, const std::string& name,
+                       const std::string& attributes) {
+    return indent + "subgraph cluster_" + name + " {\n" + indent + "    graph [" + attributes +
+           "];\n";
 }
 
 // The series' items one below another, held in place by edges not drawn.
 std::string dotSeries(const std::string& name, NodeKind itemKind,
                       const std::vector<RulesItem>& items, const std::string& label) {
-    std::string out = "    subgraph cluster_" + name + " {\n        label=" + dotQuoted(label) +
-                      "; style=filled; fillcolor=gray95; color=gray80;\n";
+    const std::string indent = "            ";
+    std::string out =
+        dotCluster("        ", name,
+                   "label=" + dotQuoted(label) + ", style=filled, fillcolor=gray95, color=gray80");
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string item = name + "_" + std::to_string(i);
-        out += dotItem(item, itemKind, items[i]);
+        out += dotItem(indent, item, itemKind, items[i]);
         if (i > 0) {
-            out += "        " + name + "_" + std::to_string(i - 1) + " -> " + item +
-                   " [style=invis];\n";
+            out +=
+                indent + name + "_" + std::to_string(i - 1) + " -> " + item + " [style=invis];\n";
         }
     }
-    return out + "    }\n";
+    return out + "        }\n";
 }
 
 }  // namespace
@@ -356,10 +366,11 @@ std::string rulesDot(const RulesReading& reading, const DiagramOptions& options)
     for (size_t b = 0; b < reading.blocks.size(); ++b) {
         const RulesBlock& block = reading.blocks[b];
         const std::string name = "b" + std::to_string(b);
-        out += "    subgraph cluster_" + name + " {\n    label=" + dotQuoted(blockTitle(block)) +
-               "; tooltip=" + dotQuoted(blockTooltip(block, b)) + "; style=rounded; color=black;\n";
+        out += dotCluster("    ", name,
+                          "label=" + dotQuoted(blockTitle(block)) + ", tooltip=" +
+                              dotQuoted(blockTooltip(block, b)) + ", style=rounded, color=black");
         if (block.series.empty()) {
-            out += "    " + name + "_empty [shape=plaintext, label=\"no series\"];\n";
+            out += "        " + name + "_empty [shape=plaintext, label=\"no series\"];\n";
         }
         for (size_t s = 0; s < block.series.size(); ++s) {
             out += dotSeries(name + "_" + std::to_string(s), reading.itemKind, block.series[s],
@@ -367,14 +378,16 @@ std::string rulesDot(const RulesReading& reading, const DiagramOptions& options)
         }
         out += "    }\n";
     }
-    out += "    subgraph cluster_left {\n    label=" + dotQuoted(kPanelTitle) +
-           "; tooltip=" + dotQuoted(panelTooltip(reading.itemKind)) +
-           "; style=\"rounded,dashed\"; color=gray50;\n";
+    out += dotCluster("    ", "left",
+                      "label=" + dotQuoted(kPanelTitle) +
+                          ", tooltip=" + dotQuoted(panelTooltip(reading.itemKind)) +
+                          ", style=\"rounded,dashed\", color=gray50");
     if (reading.leftOut.empty()) {
-        out += "    left_none [shape=plaintext, label=\"none\"];\n";
+        out += "        left_none [shape=plaintext, label=\"none\"];\n";
     }
     for (size_t i = 0; i < reading.leftOut.size(); ++i) {
-        out += dotItem("left_" + std::to_string(i), reading.itemKind, reading.leftOut[i]);
+        out +=
+            dotItem("        ", "left_" + std::to_string(i), reading.itemKind, reading.leftOut[i]);
     }
     return out + "    }\n}\n";
 }

@@ -92,8 +92,10 @@ CRowFix fixOfPart(const CRowFix& fix, zrchart::RowSpan part) {
 // after the fix is applied to a copy of that part's rows.
 class FixPictures {
   public:
-    explicit FixPictures(const StepView& view)
-        : m_view(view), m_parts(view.tree, static_cast<int>(view.storedRows.size())) {}
+    FixPictures(const StepView& view, const ReportPage::SvgRenderer& render)
+        : m_view(view),
+          m_render(render),
+          m_parts(view.tree, static_cast<int>(view.storedRows.size())) {}
 
     std::string beforeAndAfter(const CRowFix& fix) {
         const int rowCount = static_cast<int>(m_view.storedRows.size());
@@ -122,11 +124,18 @@ class FixPictures {
         zrchart::DiagramOptions options;
         options.title = "step " + std::to_string(m_view.stepID) + ", " + title;
         options.id = id;
-        return inlineSvg(zrchart::diagramSvg(RecipeTree::fromRowsAt(rows, firstRow),
-                                             Array<CRowFinding>(), options));
+        std::string svg;
+        std::string error;
+        if (!m_render(RecipeTree::fromRowsAt(rows, firstRow), Array<CRowFinding>(), options, svg,
+                      error)) {
+            throw ToolError("cannot draw step " + std::to_string(m_view.stepID) + ", " + title +
+                            ": " + error);
+        }
+        return inlineSvg(svg);
     }
 
     const StepView& m_view;
+    const ReportPage::SvgRenderer& m_render;
     zrchart::TreeParts m_parts;
     int m_fixes = 0;
 };
@@ -180,11 +189,11 @@ std::string fixesCell(const CRowFinding& finding, FixPictures& pictures) {
     return html + "</td>";
 }
 
-std::string findingsTable(const StepView& view) {
+std::string findingsTable(const StepView& view, const ReportPage::SvgRenderer& render) {
     std::string html =
         "<table class=\"findings\"><tr><th>Row</th><th>Severity</th><th>Code</th>"
         "<th>Level</th><th>What the rules did</th><th>Fixes</th></tr>\n";
-    FixPictures pictures(view);
+    FixPictures pictures(view, render);
     auto addRow = [&html, &pictures](const CRowFinding& finding) {
         const std::string rows = finding.endRow != finding.row ? std::to_string(finding.row) + "–" +
                                                                      std::to_string(finding.endRow)
@@ -291,23 +300,24 @@ std::string operationsTable(StepView& view) {
 }
 
 // One level of the rules' block lists drawn (zrchart::rulesSvg).
-std::string rulesPicture(long stepID, const zrchart::RulesReading& reading, const char* level,
+std::string rulesPicture(const ReportPage::RulesRenderer& render, long stepID,
+                         const zrchart::RulesReading& reading, const char* level,
                          const char* idPart) {
     const std::string step = std::to_string(stepID);
     zrchart::DiagramOptions options;
     options.title = "step " + step + ", the rules' blocks (" + level + " level)";
     options.id = "step_" + step + "_rules_" + idPart;
     return "<div class=\"picture\"><h3>The rules' blocks (" + std::string(level) +
-           " level)</h3>\n" + inlineSvg(zrchart::rulesSvg(reading, options)) + "</div>\n";
+           " level)</h3>\n" + inlineSvg(render(reading, options)) + "</div>\n";
 }
 
 // The rules' pictures beside the chart: the operation level, and the
 // unit-procedure level where the step has unit procedures.
-std::string rulesPictures(const StepView& view) {
+std::string rulesPictures(const StepView& view, const ReportPage::RulesRenderer& render) {
     const zrchart::RulesReading& up = view.unitProcedureRules;
-    std::string html = rulesPicture(view.stepID, view.operationRules, "operation", "op");
+    std::string html = rulesPicture(render, view.stepID, view.operationRules, "operation", "op");
     if (!up.blocks.empty() || !up.leftOut.empty()) {
-        html += rulesPicture(view.stepID, up, "unit-procedure", "up");
+        html += rulesPicture(render, view.stepID, up, "unit-procedure", "up");
     }
     return html;
 }
@@ -328,8 +338,12 @@ ReportPage::SvgRenderer ReportPage::graphvizRenderer() {
     };
 }
 
-ReportPage::ReportPage(const std::string& title, SvgRenderer render)
-    : m_title(title), m_render(std::move(render)) {}
+ReportPage::ReportPage(const std::string& title, SvgRenderer render, RulesRenderer rules)
+    : m_title(title), m_render(std::move(render)), m_rules(std::move(rules)) {
+    if (!m_rules) {
+        m_rules = zrchart::rulesSvg;
+    }
+}
 
 void ReportPage::addStep(long stepID, const ModelChoice& model) {
     StepView view(stepID, readStepOnce(stepID, model));
@@ -345,9 +359,9 @@ void ReportPage::addStep(long stepID, const ModelChoice& model) {
     m_sections += "<section id=\"step-" + id + "\">\n<h2>Step " + id + "</h2>\n" +
                   "<div class=\"side\">\n<div><h3>Rows</h3>\n" + rowsTable(view) +
                   "</div>\n<div class=\"picture\"><h3>Chart</h3>\n" + inlineSvg(svg) + "</div>\n" +
-                  rulesPictures(view) + "</div>\n<h3>Findings</h3>\n" + findingsTable(view) +
-                  "<h3>Blocks</h3>\n" + blocksTable(view) + "<h3>Operations</h3>\n" +
-                  operationsTable(view) + "</section>\n";
+                  rulesPictures(view, m_rules) + "</div>\n<h3>Findings</h3>\n" +
+                  findingsTable(view, m_render) + "<h3>Blocks</h3>\n" + blocksTable(view) +
+                  "<h3>Operations</h3>\n" + operationsTable(view) + "</section>\n";
 }
 
 std::string ReportPage::html() const {
