@@ -125,6 +125,60 @@ TEST_F(ReportCommand, ShowsAFindingsFixesWithTheirKindConsequenceAndDiff) {
     EXPECT_TRUE(std::regex_search(page, firstFix)) << page.substr(page.find("<h3>Findings"));
 }
 
+// The inline picture whose SVG element has this ID; empty when none has.
+std::string pictureOf(const std::string& page, const std::string& id) {
+    const size_t start = page.find("<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"" + id + "\"");
+    return start == std::string::npos ? "" : page.substr(start, page.find("</svg>", start) - start);
+}
+
+TEST_F(ReportCommand, ShowsTheRulesBesideTheChartAndTheChartsPartThatAFixChanges) {
+    m_model.setRows(3, "Operation 9, Start Parallel 4, Series, Operation 1, Series, Operation 2");
+    m_model.setRows(4, "Unit Procedure 5");
+    ASSERT_EQ(tool({"report", "1", "3", "4", "--output", m_page}).status, 0);
+    const std::string page = zrtest::readFile(m_page);
+    const struct {
+        const char* what;
+        const char* id;
+        std::vector<const char*> shows;
+        std::vector<const char*> lacks;
+    } pictures[] = {
+        {"the chart", "step_3_chart", {"Parallel 4</text>", "Operation 9</text>"}, {}},
+        {"the rules' operation level beside it, the block never added",
+         "step_3_rules_op",
+         {"No block at the operation level", "Left out of every block", ">Operation 9</text>",
+          ">Operation 1</text>", ">Operation 2</text>"},
+         {}},
+        {"the rules' unit-procedure level, for a step with unit procedures",
+         "step_4_rules_up",
+         {"Unit Procedure 5</text>"},
+         {}},
+        {"the block's rows before the fix, at their rows in the step",
+         "step_3_fix1_before",
+         {"Parallel 4 (row 2)", "Operation 2 (row 6)", "(closed without a row of its own)"},
+         {"Operation 9"}},
+        {"and after it", "step_3_fix1_after", {"End Parallel (row 7)"}, {"Operation 9"}},
+        {"no unit-procedure picture for a step without unit procedures", "step_1_rules_up", {}, {}},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.what);
+        const std::string svg = pictureOf(page, picture.id);
+        EXPECT_EQ(svg.empty(), picture.shows.empty());
+        for (const char* part : picture.shows) {
+            EXPECT_NE(svg.find(part), std::string::npos) << part << "\n" << svg;
+        }
+        for (const char* part : picture.lacks) {
+            EXPECT_EQ(svg.find(part), std::string::npos) << part;
+        }
+    }
+    // The chart and the rules' pictures side by side; the part's pictures
+    // under the fix they show.
+    EXPECT_NE(page.find("<div class=\"side\">\n<div><h3>Rows</h3>"), std::string::npos);
+    EXPECT_LT(page.find("id=\"step_3_chart\""), page.find("id=\"step_3_rules_op\""));
+    EXPECT_NE(page.find("<b>insert End Parallel after row 6</b>"), std::string::npos);
+    EXPECT_LT(page.find("<b>insert End Parallel after row 6</b>"),
+              page.find("<h4>Before (rows 2 to 6)</h4>"));
+}
+
 TEST_F(ReportCommand, AllStepsOrNamedStepsThatExist) {
     const ToolRun all = tool({"report", "--all", "--output", m_page});
     EXPECT_EQ(all.status, 0) << all.err;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ReportPage.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -316,7 +317,11 @@ std::string rulesPicture(const ReportPage::RulesRenderer& render, long stepID,
 std::string rulesPictures(const StepView& view, const ReportPage::RulesRenderer& render) {
     const zrchart::RulesReading& up = view.unitProcedureRules;
     std::string html = rulesPicture(render, view.stepID, view.operationRules, "operation", "op");
-    if (!up.blocks.empty() || !up.leftOut.empty()) {
+    const bool holdsItems =
+        !up.leftOut.empty() ||
+        std::any_of(up.blocks.begin(), up.blocks.end(),
+                    [](const zrchart::RulesBlock& block) { return !block.series.empty(); });
+    if (holdsItems) {
         html += rulesPicture(render, view.stepID, up, "unit-procedure", "up");
     }
     return html;
