@@ -146,7 +146,8 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
     CLI::App* command = app.add_subcommand(
         "diagram",
         "The step drawn as a chart: DOT text, an SVG picture laid out by the library, or an SVG "
-        "or PNG picture drawn by Graphviz's library");
+        "or PNG picture drawn by Graphviz's library; with --reading rules, its block lists as "
+        "the row rules build them");
     command->add_option("STEP", arguments->step, "Step ID")->required();
     command
         ->add_option("--format", arguments->format,
