@@ -339,13 +339,16 @@ std::string dotSeries(const std::string& name, NodeKind itemKind,
     std::string out =
         dotCluster("        ", name,
                    "label=" + dotQuoted(label) + ", style=filled, fillcolor=gray95, color=gray80");
+    std::string previous;
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string item = name + "_" + std::to_string(i);
         out += dotItem(indent, item, itemKind, items[i]);
-        if (i > 0) {
-            out +=
-                indent + name + "_" + std::to_string(i - 1) + " -> " + item + " [style=invis];\n";
+        if (!previous.empty()) {
+            out += indent;
+            out += previous;
+            out += " -> " + item + " [style=invis];\n";
         }
+        previous = item;
     }
     return out + "        }\n";
 }
