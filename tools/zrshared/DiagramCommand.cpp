@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "GraphvizRender.h"
 #include "OutputFile.h"
+#include "RulesReading.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ReadStatus.h"
 
@@ -23,8 +24,7 @@ struct DiagramArguments {
     std::string output;
     std::string layout;
     bool findings = false;
-    std::string reading;  // --reading: chart (the default) or rules
-    std::string level;    // --level, of the rules' reading
+    ReadingArguments reading;
 };
 
 // The format asked for: --format, else the one the output file's ending
@@ -51,65 +51,13 @@ std::string layoutOf(const DiagramArguments& arguments, const std::string& forma
     return arguments.layout;
 }
 
-CRowFinding::Level rulesLevelOf(const DiagramArguments& arguments) {
-    return arguments.level == "unit-procedure" ? CRowFinding::Level::UnitProcedure
-                                               : CRowFinding::Level::Operation;
-}
-
-// Whether the rules' reading is asked for; --level belongs to it and
-// --findings to the chart's.
-bool drawsRules(const DiagramArguments& arguments) {
-    const bool rules = arguments.reading == "rules";
-    if (!rules && !arguments.level.empty()) {
-        throw ToolError(
-            "--level chooses the level of the rules' blocks; give it with "
-            "--reading rules");
-    }
-    if (rules && arguments.findings) {
-        throw ToolError(
-            "--findings marks the chart's picture; the rules' picture "
-            "(--reading rules) lists what the rules leave out instead");
-    }
-    return rules;
-}
-
-// The rules' picture of the step in the format and layout asked for, as the
-// chart's is drawn: DOT text, the library's own SVG, or Graphviz's picture.
-bool drawRules(long stepID, const DiagramArguments& arguments, const std::string& format,
-               const std::string& layout, std::string& content, std::string& error) {
-    const CRowFinding::Level level = rulesLevelOf(arguments);
-    if (format == "dot") {
-        content = stepRulesDot(stepID, level);
-        return true;
-    }
-    if (layout == "grid") {
-        content = stepRulesSvg(stepID, level);
-        return true;
-    }
-    return stepRulesPicture(stepID, level, format, content, error);
-}
-
-void addReadingOptions(CLI::App& command, DiagramArguments& arguments) {
-    command
-        .add_option("--reading", arguments.reading,
-                    "chart: the chart as engineers read the rows (the default); rules: the "
-                    "blocks as the row rules build them, as blocks prints them, each block's "
-                    "series side by side, and the items left out of every block apart")
-        ->check(CLI::IsMember({"chart", "rules"}));
-    command
-        .add_option("--level", arguments.level,
-                    "With --reading rules: operation (the default) or unit-procedure, the level "
-                    "of the blocks drawn")
-        ->check(CLI::IsMember({"operation", "unit-procedure"}));
-}
-
 }  // namespace
 
 namespace {
 
 int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
-    const bool rules = drawsRules(arguments);
+    const bool rules = drawsRules(arguments.reading, arguments.findings);
     const std::string format = formatOf(arguments);
     const std::string layout = layoutOf(arguments, format);
     const bool toStandardOutput = arguments.output.empty() || namesStandardStream(arguments.output);
@@ -123,7 +71,7 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     std::string error;
     bool drawn = true;
     if (rules) {
-        drawn = drawRules(stepID, arguments, format, layout, content, error);
+        drawn = drawRules(stepID, arguments.reading, format, layout, content, error);
     } else if (format == "dot") {
         content = stepDiagramDot(stepID, arguments.findings);
     } else if (layout == "grid") {
@@ -165,7 +113,7 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
         ->check(CLI::IsMember({"grid", "graphviz"}));
     command->add_flag("--findings", arguments->findings,
                       "Label the rows that the row rules ignore with their lint codes");
-    addReadingOptions(*command, *arguments);
+    addReadingOptions(*command, arguments->reading);
     command->callback([&action, &options, arguments] {
         action = [&options, arguments] { return runDiagram(options, *arguments); };
     });
