@@ -113,7 +113,8 @@ struct RulesLayout {
 /// columns side by side (ChartGrid::kColumnWidth each, one for a block
 /// without series) as high as its longest series (one item row at least),
 /// kPadding around them; blocks kGap apart. The panel's items stand in rows
-/// of as many columns as the widest block has, from 1 to kPanelColumns.
+/// of as many columns as the widest block has, from 1 to kPanelColumns and
+/// no more than it lists.
 /// One pass over the list, in time and memory linear in its items.
 ZRSHARED_API RulesLayout layoutRules(const RulesReading& reading);
 
