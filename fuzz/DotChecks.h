@@ -20,13 +20,26 @@ class DotLine {
     // `digraph "title" {`
     bool isHeader() { return word("digraph ") && string() && word(" {") && atEnd(); }
 
-    // `    graph [...];`, `    n1 [...];` or `    n1 -> n2_fork;`
+    // `    graph [...];`, `    n1 [...];`, `    n1 -> n2_fork;` (or with
+    // attributes), and a cluster's `    subgraph cluster_1 {` and `    }`,
+    // what a cluster holds indented further.
     bool isStatement() {
-        if (!word("    ") || !name()) {
+        if (!word("    ")) {
+            return false;
+        }
+        while (word("    ")) {
+        }
+        if (word("}")) {
+            return atEnd();
+        }
+        if (word("subgraph ")) {
+            return name() && word(" {") && atEnd();
+        }
+        if (!name()) {
             return false;
         }
         if (word(" -> ")) {
-            return name() && word(";") && atEnd();
+            return name() && (word(";") || (word(" [") && attributes() && word("];"))) && atEnd();
         }
         return word(" [") && attributes() && word("];") && atEnd();
     }

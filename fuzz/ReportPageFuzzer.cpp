@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Rows with hostile text written to the in-memory model, then the report
-// page of their step under a hostile title, with a stand-in for Graphviz
-// that checks the DOT text it is given (see DotChecks.h) and draws an empty
-// picture. The page must escape every text it shows: each '<' opens one of
-// the page's own tags and each '&' one of its entities, and no text that a
-// row spells stands as markup.
+// page of their step under a hostile title, with stand-ins for the pictures
+// that check the DOT text of the chart, of the parts that fixes change and
+// of the rules' block lists (see DotChecks.h) and draw empty pictures. The page must escape every
+// text it shows: each '<' opens one of the page's own tags and each '&' one of its entities, and no
+// text that a row spells stands as markup.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +43,17 @@ bool drawEmptyPicture(const zrchart::RecipeTree& tree, const Array<CRowFinding>&
     return true;
 }
 
+// The rules' pictures likewise: their DOT text checked, an empty picture.
+std::string drawEmptyRulesPicture(const zrchart::RulesReading& reading,
+                                  const zrchart::DiagramOptions& options) {
+    const std::string dot = zrchart::rulesDot(reading, options);
+    std::string bad;
+    if (!zrfuzz::wellFormedDot(dot, bad)) {
+        fail("a line of the report's rules' picture is not well-formed DOT: " + bad, dot);
+    }
+    return kPicture;
+}
+
 bool startsWithAny(const std::string& text, size_t at, const std::vector<std::string>& words) {
     for (const std::string& word : words) {
         if (text.compare(at, word.size(), word) == 0) {
@@ -63,9 +74,8 @@ std::string tagName(const std::string& html, size_t at) {
 // hold no '<'; each '&' starts one of the entities escaping writes.
 void checkEscaped(const std::string& html) {
     static const std::set<std::string> kTags = {
-        "!DOCTYPE", "html", "head", "meta",    "title", "style", "body",
-        "h1",       "h2",   "h3",   "section", "div",   "table", "tr",
-        "th",       "td",   "p",    "b",       "span",  "pre",   "svg"};
+        "!DOCTYPE", "html", "head",  "meta", "title", "style", "body", "h1", "h2",   "h3",  "h4",
+        "section",  "div",  "table", "tr",   "th",    "td",    "p",    "b",  "span", "pre", "svg"};
     static const std::vector<std::string> kEntities = {"&amp;", "&lt;", "&gt;", "&quot;"};
     for (size_t at = 0; at < html.size(); ++at) {
         if (html[at] == '&' && !startsWithAny(html, at, kEntities)) {
@@ -113,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Rows the store took must read back, whatever they hold.
     const zrdataio::ReadFailureWatch watch;
-    zrtool::ReportPage page(title, drawEmptyPicture);
+    zrtool::ReportPage page(title, drawEmptyPicture, drawEmptyRulesPicture);
     try {
         page.addStep(kStep, zrtool::ModelChoice{"", "the fuzzed model"});
     } catch (const zrtool::ToolError& error) {

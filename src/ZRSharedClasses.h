@@ -32,7 +32,9 @@
 #include "chart/RecipeTree.h"
 #include "chart/RowDepths.h"
 #include "chart/RowTypes.h"
+#include "chart/RulesPicture.h"
 #include "chart/TreeNotation.h"
+#include "chart/TreeParts.h"
 
 // Lint's findings with fixes applied and checked before they are offered
 #include "advice/StepAdvice.h"

@@ -95,6 +95,54 @@ std::string stepSvg(long stepID, bool labelFindings, const zrchart::ChartPartCho
     return zrchart::diagramSvg(chart.tree, chart.findings, chart.options);
 }
 
+namespace {
+
+// A step's rules' reading at one level, from one read, and its picture's
+// title.
+struct StepRules {
+    zrchart::RulesReading reading;
+    zrchart::DiagramOptions options;
+};
+
+StepRules readStepRules(long stepID, CRowFinding::Level level) {
+    CInterfaceTextRecipe recipe;
+    zrdataio::StepSnapshot read;
+    if (!recipe.readStepRows(stepID, read)) {
+        throw AskError("cannot read the rows of step " + std::to_string(stepID));
+    }
+    StepRules rules;
+    rules.reading = zrchart::readRules(read, level);
+    const bool up = level == CRowFinding::Level::UnitProcedure;
+    rules.options.title = "step " + std::to_string(stepID) + ", the rules' blocks (" +
+                          (up ? "unit-procedure" : "operation") + " level)";
+    return rules;
+}
+
+}  // namespace
+
+std::string stepRulesDot(long stepID, CRowFinding::Level level) {
+    const StepRules rules = readStepRules(stepID, level);
+    return zrchart::rulesDot(rules.reading, rules.options);
+}
+
+std::string stepRulesSvg(long stepID, CRowFinding::Level level) {
+    const StepRules rules = readStepRules(stepID, level);
+    return zrchart::rulesSvg(rules.reading, rules.options);
+}
+
+bool stepRulesPicture(long stepID, CRowFinding::Level level, const std::string& format,
+                      std::string& picture, std::string& error) {
+    const StepRules rules = readStepRules(stepID, level);
+    const long parts = zrchart::rulesPartCount(rules.reading);
+    if (parts > kMaxDrawnNodes) {
+        error = "its rules' picture has " + std::to_string(parts) +
+                " blocks and items; pictures are drawn with up to " +
+                std::to_string(kMaxDrawnNodes);
+        return false;
+    }
+    return renderGraph(zrchart::rulesDot(rules.reading, rules.options), format, picture, error);
+}
+
 std::string chartTreeAnswer(long step) {
     return zrchart::treeNotation(readChart(step));
 }

@@ -40,6 +40,17 @@ bool stepPicture(long stepID, bool labelFindings, const std::string& format, std
 // cannot be read.
 std::string stepSvg(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part = {});
 
+// The step's block list at `level` (`Operation` or `UnitProcedure`) as the
+// row rules build it from one read of the step (zrchart::readRules), drawn:
+// as DOT text, as SVG on the library's own layout (zrchart::rulesSvg), or
+// by Graphviz's library in `format` ("svg", "png"), refused as renderChart
+// refuses a chart of more than kMaxDrawnNodes boxes: false with the reason
+// in `error`. Each throws AskError when the rows cannot be read.
+std::string stepRulesDot(long stepID, CRowFinding::Level level);
+std::string stepRulesSvg(long stepID, CRowFinding::Level level);
+bool stepRulesPicture(long stepID, CRowFinding::Level level, const std::string& format,
+                      std::string& picture, std::string& error);
+
 // The tree in its one-line notation.
 std::string chartTreeAnswer(long step);
 

@@ -9,23 +9,6 @@ namespace zrchart {
 
 namespace {
 
-// Text inside a DOT string: shown as labels show it, quotes and backslashes
-// escaped.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char ch : shownText(text)) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-        }
-        out += ch;
-    }
-    return out;
-}
-
-std::string quoted(const std::string& text) {
-    return "\"" + escaped(text) + "\"";
-}
-
 class DotWriter {
   public:
     DotWriter(const RecipeTree& tree, const Array<CRowFinding>& findings,
@@ -33,8 +16,8 @@ class DotWriter {
         : m_tree(tree), m_marks(errorMarks(findings)), m_options(options) {}
 
     std::string write() {
-        const std::string id = m_options.id.empty() ? "" : ", id=" + quoted(m_options.id);
-        m_out = "digraph " + quoted(m_options.title) + " {\n" +
+        const std::string id = m_options.id.empty() ? "" : ", id=" + dotQuoted(m_options.id);
+        m_out = "digraph " + dotQuoted(m_options.title) + " {\n" +
                 "    graph [fontname=\"Helvetica\", nodesep=0.3, ranksep=0.3" + id +
                 "];\n"
                 "    node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
@@ -94,12 +77,12 @@ class DotWriter {
     void writeLeaf(int index) {
         const ChartNode& node = m_tree.node(index);
         const auto* mark = markOf(node);
-        std::string label = escaped(boxTitle(node));
+        std::string label = dotEscaped(boxTitle(node));
         if (!node.description.empty()) {
-            label += "\\n" + escaped(node.description);
+            label += "\\n" + dotEscaped(node.description);
         }
         if (mark != nullptr && m_options.labelFindings) {
-            label += "\\n[" + escaped(mark->codes) + "]";
+            label += "\\n[" + dotEscaped(mark->codes) + "]";
         }
         std::string attributes = "label=\"" + label + "\"";
         if (node.kind == NodeKind::UnitProcedure) {
@@ -112,7 +95,7 @@ class DotWriter {
         if (mark != nullptr) {
             attributes += ", style=\"rounded,dashed\", color=gray55, fontcolor=gray45";
         }
-        attributes += ", tooltip=" + quoted(rowTooltip(m_marks, node, node.type));
+        attributes += ", tooltip=" + dotQuoted(rowTooltip(m_marks, node, node.type));
         m_out += "    " + name(index) + " [" + attributes + "];\n";
     }
 
@@ -133,17 +116,17 @@ class DotWriter {
         const auto* mark = markOf(block);
         const char* colour = mark != nullptr ? "gray60" : "black";
         const std::string shown = withID(parallel ? "Parallel" : "Or", block.id);
-        std::string xlabel = escaped(shown);
+        std::string xlabel = dotEscaped(shown);
         if (mark != nullptr && m_options.labelFindings) {
-            xlabel += "\\n[" + escaped(mark->codes) + "]";
+            xlabel += "\\n[" + dotEscaped(mark->codes) + "]";
         }
         m_out += "    " + name(index) +
                  "_fork [shape=plain, label=" + bar(parallel, block.childCount, colour) +
                  ", xlabel=\"" + xlabel +
-                 "\", tooltip=" + quoted(rowTooltip(m_marks, block, block.type)) + "];\n";
+                 "\", tooltip=" + dotQuoted(rowTooltip(m_marks, block, block.type)) + "];\n";
         m_out += "    " + name(index) +
                  "_join [shape=plain, label=" + bar(parallel, block.childCount, colour) +
-                 ", tooltip=" + quoted(joinTooltip(block)) + "];\n";
+                 ", tooltip=" + dotQuoted(joinTooltip(block)) + "];\n";
         if (block.childCount == 0) {
             edge(name(index) + "_fork", name(index) + "_join");
         }

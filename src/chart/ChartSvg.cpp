@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "chart/ChartSvg.h"
 
-#include <charconv>
-#include <iterator>
 #include <vector>
 
 #include "chart/ChartLayout.h"
 #include "chart/DiagramText.h"
+#include "chart/SvgParts.h"
 
 namespace zrchart {
 
@@ -14,83 +13,10 @@ namespace {
 
 using Grid = ChartGrid;
 
-// Room around the chart, and the widths of text that a box or a column
-// holds, in characters of the font below.
+// Room around the chart, and the width of a character of text that a
+// column holds, in the font of svgHead.
 constexpr long kMargin = 12;
-constexpr size_t kBoxCharacters = 22;
 constexpr long kConditionCharacterWidth = 6;
-
-// The code point of the UTF-8 sequence of `length` bytes at `at`.
-char32_t codePoint(const std::string& text, size_t at, size_t length) {
-    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t point = static_cast<unsigned char>(text[at]) & kLeadBits[length];
-    for (size_t i = 1; i < length; ++i) {
-        point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    }
-    return point;
-}
-
-// Whether XML 1.0 takes the sequence as a character: written in its
-// shortest form, not a surrogate, not U+FFFE or U+FFFF, at most U+10FFFF.
-bool xmlCharacter(const std::string& text, size_t at, size_t length) {
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    const char32_t point = codePoint(text, at, length);
-    return point >= kLeast[length] && (point < 0xD800 || point > 0xDFFF) && point != 0xFFFE &&
-           point != 0xFFFF && point <= 0x10FFFF;
-}
-
-// Appends the text as labels show it (control bytes as spaces, bytes that
-// are not UTF-8 as "?"), escaped for XML character data and attribute
-// values; a character that XML does not take shows as "?".
-void appendXml(std::string& out, const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-        const size_t length = utf8Length(text, at);
-        const char ch = text[at];
-        if (length == 0) {
-            out += '?';
-            ++at;
-            continue;
-        }
-        if (length > 1) {
-            xmlCharacter(text, at, length) ? out.append(text, at, length) : out.append("?");
-        } else if (static_cast<unsigned char>(ch) < 0x20) {
-            out += ' ';
-        } else if (ch == '&') {
-            out += "&amp;";
-        } else if (ch == '<') {
-            out += "&lt;";
-        } else if (ch == '>') {
-            out += "&gt;";
-        } else if (ch == '"') {
-            out += "&quot;";
-        } else if (ch == '\'') {
-            out += "&apos;";
-        } else {
-            out += ch;
-        }
-        at += length;
-    }
-}
-
-// The text shown, cut after `characters` characters with an ellipsis.
-std::string cut(const std::string& text, size_t characters) {
-    std::string shown = shownText(text);
-    size_t at = 0;
-    for (size_t count = 0; at < shown.size(); ++count) {
-        if (count == characters) {
-            return shown.substr(0, at) + "\u2026";
-        }
-        at += utf8Length(shown, at);
-    }
-    return shown;
-}
-
-// Appends the number in decimal.
-void appendNumber(std::string& out, long value) {
-    char digits[24];
-    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
-    out.append(digits, written.ptr);
-}
 
 class SvgWriter {
   public:
@@ -142,63 +68,21 @@ class SvgWriter {
     void putXml(const std::string& text) { appendXml(m_out, text); }
 
     void writeHead(const ChartLayout& layout) {
-        const long width = layout.width + 2 * kMargin;
-        const long height = layout.height + 2 * kMargin;
-        put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\"");
-        if (!m_options.id.empty()) {
-            put(" id=\"");
-            putXml(m_options.id);
-            put("\"");
-        }
-        put(" width=\"");
-        putNumber(width);
-        put("\" height=\"");
-        putNumber(height);
-        put("\" viewBox=\"");
-        putNumber(-kMargin);
-        put(" ");
-        putNumber(-kMargin);
-        put(" ");
-        putNumber(width);
-        put(" ");
-        putNumber(height);
-        put("\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"12\">\n<title>");
-        putXml(m_options.title);
-        put("</title>\n<defs><marker id=\"");
-        putXml(m_arrow);
-        put("\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"6\" "
-            "markerHeight=\"6\" orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\"/></marker>"
-            "</defs>\n");
+        appendSvgHead(m_out, layout.width + 2 * kMargin, layout.height + 2 * kMargin, kMargin,
+                      m_options.id, m_options.title,
+                      "<defs><marker id=\"" + xmlText(m_arrow) +
+                          "\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"6\" "
+                          "markerHeight=\"6\" orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\"/>"
+                          "</marker></defs>\n");
     }
 
     void putRect(const LayoutRect& rect, const std::string& attributes) {
-        put("<rect x=\"");
-        putNumber(rect.x);
-        put("\" y=\"");
-        putNumber(rect.y);
-        put("\" width=\"");
-        putNumber(rect.width);
-        put("\" height=\"");
-        putNumber(rect.height);
-        put("\" ");
-        put(attributes);
-        put("/>");
+        appendRect(m_out, rect, attributes);
     }
 
     void putText(long x, long y, const char* anchor, const std::string& shown,
                  const std::string& attributes = "") {
-        put("<text x=\"");
-        putNumber(x);
-        put("\" y=\"");
-        putNumber(y);
-        put("\" text-anchor=\"");
-        put(anchor);
-        put("\"");
-        put(attributes);
-        put(">");
-        putXml(shown);
-        put("</text>");
+        appendText(m_out, x, y, anchor, shown, attributes);
     }
 
     // The opening of a drawn part's group, with the part's ID.
@@ -212,11 +96,7 @@ class SvgWriter {
         put("\">");
     }
 
-    void putTitle(const std::string& tooltip) {
-        put("<title>");
-        putXml(tooltip);
-        put("</title>");
-    }
+    void putTitle(const std::string& tooltip) { appendTitle(m_out, tooltip); }
 
     // The branch's condition: its "Series" row's description, or for an Or
     // block's first branch, the "Start Or" row's.
@@ -242,7 +122,7 @@ class SvgWriter {
                        Grid::kBarGap + 13;
         put("<g class=\"condition\">");
         putTitle(condition);
-        putText(x, y, "start", cut(condition, static_cast<size_t>(room)),
+        putText(x, y, "start", cutText(condition, static_cast<size_t>(room)),
                 " font-size=\"11\" font-style=\"italic\" fill=\"#333333\"");
         put("</g>\n");
     }
@@ -296,12 +176,12 @@ class SvgWriter {
         putGroup(collapsed ? "collapsed" : "box");
         putTitle(boxTooltip(item));
         collapsed ? putCollapsedShape(r, stroke) : putShape(item, r, stroke);
-        std::vector<std::string> lines = {cut(boxTitle(item), kBoxCharacters)};
+        std::vector<std::string> lines = {cutText(boxTitle(item), kBoxTextCharacters)};
         if (!item.description.empty()) {
-            lines.push_back(cut(item.description, kBoxCharacters));
+            lines.push_back(cutText(item.description, kBoxTextCharacters));
         }
         if (mark != nullptr && m_options.labelFindings) {
-            lines.push_back(cut("[" + mark->codes + "]", kBoxCharacters));
+            lines.push_back(cutText("[" + mark->codes + "]", kBoxTextCharacters));
         }
         const long lineHeight = 15;
         long y = r.y + (r.height - lineHeight * static_cast<long>(lines.size())) / 2 + 11;

@@ -46,6 +46,21 @@ std::string shownText(const std::string& text) {
     return out;
 }
 
+std::string dotEscaped(const std::string& text) {
+    std::string out;
+    for (const char ch : shownText(text)) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+        }
+        out += ch;
+    }
+    return out;
+}
+
+std::string dotQuoted(const std::string& text) {
+    return "\"" + dotEscaped(text) + "\"";
+}
+
 std::string withID(const std::string& name, long id) {
     return id == -1 ? name : name + " " + std::to_string(id);
 }

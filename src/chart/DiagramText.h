@@ -22,6 +22,11 @@ size_t utf8Length(const std::string& text, size_t at);
 // spaces, bytes that are not UTF-8 as "?".
 std::string shownText(const std::string& text);
 
+// Text inside a DOT string: shown as labels show it, quotes and backslashes
+// escaped; and the same between quotes.
+std::string dotEscaped(const std::string& text);
+std::string dotQuoted(const std::string& text);
+
 // "Operation 7", or the name alone for an ID of -1.
 std::string withID(const std::string& name, long id);
 

@@ -38,20 +38,30 @@ RecipeTree::RecipeTree() {
 }
 
 RecipeTree RecipeTree::fromRead(const zrdataio::StepRows& rows, bool withDescriptions) {
+    return readAt(rows, withDescriptions, 1);
+}
+
+RecipeTree RecipeTree::fromRowsAt(const std::vector<zrdataio::StoredRow>& rows, int firstPosition) {
+    return readAt(*zrdataio::StepRows::fromStoredRows(rows), false, firstPosition);
+}
+
+RecipeTree RecipeTree::readAt(const zrdataio::StepRows& rows, bool withDescriptions,
+                              int firstPosition) {
     RecipeTree tree;
     tree.m_nodes.reserve(nodeRoomFor(static_cast<size_t>(rows.size())));
     TreeReader reader(tree);
     for (int i = 0; i < rows.size(); ++i) {
         const zrparallel::RowKind kind = rows.kindAt(i);
+        const int position = firstPosition + i;
         if (!withDescriptions) {
-            reader.readRow(kind, rows.typeAt(i).str(), rows.idAt(i), i + 1);
+            reader.readRow(kind, rows.typeAt(i).str(), rows.idAt(i), position);
         } else if (kind != zrparallel::RowKind::Hidden) {
             // A chart drawn with its descriptions shows no hidden row.
-            reader.readRow(kind, rows.typeAt(i).str(), rows.idAt(i), i + 1,
+            reader.readRow(kind, rows.typeAt(i).str(), rows.idAt(i), position,
                            rows.detailsAt(i).description.str());
         }
     }
-    reader.finish(rows.size());
+    reader.finish(firstPosition + rows.size() - 1);
     sortByRow(tree.m_departures);
     return tree;
 }

@@ -70,6 +70,10 @@ class ZRSHARED_API RecipeTree {
     /// The same readings of one read of the data library: as fromRows of
     /// stored rows, or, `withDescriptions`, as fromRows of its records.
     static RecipeTree fromRead(const zrdataio::StepRows& rows, bool withDescriptions);
+    /// Reads rows as fromRows of stored rows does, taking them for a part of
+    /// a step whose first row stands at `firstPosition` (from 1): the nodes
+    /// and departures give the rows' positions in that step.
+    static RecipeTree fromRowsAt(const std::vector<zrdataio::StoredRow>& rows, int firstPosition);
 
     /// Takes one read of the step from the data library into `tree`, as the
     /// block builders take it: the nodes carry no descriptions. Returns
@@ -162,6 +166,9 @@ class ZRSHARED_API RecipeTree {
 
   private:
     friend class TreeReader;
+    // fromRead, the first row standing at `firstPosition`.
+    static RecipeTree readAt(const zrdataio::StepRows& rows, bool withDescriptions,
+                             int firstPosition);
 
     // Leaves the node and each holder of which it is the last; the node to
     // enter next, or -1 once the step is left.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "dataio/StepRows.h"
 #include "foundation/Array.h"
 #include "foundation/ZRExport.h"
 #include "parallel/RowFinding.h"
@@ -32,4 +33,12 @@ class ZRSHARED_API CBlockOrigins {
     // `Both` or when the rows cannot be read.
     static bool buildWithOrigins(long stepID, CRowFinding::Level level,
                                  Array<Array<Array<long>>>& list, Array<CBlockOrigin>& origins);
+
+    // The same from a read already taken, asking the data library nothing:
+    // every nested pass walks these rows, as
+    // `CSharedParallelBlockStructure::buildFromRead` builds its lists, so
+    // `list` is the list of that level that it gives. False, with both arrays
+    // untouched, for the level `Both`.
+    static bool buildFromRead(const zrdataio::StepSnapshot& read, CRowFinding::Level level,
+                              Array<Array<Array<long>>>& list, Array<CBlockOrigin>& origins);
 };

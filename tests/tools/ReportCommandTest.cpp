@@ -100,7 +100,7 @@ TEST_F(ReportCommand, ShowsRowsFindingsChartBlocksAndSeriesOfEachStep) {
         size_t count;
     } parts[] = {
         {"a section per step", "<section id=\"step-", 2},
-        {"a picture per step, inline", "<svg", 2},
+        {"a chart per step, inline", "_chart\" width=\"", 2},
         {"the pictures' element IDs apart", "id=\"step_2_chart_node1\"", 1},
         {"no script", "<script", 0},
         {"nothing fetched from elsewhere", "src=", 0},
@@ -137,8 +137,62 @@ TEST_F(ReportCommand, ShowsAFindingsFixesWithTheirKindConsequenceAndDiff) {
     const std::regex firstFix(
         "<td>unclosed-block</td><td>[^<]*</td><td>[^<]*</td><td class=\"fixes\">"
         "<div class=\"fix\"><p><b>[^<]+</b> <span class=\"kind (keeps-chart|changes-chart)\">"
-        "\\1</span></p><p>[^<]+</p><pre>[^<]+</pre></div>");
+        "\\1</span></p><p>[^<]+</p><pre>[^<]+</pre><div class=\"before-after\">");
     EXPECT_TRUE(std::regex_search(page, firstFix)) << page.substr(page.find("<h3>Findings"));
+}
+
+// The inline picture whose SVG element has this ID; empty when none has.
+std::string pictureOf(const std::string& page, const std::string& id) {
+    const size_t start = page.find("<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"" + id + "\"");
+    return start == std::string::npos ? "" : page.substr(start, page.find("</svg>", start) - start);
+}
+
+TEST_F(ReportCommand, ShowsTheRulesBesideTheChartAndTheChartsPartThatAFixChanges) {
+    m_model.setRows(3, "Operation 9, Start Parallel 4, Series, Operation 1, Series, Operation 2");
+    m_model.setRows(4, "Unit Procedure 5");
+    ASSERT_EQ(tool({"report", "1", "3", "4", "--output", m_page}).status, 0);
+    const std::string page = zrtest::readFile(m_page);
+    const struct {
+        const char* what;
+        const char* id;
+        std::vector<const char*> shows;
+        std::vector<const char*> lacks;
+    } pictures[] = {
+        {"the chart", "step_3_chart", {"Parallel 4</text>", "Operation 9</text>"}, {}},
+        {"the rules' operation level beside it, the block never added",
+         "step_3_rules_op",
+         {"No block at the operation level", "Left out of every block", ">Operation 9</text>",
+          ">Operation 1</text>", ">Operation 2</text>"},
+         {}},
+        {"the rules' unit-procedure level, for a step with unit procedures",
+         "step_4_rules_up",
+         {"Unit Procedure 5</text>"},
+         {}},
+        {"the block's rows before the fix, at their rows in the step",
+         "step_3_fix1_before",
+         {"Parallel 4 (row 2)", "Operation 2 (row 6)", "(closed without a row of its own)"},
+         {"Operation 9"}},
+        {"and after it", "step_3_fix1_after", {"End Parallel (row 7)"}, {"Operation 9"}},
+        {"no unit-procedure picture for a step without unit procedures", "step_1_rules_up", {}, {}},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.what);
+        const std::string svg = pictureOf(page, picture.id);
+        EXPECT_EQ(svg.empty(), picture.shows.empty());
+        for (const char* part : picture.shows) {
+            EXPECT_NE(svg.find(part), std::string::npos) << part << "\n" << svg;
+        }
+        for (const char* part : picture.lacks) {
+            EXPECT_EQ(svg.find(part), std::string::npos) << part;
+        }
+    }
+    // The chart and the rules' pictures side by side; the part's pictures
+    // under the fix they show.
+    EXPECT_NE(page.find("<div class=\"side\">\n<div><h3>Rows</h3>"), std::string::npos);
+    EXPECT_LT(page.find("id=\"step_3_chart\""), page.find("id=\"step_3_rules_op\""));
+    EXPECT_NE(page.find("<b>insert End Parallel after row 6</b>"), std::string::npos);
+    EXPECT_LT(page.find("<b>insert End Parallel after row 6</b>"),
+              page.find("<h4>Before (rows 2 to 6)</h4>"));
 }
 
 TEST_F(ReportCommand, AllStepsOrNamedStepsThatExist) {
@@ -214,7 +268,9 @@ TEST_F(ReportCommand, DrawsABigStepCollapsedAndItsWholeChartBesideThePage) {
     EXPECT_TRUE(std::regex_search(
         page, std::regex("<title>Parallel 129 \\(row 89\\): unclosed-block: [^<]* \u2014 2000 "
                          "items, 0 blocks</title>")));
-    EXPECT_EQ(countOf(page, "<g class=\"fork\""), 29u + 2u) << "step 1 has two blocks";
+    // Of the steps' charts (the parts that fixes change are drawn too).
+    EXPECT_EQ(countOf(page, "<g class=\"fork\" id=\"step_3_chart_"), 29u);
+    EXPECT_EQ(countOf(page, "<g class=\"fork\" id=\"step_1_chart_"), 2u) << "step 1 has two blocks";
     const std::string svg = zrtest::readFile(whole);
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_EQ(countOf(svg, "<g class=\"fork\""), 30u);
@@ -247,8 +303,9 @@ TEST_F(ReportCommand, OpensInAHeadlessBrowserWithPictureTablesAndNoConsoleError)
     const ToolRun browser = openInBrowser(m_page);
     ASSERT_EQ(browser.status, 0) << browser.err;
     const std::string& dom = browser.out;
-    EXPECT_EQ(countOf(dom, "<svg"), 2u) << dom.substr(0, 400);
-    EXPECT_EQ(countOf(dom, "Operation 4</text>"), 1u);
+    const std::string page = zrtest::readFile(m_page);
+    EXPECT_EQ(countOf(dom, "<svg"), countOf(page, "<svg")) << dom.substr(0, 400);
+    EXPECT_EQ(countOf(dom, "Operation 4</text>"), countOf(page, "Operation 4</text>"));
     for (const char* table : {"rows", "findings", "blocks", "operations"}) {
         EXPECT_EQ(countOf(dom, std::string("<table class=\"") + table + "\""), 2u) << table;
     }

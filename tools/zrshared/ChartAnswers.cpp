@@ -32,4 +32,29 @@ std::string stepSvg(long stepID, bool labelFindings, const zrchart::ChartPartCho
     }
 }
 
+std::string stepRulesDot(long stepID, CRowFinding::Level level) {
+    try {
+        return zrask::stepRulesDot(stepID, level);
+    } catch (const zrask::AskError& error) {
+        throw ToolError(error.what());
+    }
+}
+
+std::string stepRulesSvg(long stepID, CRowFinding::Level level) {
+    try {
+        return zrask::stepRulesSvg(stepID, level);
+    } catch (const zrask::AskError& error) {
+        throw ToolError(error.what());
+    }
+}
+
+bool stepRulesPicture(long stepID, CRowFinding::Level level, const std::string& format,
+                      std::string& picture, std::string& error) {
+    try {
+        return zrask::stepRulesPicture(stepID, level, format, picture, error);
+    } catch (const zrask::AskError& failure) {
+        throw ToolError(failure.what());
+    }
+}
+
 }  // namespace zrtool

@@ -28,4 +28,14 @@ bool stepPicture(long stepID, bool labelFindings, const std::string& format, std
 // Throws ToolError naming the step when its rows cannot be read.
 std::string stepSvg(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part = {});
 
+// The step's block list at `level` as the row rules build it from one read,
+// drawn as DOT text, as SVG on the library's layout, or by Graphviz's
+// library in `format` (false, with the reason in `error`, beyond its
+// bounds). Each throws ToolError naming the step when its rows cannot be
+// read.
+std::string stepRulesDot(long stepID, CRowFinding::Level level);
+std::string stepRulesSvg(long stepID, CRowFinding::Level level);
+bool stepRulesPicture(long stepID, CRowFinding::Level level, const std::string& format,
+                      std::string& picture, std::string& error);
+
 }  // namespace zrtool

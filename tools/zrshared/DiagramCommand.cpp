@@ -12,6 +12,7 @@
 #include "GraphvizRender.h"
 #include "OutputFile.h"
 #include "PngPicture.h"
+#include "RulesReading.h"
 #include "ZRSharedClasses.h"
 #include "dataio/ReadStatus.h"
 
@@ -26,6 +27,7 @@ struct DiagramArguments {
     std::string layout;
     bool findings = false;
     DiagramPartArguments part;
+    ReadingArguments reading;
 };
 
 // The format asked for: --format, else the one the output file's ending
@@ -59,6 +61,12 @@ namespace {
 
 int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) {
     const long stepID = parseLong(arguments.step, "STEP");
+    const bool rules = drawsRules(arguments.reading, arguments.findings);
+    if (rules && (!arguments.part.depth.empty() || !arguments.part.rows.empty())) {
+        throw ToolError(
+            "--depth and --rows draw a part of the chart; the rules' reading is drawn "
+            "whole");
+    }
     const std::string format = formatOf(arguments);
     const std::string layout = layoutOf(arguments, format);
     const zrchart::ChartPartChoice part = chartPartChoice(arguments.part);
@@ -72,7 +80,9 @@ int runDiagram(const GlobalOptions& options, const DiagramArguments& arguments) 
     std::string content;
     std::string error;
     bool drawn = true;
-    if (format == "dot") {
+    if (rules) {
+        drawn = drawRules(stepID, arguments.reading, format, layout, content, error);
+    } else if (format == "dot") {
         content = stepDiagramDot(stepID, arguments.findings, part);
     } else if (layout == "grid") {
         content = stepSvg(stepID, arguments.findings, part);
@@ -95,7 +105,8 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
     CLI::App* command = app.add_subcommand(
         "diagram",
         "The step drawn as a chart: DOT text, or an SVG or PNG picture laid out by the library "
-        "or by Graphviz's library");
+        "or by Graphviz's library; with --reading rules, its block lists as the row rules build "
+        "them");
     command->add_option("STEP", arguments->step, "Step ID")->required();
     command
         ->add_option("--format", arguments->format,
@@ -115,6 +126,7 @@ void addDiagramCommand(CLI::App& app, const GlobalOptions& options, CommandActio
     command->add_flag("--findings", arguments->findings,
                       "Label the rows that the row rules ignore with their lint codes");
     addDiagramPartOptions(*command, arguments->part);
+    addReadingOptions(*command, arguments->reading);
     command->callback([&action, &options, arguments] {
         action = [&options, arguments] { return runDiagram(options, *arguments); };
     });

@@ -73,7 +73,9 @@ void addReportCommand(CLI::App& app, const GlobalOptions& options, CommandAction
     CLI::App* command = app.add_subcommand(
         "report",
         "One self-contained HTML page of steps: rows with lint's marks, findings with their "
-        "verified fixes, the chart, and the rules' blocks and series beside the chart's");
+        "verified fixes (each with the part of the chart it changes, before and after), the "
+        "chart and the rules' blocks drawn side by side, and the rules' blocks and series "
+        "beside the chart's");
     command->add_option("STEP", arguments->steps, "Step IDs");
     command->add_flag("--all", arguments->all, "Every step of the model");
     command
@@ -84,7 +86,8 @@ void addReportCommand(CLI::App& app, const GlobalOptions& options, CommandAction
     command
         ->add_option("--layout", arguments->layout,
                      "grid: the charts laid out by the library (default); graphviz: by "
-                     "Graphviz's library, up to 50 deep and 500 boxes and bars")
+                     "Graphviz's library, up to 50 deep and 500 boxes and bars (the rules' "
+                     "pictures are laid out by the library either way)")
         ->check(CLI::IsMember({"grid", "graphviz"}));
     command->footer(
         "A step of more than " + std::to_string(ReportPage::kWholeChartRows) +

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ReportPage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <utility>
@@ -52,18 +53,94 @@ std::string cell(const std::string& text, const std::string& attributes = "") {
 struct StepView {
     long stepID;
     Array<CDataExchangeTextRecipe> rows;
+    std::vector<zrdataio::StoredRow> storedRows;
     RecipeTree tree;
     Array<CRowFinding> findings;
     CSharedParallelBlockStructure rules;
+    zrchart::RulesReading operationRules;
+    zrchart::RulesReading unitProcedureRules;
 
     StepView(long step, const zrdataio::StepSnapshot& read)
-        : stepID(step), rows(recordsOf(*read, step)), tree(RecipeTree::fromRead(*read, true)) {
+        : stepID(step),
+          rows(recordsOf(*read, step)),
+          storedRows(read->storedRows()),
+          tree(RecipeTree::fromRead(*read, true)),
+          operationRules(zrchart::readRules(read, CRowFinding::Level::Operation)),
+          unitProcedureRules(zrchart::readRules(read, CRowFinding::Level::UnitProcedure)) {
         rules.buildFromRead(read);
         for (const CRowFinding& finding :
-             zradvice::adviseRows(read->storedRows(), CRowFinding::Level::Both)) {
+             zradvice::adviseRows(storedRows, CRowFinding::Level::Both)) {
             findings.add(finding);
         }
     }
+};
+
+// The SVG element alone, without the XML prologue and document type.
+std::string inlineSvg(const std::string& svg) {
+    const size_t start = svg.find("<svg");
+    return start == std::string::npos ? svg : svg.substr(start);
+}
+
+// The fix made for rows `part` of the step, for those rows alone: every
+// row it changes lies inside them.
+CRowFix fixOfPart(const CRowFix& fix, zrchart::RowSpan part) {
+    CRowFix shifted = fix;
+    for (int i = 0; i < shifted.changes.getSize(); ++i) {
+        shifted.changes[i].row -= part.first - 1;
+    }
+    return shifted;
+}
+
+// The smallest part of the step that the fix changes, drawn before and
+// after the fix is applied to a copy of that part's rows.
+class FixPictures {
+  public:
+    FixPictures(const StepView& view, const ReportPage::SvgRenderer& render)
+        : m_view(view),
+          m_render(render),
+          m_parts(view.tree, static_cast<int>(view.storedRows.size())) {}
+
+    std::string beforeAndAfter(const CRowFix& fix) {
+        const int rowCount = static_cast<int>(m_view.storedRows.size());
+        const zrchart::RowSpan changed = zrchart::rowsOfFix(fix, rowCount);
+        if (changed.first == 0) {
+            return "";
+        }
+        const zrchart::RowSpan part = m_parts.spanning(changed);
+        const auto begin = m_view.storedRows.begin();
+        const std::vector<zrdataio::StoredRow> before(begin + (part.first - 1), begin + part.last);
+        const std::vector<zrdataio::StoredRow> after =
+            zradvice::applyFix(before, fixOfPart(fix, part));
+        const std::string id =
+            "step_" + std::to_string(m_view.stepID) + "_fix" + std::to_string(++m_fixes);
+        const std::string rows =
+            "rows " + std::to_string(part.first) + " to " + std::to_string(part.last);
+        return "<div class=\"before-after\"><div><h4>Before (" + rows + ")</h4>\n" +
+               picture(before, part.first, id + "_before", "before the fix, " + rows) +
+               "</div><div><h4>After</h4>\n" +
+               picture(after, part.first, id + "_after", "after the fix") + "</div></div>";
+    }
+
+  private:
+    std::string picture(const std::vector<zrdataio::StoredRow>& rows, int firstRow,
+                        const std::string& id, const std::string& title) const {
+        zrchart::DiagramOptions options;
+        options.title = "step " + std::to_string(m_view.stepID) + ", " + title;
+        options.id = id;
+        std::string svg;
+        std::string error;
+        if (!m_render(RecipeTree::fromRowsAt(rows, firstRow), Array<CRowFinding>(), options, svg,
+                      error)) {
+            throw ToolError("cannot draw step " + std::to_string(m_view.stepID) + ", " + title +
+                            ": " + error);
+        }
+        return inlineSvg(svg);
+    }
+
+    const StepView& m_view;
+    const ReportPage::SvgRenderer& m_render;
+    zrchart::TreeParts m_parts;
+    int m_fixes = 0;
 };
 
 std::string rowsTable(const StepView& view) {
@@ -90,9 +167,10 @@ std::string rowsTable(const StepView& view) {
     return html + "</table>\n";
 }
 
-// The verified fixes of a finding, each its summary and kind, what it does
-// and its diff of the rows; an empty cell without fixes.
-std::string fixesCell(const CRowFinding& finding) {
+// The verified fixes of a finding, each its summary and kind, what it does,
+// its diff of the rows and the part of the chart it changes before and after
+// it; an empty cell without fixes.
+std::string fixesCell(const CRowFinding& finding, FixPictures& pictures) {
     std::string html = "<td class=\"fixes\">";
     for (int i = 0; i < finding.fixes.getSize(); ++i) {
         const CRowFix& fix = finding.fixes[i];
@@ -107,22 +185,25 @@ std::string fixesCell(const CRowFinding& finding) {
         html += escapedHtml(fix.consequence.str());
         html += "</p><pre>";
         html += escapedHtml(fix.diff.str());
-        html += "</pre></div>";
+        html += "</pre>";
+        html += pictures.beforeAndAfter(fix);
+        html += "</div>";
     }
     return html + "</td>";
 }
 
-std::string findingsTable(const StepView& view) {
+std::string findingsTable(const StepView& view, const ReportPage::SvgRenderer& render) {
     std::string html =
         "<table class=\"findings\"><tr><th>Row</th><th>Severity</th><th>Code</th>"
         "<th>Level</th><th>What the rules did</th><th>Fixes</th></tr>\n";
-    auto addRow = [&html](const CRowFinding& finding) {
+    FixPictures pictures(view, render);
+    auto addRow = [&html, &pictures](const CRowFinding& finding) {
         const std::string rows = finding.endRow != finding.row ? std::to_string(finding.row) + "–" +
                                                                      std::to_string(finding.endRow)
                                                                : std::to_string(finding.row);
         html += "<tr>" + cell(rows) + cell(CRowFinding::severityName(finding.severity)) +
                 cell(finding.code.str()) + cell(CRowFinding::levelName(finding.level)) +
-                cell(finding.message.str()) + fixesCell(finding) + "</tr>\n";
+                cell(finding.message.str()) + fixesCell(finding, pictures) + "</tr>\n";
     };
     for (int i = 0; i < view.findings.getSize(); ++i) {
         addRow(view.findings[i]);
@@ -284,10 +365,31 @@ std::string collapsedNote(long stepID, int rows, int depth, size_t collapsed,
            escapedHtml(name) + "</a>.</p>\n";
 }
 
-// The SVG element alone, without the XML prologue and document type.
-std::string inlineSvg(const std::string& svg) {
-    const size_t start = svg.find("<svg");
-    return start == std::string::npos ? svg : svg.substr(start);
+// One level of the rules' block lists drawn (zrchart::rulesSvg).
+std::string rulesPicture(const ReportPage::RulesRenderer& render, long stepID,
+                         const zrchart::RulesReading& reading, const char* level,
+                         const char* idPart) {
+    const std::string step = std::to_string(stepID);
+    zrchart::DiagramOptions options;
+    options.title = "step " + step + ", the rules' blocks (" + level + " level)";
+    options.id = "step_" + step + "_rules_" + idPart;
+    return "<div class=\"picture\"><h3>The rules' blocks (" + std::string(level) +
+           " level)</h3>\n" + inlineSvg(render(reading, options)) + "</div>\n";
+}
+
+// The rules' pictures beside the chart: the operation level, and the
+// unit-procedure level where the step has unit procedures.
+std::string rulesPictures(const StepView& view, const ReportPage::RulesRenderer& render) {
+    const zrchart::RulesReading& up = view.unitProcedureRules;
+    std::string html = rulesPicture(render, view.stepID, view.operationRules, "operation", "op");
+    const bool holdsItems =
+        !up.leftOut.empty() ||
+        std::any_of(up.blocks.begin(), up.blocks.end(),
+                    [](const zrchart::RulesBlock& block) { return !block.series.empty(); });
+    if (holdsItems) {
+        html += rulesPicture(render, view.stepID, up, "unit-procedure", "up");
+    }
+    return html;
 }
 
 }  // namespace
@@ -306,8 +408,12 @@ ReportPage::SvgRenderer ReportPage::graphvizRenderer() {
     };
 }
 
-ReportPage::ReportPage(const std::string& title, SvgRenderer render)
-    : m_title(title), m_render(std::move(render)) {}
+ReportPage::ReportPage(const std::string& title, SvgRenderer render, RulesRenderer rules)
+    : m_title(title), m_render(std::move(render)), m_rules(std::move(rules)) {
+    if (!m_rules) {
+        m_rules = zrchart::rulesSvg;
+    }
+}
 
 void ReportPage::putWholeChartsBeside(const std::string& pagePath) {
     m_pagePath = namesStandardStream(pagePath) ? std::string() : pagePath;
@@ -343,9 +449,9 @@ void ReportPage::addStep(long stepID, const ModelChoice& model) {
     m_sections += "<section id=\"step-" + id + "\">\n<h2>Step " + id + "</h2>\n" +
                   "<div class=\"side\">\n<div><h3>Rows</h3>\n" + rowsTable(view) +
                   "</div>\n<div class=\"picture\"><h3>Chart</h3>\n" + note + inlineSvg(svg) +
-                  "</div>\n</div>\n<h3>Findings</h3>\n" + findingsTable(view) +
-                  "<h3>Blocks</h3>\n" + blocksTable(view) + "<h3>Operations</h3>\n" +
-                  operationsTable(view) + "</section>\n";
+                  "</div>\n" + rulesPictures(view, m_rules) + "</div>\n<h3>Findings</h3>\n" +
+                  findingsTable(view, m_render) + "<h3>Blocks</h3>\n" + blocksTable(view) +
+                  "<h3>Operations</h3>\n" + operationsTable(view) + "</section>\n";
 }
 
 std::string ReportPage::html() const {
@@ -366,6 +472,9 @@ std::string ReportPage::html() const {
            ".kind.changes-chart { background: #fde8c8; }\n"
            "tr.marked td, tr.differs td { background: #fde8c8; }\n"
            ".side { display: flex; gap: 2em; align-items: flex-start; }\n"
+           ".before-after { display: flex; gap: 1em; align-items: flex-start; }\n"
+           ".before-after h4 { margin: 0.2em 0; font-size: smaller; }\n"
+           ".before-after svg { max-width: 24em; height: auto; }\n"
            "</style>\n</head>\n<body>\n<h1>" +
            escapedHtml(m_title) + "</h1>\n" + m_sections + "</body>\n</html>\n";
 }
