@@ -16,6 +16,7 @@
 #include "LineReader.h"
 #include "OutputFile.h"
 #include "dataio/ModelDump.h"
+#include "dataio/ModelStore.h"
 
 namespace zrtool {
 
@@ -81,12 +82,14 @@ int runLoad(const LoadArguments& arguments) {
     zrdataio::DumpLoadFault fault;
     if (!zrdataio::loadModel(arguments.model, text, &fault)) {
         const std::string where = fault.line == 0
-                                      ? "cannot create the model store " + arguments.model + ": "
+                                      ? "cannot create the model store " +
+                                            zrdataio::shownModelName(arguments.model) + ": "
                                       : source + ":" + std::to_string(fault.line) + ":" +
                                             std::to_string(fault.column) + ": ";
         throw ToolError(where + fault.reason + "; nothing was written");
     }
-    notes() << "created the model store " << arguments.model << " from " << source << "\n";
+    notes() << "created the model store " << zrdataio::shownModelName(arguments.model) << " from "
+            << source << "\n";
     return kExitSuccess;
 }
 
