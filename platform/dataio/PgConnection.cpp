@@ -140,25 +140,49 @@ Result Connection::run(const char* sql, const std::vector<Value>& values) {
     return result;
 }
 
+Result Connection::query(const char* sql) {
+    pg_result* raw = PQexec(m_connection, sql);
+    Result result(raw);
+    noteResult(result, raw);
+    return result;
+}
+
 bool Connection::copyIn(const char* copySql, const std::string& data) {
+    return beginCopy(copySql) && sendCopy(data) && endCopy();
+}
+
+bool Connection::beginCopy(const char* copySql) {
     pg_result* started = PQexec(m_connection, copySql);
-    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
-    if (!copying) {
+    if (PQresultStatus(started) != PGRES_COPY_IN) {
         const Result failed(started);
         return noteResult(failed, started);
     }
     PQclear(started);
-    bool sent = PQputCopyData(m_connection, data.data(), static_cast<int>(data.size())) == 1;
-    sent = PQputCopyEnd(m_connection, sent ? nullptr : "the rows could not be sent") == 1 && sent;
-    pg_result* raw = PQgetResult(m_connection);
-    const Result result(raw);
-    bool ok = noteResult(result, raw);
-    // Drain what is left, so that the connection is ready for the next one.
-    while ((raw = PQgetResult(m_connection)) != nullptr) {
-        const Result more(raw);
-        ok = noteResult(more, raw) && ok;
+    m_copyFailed = false;
+    return true;
+}
+
+bool Connection::sendCopy(const std::string& data) {
+    if (!m_copyFailed &&
+        PQputCopyData(m_connection, data.data(), static_cast<int>(data.size())) != 1) {
+        m_copyFailed = true;
+        m_lastError = firstLine(PQerrorMessage(m_connection));
     }
-    if (!sent && m_lastError.empty()) {
+    return !m_copyFailed;
+}
+
+bool Connection::endCopy() {
+    const bool sent =
+        PQputCopyEnd(m_connection, m_copyFailed ? "the rows could not be sent" : nullptr) == 1 &&
+        !m_copyFailed;
+    bool ok = true;
+    // Every result of the COPY, so that the connection is ready for the next statement.
+    pg_result* raw = nullptr;
+    while ((raw = PQgetResult(m_connection)) != nullptr) {
+        const Result result(raw);
+        ok = noteResult(result, raw) && ok;
+    }
+    if (!sent && ok) {
         m_lastError = firstLine(PQerrorMessage(m_connection));
     }
     return ok && sent;

@@ -57,8 +57,16 @@ class Connection {
     // Runs a statement with its values bound, prepared at its first use on
     // this connection (keyed by the text's address, so `sql` is a constant).
     Result run(const char* sql, const std::vector<Value>& values = {});
+    // Runs fixed SQL text without parameters and hands back its rows (a
+    // FETCH from a cursor).
+    Result query(const char* sql);
     // Sends `data`, in COPY's text format, to a `COPY ... FROM STDIN`.
     bool copyIn(const char* copySql, const std::string& data);
+    // The same in parts, for more rows than are held at once: begin, send
+    // each part, end (which says whether the server took them all).
+    bool beginCopy(const char* copySql);
+    bool sendCopy(const std::string& data);
+    bool endCopy();
 
     // The last failure as one line, or the connection's own state.
     std::string lastError() const;
@@ -81,6 +89,7 @@ class Connection {
     pg_conn* m_connection;
     std::unordered_map<const char*, std::string> m_prepared;
     std::string m_lastError;
+    bool m_copyFailed = false;
 };
 
 // Whether a model path names a store on a server: a connection URI.

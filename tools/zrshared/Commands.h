@@ -76,7 +76,8 @@ void addCompletionCommand(CLI::App& app, CommandAction& action);
 // batchml list, export --batchml
 void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
-// dump [STEP...], load MODEL [FILE]: a whole model as one text and back
+// dump [STEP...], load MODEL [FILE]: a whole model as one text and back;
+// copy SOURCE DEST [--replace]: a whole model from one store into another
 void addDumpCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
 // help [CMD...], the same text as CMD --help
