@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -81,6 +82,10 @@ Connection::~Connection() {
 std::unique_ptr<Connection> Connection::open(const std::string& uri, std::string* error) {
     pg_conn* raw = PQconnectdb(uri.c_str());
     std::unique_ptr<Connection> connection(new Connection(raw));
+    // The server's notices (a warning as it shuts down) never reach standard
+    // error: what failed is said in the one line of the caller's error.
+    PQsetNoticeProcessor(
+        raw, [](void* /*unused*/, const char* /*notice*/) {}, nullptr);
     if (raw == nullptr || PQstatus(raw) != CONNECTION_OK) {
         if (error != nullptr) {
             *error = "cannot connect to the server: " +
@@ -213,24 +218,27 @@ void Connection::rollback() {
     }
 }
 
-bool Connection::waitForNotification(int timeoutMs) {
-    PQconsumeInput(m_connection);
+bool Connection::waitForNotification(int timeoutMs, const std::string& payload) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool came = false;
     for (;;) {
-        PGnotify* notification = PQnotifies(m_connection);
-        if (notification != nullptr) {
-            PQfreemem(notification);
-            // Several commits may have come at once: one wake-up serves them all.
-            while ((notification = PQnotifies(m_connection)) != nullptr) {
-                PQfreemem(notification);
-            }
-            return true;
-        }
-        pollfd watched{PQsocket(m_connection), POLLIN, 0};
-        if (watched.fd < 0 || ::poll(&watched, 1, timeoutMs) <= 0 ||
-            PQconsumeInput(m_connection) == 0) {
+        if (PQconsumeInput(m_connection) == 0) {
             return false;
         }
-        timeoutMs = 0;
+        for (PGnotify* notification = PQnotifies(m_connection); notification != nullptr;
+             notification = PQnotifies(m_connection)) {
+            came = came || payload == notification->extra;
+            PQfreemem(notification);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (came || left.count() <= 0) {
+            return came;
+        }
+        pollfd watched{PQsocket(m_connection), POLLIN, 0};
+        if (watched.fd < 0 || ::poll(&watched, 1, static_cast<int>(left.count())) < 0) {
+            return false;
+        }
     }
 }
 

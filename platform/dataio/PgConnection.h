@@ -76,9 +76,10 @@ class Connection {
     void rollback();
     bool inTransaction() const;
 
-    // Waits up to `timeoutMs` for a notification on a channel listened to;
-    // true when one came.
-    bool waitForNotification(int timeoutMs);
+    // Waits up to `timeoutMs` for a notification on a channel listened to
+    // whose payload is `payload`; true when one came (several that came at
+    // once count as one).
+    bool waitForNotification(int timeoutMs, const std::string& payload);
 
     pg_conn* handle() const { return m_connection; }
 

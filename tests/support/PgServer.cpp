@@ -139,10 +139,12 @@ bool PgServer::setUp(std::string& why) {
 
 void PgServer::start() {
     // The port only names the socket file: the server listens on no network.
+    // Without fsync, yet every commit written before it is acknowledged, so
+    // that a server stopped at once keeps what was committed.
     const std::string command = "'" + m_binDir + "/pg_ctl' -D '" + m_folder + "/data' -l '" +
                                 m_folder + "/server.log' -w -o '-k " + m_folder +
-                                " -c listen_addresses= -c fsync=off -c synchronous_commit=off "
-                                "-c full_page_writes=off -p " +
+                                " -c listen_addresses= -c fsync=off "
+                                "-p " +
                                 std::to_string(m_port) + "' start >/dev/null 2>&1";
     if (runAsServerUser(command) != 0) {
         ADD_FAILURE() << "the test cluster did not start: see " << m_folder << "/server.log";

@@ -3,8 +3,12 @@
 // PostgreSQL server: the same output, status and message (the store's name
 // apart) for every command that reads, and copy between any two stores.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ToolRunner.h"
@@ -187,6 +191,49 @@ TEST_F(BothStoresToolTest, APasswordInTheUriIsNeverShown) {
         EXPECT_EQ(run.err.find("hunter2"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("postgresql://zrtest@"), std::string::npos) << run.err;
     }
+}
+
+TEST_F(BothStoresToolTest, AServerStoppedDuringAnImportLeavesTheStepAsItWas) {
+    const std::string before = runTool({"--model", m_uri, "rows", "1"}).out;
+    std::string recipe = "# step Renamed\n";
+    for (int i = 0; i < 2000; ++i) {
+        recipe += "Operation " + std::to_string(i + 1) + "\n";
+    }
+    const std::string file = m_folder.file("big.txt");
+    zrtest::writeFile(file, recipe);
+    // Another session holds the table of names: the import deletes the
+    // step's rows, then waits for it there, inside its transaction.
+    PGconn* holder = PQconnectdb(m_uri.c_str());
+    PQclear(PQexec(holder, "BEGIN"));
+    PQclear(PQexec(holder, "LOCK TABLE steps IN SHARE MODE"));
+    ToolRun import;
+    std::thread importing([&] { import = runTool({"import", m_uri, "1", file}); });
+    // Watched from a session of its own: a transaction sees the activity as
+    // it was at its first look.
+    PGconn* watcher = PQconnectdb(m_uri.c_str());
+    bool waiting = false;
+    for (int tries = 0; tries < 400 && !waiting; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PGresult* found = PQexec(watcher,
+                                 "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = "
+                                 "'Lock' AND query LIKE 'INSERT INTO steps%'");
+        waiting = PQntuples(found) == 1 && std::string(PQgetvalue(found, 0, 0)) == "1";
+        PQclear(found);
+    }
+    EXPECT_TRUE(waiting) << "the import never reached the lock";
+    m_server->stopAtOnce();
+    importing.join();
+    PQfinish(holder);
+    PQfinish(watcher);
+    m_server->start();
+
+    EXPECT_EQ(import.status, 2);
+    const std::string prefix = "zrshared: import: cannot write step 1 of the model store " + m_uri +
+                               ": the connection to the server was lost";
+    EXPECT_EQ(import.err.rfind(prefix, 0), 0U) << import.err;
+    EXPECT_EQ(std::count(import.err.begin(), import.err.end(), '\n'), 1) << import.err;
+    EXPECT_EQ(runTool({"--model", m_uri, "rows", "1"}).out, before);
+    EXPECT_NE(runTool({"--model", m_uri, "steps"}).out.find("\"Reaction\""), std::string::npos);
 }
 
 }  // namespace

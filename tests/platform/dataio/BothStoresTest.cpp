@@ -3,11 +3,14 @@
 // a store file and on a store on a PostgreSQL server: every answer the same.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dataio/DataIOInterfaces.h"
+#include "dataio/ModelChanges.h"
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
 #include "dataio/StoreLook.h"
@@ -229,6 +232,23 @@ TEST_P(BothStoresTest, WritesRefuseWhatTheReadsRefuseAndKeepTheOldRows) {
         error,
         "the ID 4294967296 of row 2 is not a whole number between -2147483648 and 2147483647");
     EXPECT_EQ(readStep(1), "Operation 1");
+}
+
+TEST_P(BothStoresTest, AWaiterWakesAtAnyonesCommitAndOnlyThen) {
+    write(1, "Operation 1");
+    zrdataio::ModelChangeWaiter waiter(path());
+    ASSERT_TRUE(waiter.ready()) << waiter.error();
+    EXPECT_FALSE(waiter.waitForChange(120));
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m_store->exec("UPDATE text_recipe_rows SET row_id = 2");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(waiter.waitForChange(10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    other.join();
+    EXPECT_EQ(readStep(1), "Operation 2");
+    EXPECT_FALSE(waiter.waitForChange(120));
 }
 
 // The server's own: init, schemas, versions and what messages show of a URI.
