@@ -47,28 +47,44 @@ struct TableSql {
     std::string clear;
 };
 
+// A list of the table's columns, the first `count` of them: "a, b, c".
+std::string columnList(const ModelTable& table, size_t count) {
+    std::string list;
+    for (size_t i = 0; i < count; ++i) {
+        list += i == 0 ? "" : ", ";
+        list += table.columns[i];
+    }
+    return list;
+}
+
+TableSql sqlOf(const ModelTable& table) {
+    const std::string columns = columnList(table, table.columns.size());
+    std::string parameters;
+    for (size_t i = 1; i <= table.columns.size(); ++i) {
+        parameters += i == 1 ? "?" : ", ?";
+        parameters += std::to_string(i);
+    }
+    const std::string name = table.name;
+    TableSql sql;
+    sql.select = "SELECT " + columns;
+    sql.select += " FROM " + name;
+    sql.select += " ORDER BY " + columnList(table, table.keyColumns);
+    sql.insert = "INSERT INTO " + name;
+    sql.insert += " (" + columns + ") VALUES (";
+    sql.insert += parameters + ")";
+    sql.copy = "COPY " + name;
+    sql.copy += " (" + columns + ") FROM STDIN";
+    sql.cursor = "DECLARE zr_copy NO SCROLL CURSOR FOR " + sql.select;
+    sql.clear = "DELETE FROM " + name;
+    return sql;
+}
+
 const std::vector<TableSql>& tableSql() {
     static const std::vector<TableSql> made = [] {
         std::vector<TableSql> all;
+        all.reserve(modelTables().size());
         for (const ModelTable& table : modelTables()) {
-            std::string columns;
-            std::string parameters;
-            std::string key;
-            for (size_t i = 0; i < table.columns.size(); ++i) {
-                columns += (i == 0 ? "" : ", ") + std::string(table.columns[i]);
-                parameters += (i == 0 ? "?" : ", ?") + std::to_string(i + 1);
-                if (i < table.keyColumns) {
-                    key += (i == 0 ? "" : ", ") + std::string(table.columns[i]);
-                }
-            }
-            const std::string name = table.name;
-            TableSql sql;
-            sql.select = "SELECT " + columns + " FROM " + name + " ORDER BY " + key;
-            sql.insert = "INSERT INTO " + name + " (" + columns + ") VALUES (" + parameters + ")";
-            sql.copy = "COPY " + name + " (" + columns + ") FROM STDIN";
-            sql.cursor = "DECLARE zr_copy NO SCROLL CURSOR FOR " + sql.select;
-            sql.clear = "DELETE FROM " + name;
-            all.push_back(sql);
+            all.push_back(sqlOf(table));
         }
         return all;
     }();
@@ -136,7 +152,7 @@ class FileSource final : public CopySource {
                 if (query.type(c) == SQLITE_BLOB) {
                     setError(error, std::string("table ") + modelTables()[table].name +
                                         " holds a blob in column " +
-                                        modelTables()[table].columns[c]);
+                                        modelTables()[table].columns[static_cast<size_t>(c)]);
                     return false;
                 }
                 values[static_cast<size_t>(c)] = fileValue(query, c);

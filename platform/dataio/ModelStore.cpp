@@ -245,44 +245,53 @@ struct RowsWrite {
     const std::uint64_t* expectedVersion = nullptr;    // given: the version it must still have
 };
 
-// The step's version (stepVersion) as the connection reads it now.
-bool stepVersionOn(Connection& connection, long stepID, std::uint64_t& version) {
-    detail::StepVersionHash hash;
-    const auto addRows = [&](Statement query, int columns) {
-        if (!query) {
-            return false;
-        }
-        query.bind(1, static_cast<std::int64_t>(stepID));
-        int code = 0;
-        while ((code = query.step()) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                if (query.isNull(c)) {
-                    hash.addNull();
-                } else {
-                    hash.add(query.text(c));
-                }
+bool hasStepNames(Connection& connection);
+
+// Adds every field of the rows the query gives for the step to the hash.
+bool addStepFields(detail::StepVersionHash& hash, Statement query, long stepID) {
+    if (!query) {
+        return false;
+    }
+    query.bind(1, static_cast<std::int64_t>(stepID));
+    int code = 0;
+    while ((code = query.step()) == SQLITE_ROW) {
+        for (int c = 0; c < 8; ++c) {
+            if (query.isNull(c)) {
+                hash.addNull();
+            } else {
+                hash.add(query.text(c));
             }
         }
-        return code == SQLITE_DONE;
-    };
+    }
+    return code == SQLITE_DONE;
+}
+
+// The step's version (stepVersion) as the connection reads it now: its rows
+// in text order, its details in key order, its name (a store made before
+// steps had names has none), eight fields a row as the server's store hashes
+// them.
+bool stepVersionOn(Connection& connection, long stepID, std::uint64_t& version) {
+    detail::StepVersionHash hash;
     const bool read =
-        addRows(connection.cached("SELECT 'r', row_id, row_type, hidden, NULL, NULL, NULL, NULL "
-                                  "FROM text_recipe_rows WHERE step_id = ?1 ORDER BY position"),
-                8) &&
-        addRows(
+        addStepFields(hash,
+                      connection.cached("SELECT 'r', row_id, row_type, hidden, NULL, NULL, NULL, "
+                                        "NULL FROM text_recipe_rows WHERE step_id = ?1 "
+                                        "ORDER BY position"),
+                      stepID) &&
+        addStepFields(
+            hash,
             connection.cached("SELECT 'd', row_id, row_type, description, second_text, "
                               "first_number || ' ' || second_number, sequence_number, breakpoint "
                               "FROM text_recipe_row_details WHERE step_id = ?1 "
                               "ORDER BY row_type COLLATE BINARY, row_id"),
-            8);
-    Statement named =
-        connection.cached("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'steps'");
-    const bool hasNames = named && named.step() == SQLITE_ROW;
+            stepID);
+    const bool named = hasStepNames(connection);
     const bool withName =
-        !hasNames ||
-        addRows(connection.cached("SELECT 'n', name, NULL, NULL, NULL, NULL, NULL, NULL "
-                                  "FROM steps WHERE step_id = ?1"),
-                8);
+        !named ||
+        addStepFields(hash,
+                      connection.cached("SELECT 'n', name, NULL, NULL, NULL, NULL, NULL, NULL "
+                                        "FROM steps WHERE step_id = ?1"),
+                      stepID);
     version = hash.value();
     return read && withName;
 }

@@ -126,7 +126,7 @@ Result Connection::run(const char* sql, const std::vector<Value>& values) {
     if (prepared == m_prepared.end()) {
         const std::string name = "zr" + std::to_string(m_prepared.size() + 1);
         pg_result* raw = PQprepare(m_connection, name.c_str(), sql, 0, nullptr);
-        const Result made(raw);
+        Result made(raw);
         if (!noteResult(made, raw)) {
             return made;
         }

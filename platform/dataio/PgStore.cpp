@@ -365,8 +365,8 @@ bool readServer(const std::string& uri, std::string* error, const Read& read) {
 }  // namespace
 
 void StepVersionHash::add(const std::string& field) {
-    for (unsigned char byte : field) {
-        m_hash = (m_hash ^ byte) * 1099511628211ULL;
+    for (const char ch : field) {
+        m_hash = (m_hash ^ static_cast<unsigned char>(ch)) * 1099511628211ULL;
     }
     // A separator no text holds apart from its length keeps "ab","c" from "a","bc".
     m_hash = (m_hash ^ (field.size() + 0x100)) * 1099511628211ULL;
@@ -491,6 +491,7 @@ bool listServerSteps(const std::string& uri, std::vector<StepSummary>& steps, st
             return false;
         }
         std::vector<StepSummary> found;
+        found.reserve(static_cast<size_t>(listed.rows()));
         for (int r = 0; r < listed.rows(); ++r) {
             found.push_back({static_cast<long>(listed.integer(r, 0)),
                              static_cast<int>(listed.integer(r, 1)), listed.text(r, 2)});
