@@ -77,6 +77,7 @@ namespace {
 
 PgServer* PgServer::get(std::string& why) {
     static std::string failure;
+    static bool missing = false;
     static bool tried = false;
     if (!tried) {
         tried = true;
@@ -84,8 +85,13 @@ PgServer* PgServer::get(std::string& why) {
         if (server->setUp(failure)) {
             theServer() = server;
         } else {
+            missing = server->m_binDir.empty();
             delete server;
         }
+    }
+    // Only missing programs skip: a cluster that fails to start is a fault.
+    if (theServer() == nullptr && !missing) {
+        ADD_FAILURE() << failure;
     }
     why = failure;
     return theServer();

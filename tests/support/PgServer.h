@@ -14,7 +14,8 @@ namespace zrtest {
 class PgServer {
   public:
     // The cluster, started if it is not yet; null, with the reason in
-    // `why`, when it cannot be.
+    // `why`, when it cannot be (a failure of the test, unless the server's
+    // programs are missing).
     static PgServer* get(std::string& why);
 
     // A URI naming a new, empty database of the cluster.
@@ -46,13 +47,5 @@ class PgServer {
 
     friend class PgServerEnvironment;
 };
-
-// In a test: the cluster, or GTEST_SKIP with the reason.
-#define ZR_REQUIRE_PG_SERVER(server)                               \
-    std::string server##Why;                                       \
-    zrtest::PgServer* server = zrtest::PgServer::get(server##Why); \
-    if (server == nullptr) {                                       \
-        GTEST_SKIP() << server##Why;                               \
-    }
 
 }  // namespace zrtest
