@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dataio/ModelSchema.h"
+#include "dataio/SqliteConnection.h"
 #include "foundation/IdRange.h"
 
 namespace zrdataio::detail {
@@ -177,6 +178,27 @@ ReadStatus checkServerKeys(Connection& connection) {
         }
     }
     return {};
+}
+
+// Whether a text of the write is longer than a model store holds: the
+// server would take it, but no file could, nor a copy of the store to one.
+bool holdsTooLongValue(const std::vector<StoredRow>& rows, const StepWrite& write) {
+    const auto tooLong = [](const std::string& text) {
+        return text.size() > static_cast<size_t>(sqlite::kMostValueBytes);
+    };
+    for (const StoredRow& row : rows) {
+        if (tooLong(row.type)) {
+            return true;
+        }
+    }
+    if (write.descriptions != nullptr) {
+        for (const StoredRowDescription& description : *write.descriptions) {
+            if (tooLong(description.type) || tooLong(description.description)) {
+                return true;
+            }
+        }
+    }
+    return write.name != nullptr && tooLong(*write.name);
 }
 
 // Why the step ID or a row's ID cannot be stored, or empty.
@@ -452,7 +474,9 @@ bool createServerModel(const std::string& uri, std::string* error) {
 
 bool writeServerStep(const std::string& uri, long stepID, const std::vector<StoredRow>& rows,
                      const StepWrite& write, std::string* error) {
-    const std::string refused = idOutOfRange(stepID, rows);
+    std::string refused = idOutOfRange(stepID, rows);
+    refused =
+        refused.empty() && holdsTooLongValue(rows, write) ? sqlite::valueTooLongMessage() : refused;
     if (!refused.empty()) {
         setError(error, refused);
         return false;

@@ -231,6 +231,10 @@ TEST_P(BothStoresTest, WritesRefuseWhatTheReadsRefuseAndKeepTheOldRows) {
     EXPECT_EQ(
         error,
         "the ID 4294967296 of row 2 is not a whole number between -2147483648 and 2147483647");
+    const std::string name(1048577, 'n');
+    EXPECT_FALSE(zrdataio::replaceStepRecipe(path(), 1, rowsFromNotation("Operation 2"), nullptr,
+                                             &name, &error));
+    EXPECT_EQ(error, "a value would be longer than 1048576 bytes, the most a model store holds");
     EXPECT_EQ(readStep(1), "Operation 1");
 }
 
