@@ -174,6 +174,9 @@ TEST_F(BothStoresToolTest, CopyGoesBetweenAnyTwoStoresAndRefusesOneThatHoldsStep
     EXPECT_EQ(again2.err, "zrshared: load: cannot create the model store " + loaded +
                               ": the schema public already holds tables; nothing was written\n");
 
+    zrtest::expectUsageError(runTool({"copy", "-", again}),
+                             "SOURCE: - is standard input or output, never a database file");
+
     const ToolRun missing = runTool({"copy", m_folder.file("none.db"), again, "--replace"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;

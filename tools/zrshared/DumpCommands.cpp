@@ -15,6 +15,7 @@
 #include "Commands.h"
 #include "LineReader.h"
 #include "OutputFile.h"
+#include "UsageErrors.h"
 #include "dataio/ModelCopy.h"
 #include "dataio/ModelDump.h"
 #include "dataio/ModelStore.h"
@@ -101,10 +102,6 @@ int runLoad(const LoadArguments& arguments) {
 }
 
 int runCopy(const CopyArguments& arguments) {
-    if (arguments.source == "-" || arguments.destination == "-") {
-        throw ToolError("a model store is a file or a server, never a stream: " +
-                        std::string("use ./- for a file named -"));
-    }
     zrdataio::CopySummary summary;
     std::string error;
     const std::string source = zrdataio::shownModelName(arguments.source);
@@ -155,11 +152,14 @@ void addDumpCommands(CLI::App& app, const GlobalOptions& options, CommandAction&
         "Copy a whole model from one store to another, each a file or a server's URI "
         "(postgresql://...), in one transaction; a destination that holds steps only with "
         "--replace");
-    copyCommand->add_option("SOURCE", copy->source, "The model store to read")->required();
+    copyCommand->add_option("SOURCE", copy->source, "The model store to read")
+        ->required()
+        ->check(storeFilePath());
     copyCommand
         ->add_option("DEST", copy->destination,
                      "The model store to write; made when it is a missing file or an empty schema")
-        ->required();
+        ->required()
+        ->check(storeFilePath());
     copyCommand->add_flag("--replace", copy->replace,
                           "Replace the model of a destination that holds steps");
     copyCommand->callback([&action, copy] { action = [copy] { return runCopy(*copy); }; });
