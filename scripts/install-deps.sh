@@ -12,24 +12,25 @@
 #   scripts/install-deps.sh --list SET    print the set's packages, one a line
 set -euo pipefail
 
-# The build tools and the libraries that the tool links or loads (librsvg
-# draws the PNG pictures), with help2man, which configuring the tool's manual
-# page asks for. Installed without the packages they only recommend (gnupg,
-# dbus, fakeroot, ...: 43 of 286 on a fresh system), which building and
-# running the tool never use.
+# The build tools and the libraries that the tool links or loads (libpq for
+# model stores on a PostgreSQL server, librsvg, which draws the PNG
+# pictures), with help2man, which configuring the tool's manual page asks
+# for. Installed without the packages they only recommend (gnupg, dbus,
+# fakeroot, ...), which building and running the tool never use.
 tool_packages=(
     build-essential cmake pkg-config help2man
-    libsqlite3-dev libsodium-dev libpugixml-dev libgraphviz-dev libutf8proc-dev
+    libsqlite3-dev libpq-dev libsodium-dev libpugixml-dev libgraphviz-dev libutf8proc-dev
     libcli11-dev nlohmann-json3-dev librsvg2-dev
 )
 # The rest of scripts/test.sh: ccache, clang for the fuzz targets and
 # clang-tidy, the test and benchmark frameworks, the programs the tool's tests
-# call (sqlite3, dot, man, bash-completion, zsh, chromium), Doxygen, gcovr,
+# call (sqlite3, dot, man, bash-completion, zsh, chromium), the PostgreSQL
+# server that the model store's tests start a cluster of, Doxygen, gcovr,
 # and the Python module with its tests and its packaging (a virtual
 # environment, setuptools, wheel, python3 -m build).
 test_packages=(
     ccache clang clang-tidy libclang-rt-14-dev
-    sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
+    sqlite3 postgresql libgtest-dev libgmock-dev libbenchmark-dev
     graphviz doxygen man-db bash-completion zsh chromium gcovr
     pybind11-dev python3-pybind11 python3-dev python3-pytest
     python3-venv python3-setuptools python3-wheel python3-build

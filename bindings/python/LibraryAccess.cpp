@@ -35,7 +35,7 @@ ModelSource::ModelSource(std::string path, std::string label, bool sample)
       m_serial(nextSerial++) {}
 
 ModelSource ModelSource::file(const std::string& path) {
-    ModelSource source(path, path, false);
+    ModelSource source(path, zrdataio::shownModelName(path), false);
     const std::lock_guard<std::mutex> hold(libraryLock());
     source.select();
     requireReadable(path, source.m_label);

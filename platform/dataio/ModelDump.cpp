@@ -8,8 +8,11 @@
 #include <memory>
 #include <set>
 
+#include "dataio/ModelCopy.h"
 #include "dataio/ModelSchema.h"
 #include "dataio/ModelSource.h"
+#include "dataio/PgConnection.h"
+#include "dataio/PgStore.h"
 #include "dataio/SqliteConnection.h"
 #include "files/FileSafety.h"
 
@@ -542,9 +545,32 @@ bool insertRecords(Connection& connection, const ModelTable& table,
     return true;
 }
 
+bool fillConnection(Connection* connection, std::string error, const DumpRecords& records,
+                    DumpLoadFault& fault);
+
 bool fillStore(const std::string& path, const DumpRecords& records, DumpLoadFault& fault) {
     std::string error;
-    std::unique_ptr<Connection> connection = Connection::openFile(path, false, &error);
+    const std::unique_ptr<Connection> connection = Connection::openFile(path, false, &error);
+    return fillConnection(connection.get(), error, records, fault);
+}
+
+// A store on a server is made as init makes it, then filled from the dump
+// laid out in memory first.
+bool fillServer(const std::string& uri, const DumpRecords& records, DumpLoadFault& fault) {
+    std::string error;
+    const std::unique_ptr<Connection> memory = Connection::openMemory(&error);
+    if (!fillConnection(memory.get(), error, records, fault)) {
+        return false;
+    }
+    if (!detail::createServerModel(uri, &error) || !detail::copyIntoServer(*memory, uri, &error)) {
+        fault = {0, 0, error};
+        return false;
+    }
+    return true;
+}
+
+bool fillConnection(Connection* connection, std::string error, const DumpRecords& records,
+                    DumpLoadFault& fault) {
     if (!connection || !connection->exec("BEGIN IMMEDIATE", &error) ||
         !connection->exec(modelSchemaSql(), &error)) {
         fault = {0, 0, error};
@@ -571,6 +597,12 @@ bool dumpModel(const std::string& path, const std::vector<long>& steps, std::str
     std::vector<long> chosen = steps;
     std::sort(chosen.begin(), chosen.end());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    if (pg::isServerUri(path)) {
+        // Read in one snapshot into memory, then written as a file's would be.
+        const std::unique_ptr<Connection> memory = Connection::openMemory(error);
+        return memory && detail::copyServerInto(path, *memory, error) &&
+               dumpTables(*memory, chosen, text, error);
+    }
     return detail::readModelStore(path, error, [&](Connection& connection) {
         // One read transaction, so that every table is read as one commit
         // left the store, not half before another process's commit.
@@ -588,6 +620,10 @@ bool loadModel(const std::string& path, const std::string& text, DumpLoadFault* 
     DumpRecords records;
     if (path.empty()) {
         found.reason = "no model store path given";
+    } else if (pg::isServerUri(path)) {
+        if (readDump(text, records, found) && fillServer(path, records, found)) {
+            return true;
+        }
     } else if (readDump(text, records, found)) {
         std::string error;
         found.reason.clear();

@@ -10,6 +10,8 @@
 
 #include "dataio/ModelSchema.h"
 #include "dataio/ModelSource.h"
+#include "dataio/PgConnection.h"
+#include "dataio/PgStore.h"
 #include "dataio/SqliteBackend.h"
 #include "dataio/SqliteConnection.h"
 #include "dataio/StoreChecks.h"
@@ -46,6 +48,16 @@ void setError(std::string* error, const std::string& text) {
 bool fileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
+}
+
+// The URI of the store on a server that `path` names (an empty path: the
+// model in use), or empty when it names a file.
+std::string serverTarget(const std::string& path) {
+    if (path.empty()) {
+        const std::string inUse = detail::currentModel().path;
+        return pg::isServerUri(inUse) ? inUse : std::string();
+    }
+    return pg::isServerUri(path) ? path : std::string();
 }
 
 // Whether the store at the other end of a connection opened for one call is
@@ -122,10 +134,21 @@ std::string modelPath() {
     return detail::currentModel().path;
 }
 
+bool isServerModel(const std::string& path) {
+    return pg::isServerUri(path);
+}
+
+std::string shownModelName(const std::string& path) {
+    return pg::isServerUri(path) ? pg::withoutPassword(path) : path;
+}
+
 bool createEmptyModel(const std::string& path, std::string* error) {
     if (path.empty()) {
         setError(error, "no model store path given");
         return false;
+    }
+    if (pg::isServerUri(path)) {
+        return detail::createServerModel(path, error);
     }
     return zrfiles::createWhole(
         path, 0666,
@@ -219,7 +242,59 @@ struct RowsWrite {
     const std::vector<StoredRowDescription>* descriptions = nullptr;  // null: details stay
     const std::vector<StoredRow>* expected = nullptr;  // given: the rows the step must still have
     const std::string* name = nullptr;                 // null: the step's name stays
+    const std::uint64_t* expectedVersion = nullptr;    // given: the version it must still have
 };
+
+bool hasStepNames(Connection& connection);
+
+// Adds every field of the rows the query gives for the step to the hash.
+bool addStepFields(detail::StepVersionHash& hash, Statement query, long stepID) {
+    if (!query) {
+        return false;
+    }
+    query.bind(1, static_cast<std::int64_t>(stepID));
+    int code = 0;
+    while ((code = query.step()) == SQLITE_ROW) {
+        for (int c = 0; c < 8; ++c) {
+            if (query.isNull(c)) {
+                hash.addNull();
+            } else {
+                hash.add(query.text(c));
+            }
+        }
+    }
+    return code == SQLITE_DONE;
+}
+
+// The step's version (stepVersion) as the connection reads it now: its rows
+// in text order, its details in key order, its name (a store made before
+// steps had names has none), eight fields a row as the server's store hashes
+// them.
+bool stepVersionOn(Connection& connection, long stepID, std::uint64_t& version) {
+    detail::StepVersionHash hash;
+    const bool read =
+        addStepFields(hash,
+                      connection.cached("SELECT 'r', row_id, row_type, hidden, NULL, NULL, NULL, "
+                                        "NULL FROM text_recipe_rows WHERE step_id = ?1 "
+                                        "ORDER BY position"),
+                      stepID) &&
+        addStepFields(
+            hash,
+            connection.cached("SELECT 'd', row_id, row_type, description, second_text, "
+                              "first_number || ' ' || second_number, sequence_number, breakpoint "
+                              "FROM text_recipe_row_details WHERE step_id = ?1 "
+                              "ORDER BY row_type COLLATE BINARY, row_id"),
+            stepID);
+    const bool named = hasStepNames(connection);
+    const bool withName =
+        !named ||
+        addStepFields(hash,
+                      connection.cached("SELECT 'n', name, NULL, NULL, NULL, NULL, NULL, NULL "
+                                        "FROM steps WHERE step_id = ?1"),
+                      stepID);
+    version = hash.value();
+    return read && withName;
+}
 
 // Writes the rows, and what `write` names besides, in one transaction; with
 // `write.expected` given, only if the step's rows are still those.
@@ -234,6 +309,17 @@ bool replaceRowsOn(Connection& connection, long stepID, const std::vector<Stored
     }
     if (!connection.exec("BEGIN IMMEDIATE", error)) {
         return false;
+    }
+    if (write.expectedVersion != nullptr) {
+        std::uint64_t now = 0;
+        const bool readOK = stepVersionOn(connection, stepID, now);
+        if (!readOK || now != *write.expectedVersion) {
+            setError(error, readOK ? "step " + std::to_string(stepID) +
+                                         " changed since it was read; nothing was written"
+                                   : connection.lastError());
+            connection.exec("ROLLBACK");
+            return false;
+        }
     }
     if (expected != nullptr) {
         bool readOK = false;
@@ -274,10 +360,16 @@ bool replaceRowsOn(Connection& connection, long stepID, const std::vector<Stored
     return false;
 }
 
+bool replaceStepAs(const std::string& path, long stepID, const std::vector<StoredRow>& rows,
+                   const RowsWrite& write, std::string* error);
+
 }  // namespace
 
 bool replaceStepRows(const std::string& path, long stepID, const std::vector<StoredRow>& rows,
                      std::string* error) {
+    if (const std::string uri = serverTarget(path); !uri.empty()) {
+        return detail::writeServerStep(uri, stepID, rows, {}, error);
+    }
     if (path.empty()) {
         bool reached = false;
         const bool replaced = detail::withModelInUse(
@@ -302,6 +394,11 @@ bool replaceStepRowsIfUnchanged(const std::string& path, long stepID,
         setError(error, "no model store file is named");
         return false;
     }
+    if (pg::isServerUri(path)) {
+        detail::StepWrite onServer;
+        onServer.expectedRows = &expected;
+        return detail::writeServerStep(path, stepID, rows, onServer, error);
+    }
     std::unique_ptr<Connection> connection = openForWrite(path, error);
     RowsWrite write;
     write.expected = &expected;
@@ -321,6 +418,48 @@ bool replaceStepRecipe(const std::string& path, long stepID, const std::vector<S
     RowsWrite write;
     write.descriptions = descriptions;
     write.name = name;
+    return replaceStepAs(path, stepID, rows, write, error);
+}
+
+bool replaceStepRecipeIfVersion(const std::string& path, long stepID, std::uint64_t expectedVersion,
+                                const std::vector<StoredRow>& rows,
+                                const std::vector<StoredRowDescription>* descriptions,
+                                const std::string* name, std::string* error) {
+    RowsWrite write;
+    write.descriptions = descriptions;
+    write.name = name;
+    write.expectedVersion = &expectedVersion;
+    return replaceStepAs(path, stepID, rows, write, error);
+}
+
+bool stepVersion(const std::string& path, long stepID, std::uint64_t& version, std::string* error) {
+    if (const std::string uri = serverTarget(path); !uri.empty()) {
+        return detail::serverStepVersion(uri, stepID, version, error);
+    }
+    return detail::readModelStore(path, error, [&](Connection& connection) {
+        if (!connection.exec("BEGIN", error)) {
+            return false;
+        }
+        const bool read = stepVersionOn(connection, stepID, version);
+        if (!read) {
+            setError(error, connection.lastError());
+        }
+        connection.exec("COMMIT");
+        return read;
+    });
+}
+
+namespace {
+
+bool replaceStepAs(const std::string& path, long stepID, const std::vector<StoredRow>& rows,
+                   const RowsWrite& write, std::string* error) {
+    if (const std::string uri = serverTarget(path); !uri.empty()) {
+        detail::StepWrite onServer;
+        onServer.descriptions = write.descriptions;
+        onServer.name = write.name;
+        onServer.expectedVersion = write.expectedVersion;
+        return detail::writeServerStep(uri, stepID, rows, onServer, error);
+    }
     if (path.empty()) {
         bool reached = false;
         const bool replaced = detail::withModelInUse(
@@ -337,6 +476,8 @@ bool replaceStepRecipe(const std::string& path, long stepID, const std::vector<S
     std::unique_ptr<Connection> connection = openForWrite(path, error);
     return connection && replaceRowsOn(*connection, stepID, rows, error, write);
 }
+
+}  // namespace
 
 bool replaceNamedStep(const std::string& path, long stepID, const std::string& name,
                       const std::vector<StoredRow>& rows,
@@ -470,6 +611,9 @@ bool readModelStore(const std::string& path, std::string* error,
 }  // namespace detail
 
 bool listSteps(const std::string& path, std::vector<StepSummary>& steps, std::string* error) {
+    if (const std::string uri = serverTarget(path); !uri.empty()) {
+        return detail::listServerSteps(uri, steps, error);
+    }
     return readStore(path, error,
                      [&](Connection& connection) { return listStepsOf(connection, steps, error); });
 }
@@ -511,6 +655,9 @@ bool checkKeyEndsOf(Connection& connection, std::string* error) {
 }  // namespace
 
 bool checkModelStore(const std::string& path, std::string* error) {
+    if (const std::string uri = serverTarget(path); !uri.empty()) {
+        return detail::checkServerStore(uri, error);
+    }
     return readStore(path, error,
                      [&](Connection& connection) { return checkKeyEndsOf(connection, error); });
 }
@@ -518,6 +665,9 @@ bool checkModelStore(const std::string& path, std::string* error) {
 bool findStep(const std::string& path, long stepID, StepSummary& step, bool& found,
               std::string* error) {
     found = false;
+    if (const std::string uri = serverTarget(path); !uri.empty()) {
+        return detail::findServerStep(uri, stepID, step, found, error);
+    }
     return readStore(path, error, [&](Connection& connection) {
         return findStepOn(connection, stepID, step, found, error);
     });

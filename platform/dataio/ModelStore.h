@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,15 @@
 
 // Which model store the data library reads, and how to make a new one.
 namespace zrdataio {
+
+// A model path names a store on a PostgreSQL server when it is a connection
+// URI (postgresql://... or postgres://...), else a file; every function here
+// and setModelPath take both (docs/model-store.md).
+ZRDATAIO_API bool isServerModel(const std::string& path);
+
+// How messages name the store at `path`: the path itself, a URI without its
+// password.
+ZRDATAIO_API std::string shownModelName(const std::string& path);
 
 // Names the model store file for every later call and drops an in-memory
 // model in use; an empty path withdraws the choice, and the environment
@@ -57,6 +67,13 @@ ZRDATAIO_API bool replaceStepRowsIfUnchanged(const std::string& path, long stepI
                                              const std::vector<StoredRow>& rows,
                                              std::string* error = nullptr);
 
+// The version of one step as stored now: a hash of its rows, its row details
+// and its name, the same for as long as they are the same. A writer reads it
+// with the step and hands it to replaceStepRecipeIfVersion. False, with a
+// reason in `error`, when the store cannot be read.
+ZRDATAIO_API bool stepVersion(const std::string& path, long stepID, std::uint64_t& version,
+                              std::string* error = nullptr);
+
 // The description of a step's rows of one type and ID, as
 // text_recipe_row_details keeps it (types compared without regard to case).
 struct StoredRowDescription {
@@ -83,6 +100,17 @@ ZRDATAIO_API bool replaceStepRecipe(const std::string& path, long stepID,
                                     const std::vector<StoredRow>& rows,
                                     const std::vector<StoredRowDescription>* descriptions,
                                     const std::string* name, std::string* error = nullptr);
+
+// Writes as replaceStepRecipe does, only if the step's version is still
+// `expectedVersion` (stepVersion), checked in the same transaction, so that
+// of two writers that read the same version only the first writes. On a
+// change, false with "step N changed since it was read; nothing was
+// written" in `error`.
+ZRDATAIO_API bool replaceStepRecipeIfVersion(const std::string& path, long stepID,
+                                             std::uint64_t expectedVersion,
+                                             const std::vector<StoredRow>& rows,
+                                             const std::vector<StoredRowDescription>* descriptions,
+                                             const std::string* name, std::string* error = nullptr);
 
 // The same with the details and the name both given: what BatchML import
 // writes.

@@ -29,10 +29,12 @@ class ZRDATAIO_API ReadSnapshot {
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;
 
     // Whether a read transaction is held.
-    bool held() const { return static_cast<bool>(m_connection); }
+    bool held() const { return m_onServer || static_cast<bool>(m_connection); }
 
   private:
     std::shared_ptr<sqlite::Connection> m_connection;
+    // Held on the kept connection of a store on a server instead.
+    bool m_onServer = false;
 };
 
 }  // namespace zrdataio

@@ -14,6 +14,7 @@
 
 #include "dataio/ModelSource.h"
 #include "dataio/ReadStatus.h"
+#include "dataio/RowSelection.h"
 #include "dataio/SqliteConnection.h"
 #include "dataio/StepRows.h"
 #include "dataio/StoreChecks.h"
@@ -136,35 +137,6 @@ bool foundRow(const Connection& connection, int code) {
     return false;
 }
 
-// The rows that an item ID and a selector pick out: item ID -1 takes any ID,
-// the selector "all" any type; otherwise the row's ID must equal the item ID
-// and its type must equal the selector without regard to case.
-class Selection {
-  public:
-    Selection(long itemID, const CString& selector)
-        : m_itemID(itemID), m_selector(selector), m_anyType(selector.CompareNoCase("all") == 0) {}
-
-    bool picks(const StepRows& rows, int index) const {
-        return (m_itemID == -1 || rows.idAt(index) == m_itemID) &&
-               (m_anyType || rows.typeAt(index).CompareNoCase(m_selector) == 0);
-    }
-
-    // The index of the first picked row in text order, or -1.
-    int first(const StepRows& rows) const {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (picks(rows, i)) {
-                return i;
-            }
-        }
-        return -1;
-    }
-
-  private:
-    long m_itemID;
-    const CString& m_selector;
-    bool m_anyType;
-};
-
 // The equipment a tag names: an exact match wins, then the lowest ID.
 struct TagMatch {
     bool found = false;
@@ -217,21 +189,7 @@ class ModelStoreBackend final : public Backend {
         if (!stored) {
             return false;
         }
-        const Selection selection(itemID, selector);
-        int picked = 0;
-        for (int r = 0; r < stored->size(); ++r) {
-            picked += selection.picks(*stored, r) ? 1 : 0;
-        }
-        Array<CDataExchangeTextRecipe> result(rows.getSize() + picked);
-        for (int i = 0; i < rows.getSize(); ++i) {
-            result.add(rows[i]);
-        }
-        for (int r = 0; r < stored->size(); ++r) {
-            if (selection.picks(*stored, r)) {
-                result.add(stored->recordAt(r, stepID, selector));
-            }
-        }
-        rows = std::move(result);
+        appendPicked(*stored, stepID, itemID, selector, rows);
         return true;
     }
 
@@ -867,11 +825,7 @@ class ModelStoreBackend final : public Backend {
         if (!rows) {
             return false;
         }
-        bool any = false;
-        for (int r = 0; r < rows->size(); ++r) {
-            any = any || (rows->kindAt(r) == kind && rows->idAt(r) == id);
-        }
-        found = any;
+        found = hasVisibleRowIn(*rows, kind, id);
         return true;
     }
 

@@ -221,10 +221,14 @@ bool Connection::execInTransaction(const std::string& sql, std::string* error) {
     return true;
 }
 
+std::string valueTooLongMessage() {
+    return "a value would be longer than " + std::to_string(kMostValueBytes) +
+           " bytes, the most a model store holds";
+}
+
 std::string Connection::lastError() const {
     if ((sqlite3_errcode(m_db) & 0xff) == SQLITE_TOOBIG) {
-        return "a value would be longer than " + std::to_string(kMostValueBytes) +
-               " bytes, the most a model store holds";
+        return valueTooLongMessage();
     }
     return sqlite3_errmsg(m_db);
 }

@@ -30,6 +30,9 @@ int busyTimeoutMs();
 // trigger) could make one value of gigabytes.
 inline constexpr int kMostValueBytes = 1024 * 1024;
 
+// Why a value past kMostValueBytes is refused, for stores of either kind.
+std::string valueTooLongMessage();
+
 // A prepared statement borrowed from a connection's cache for one use. It is
 // reset and its bindings cleared when the borrow ends, so the next borrower
 // finds it fresh and no read transaction stays open. A failed bind makes

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "dataio/StoreLook.h"
 
+#include "dataio/PgBackend.h"
 #include "dataio/SqliteBackend.h"
 
 namespace zrdataio {
@@ -16,7 +17,9 @@ StoreLook::~StoreLook() {
 }
 
 bool StoreLook::look(std::uint64_t& token) {
-    if (!detail::lookAtModelInUse(*m_state)) {
+    const bool looked = detail::modelInUseIsServer() ? detail::lookAtServerInUse(*m_state)
+                                                     : detail::lookAtModelInUse(*m_state);
+    if (!looked) {
         return false;
     }
     token = m_state->token;

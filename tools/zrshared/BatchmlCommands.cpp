@@ -165,11 +165,14 @@ void printLintSummary(const BatchmlImportArguments& arguments) {
     Array<CRowFinding> findings;
     if (!CStepAdvice::findInStep(arguments.stepID, CRowFinding::Level::Both, findings)) {
         throw ToolError("cannot read the rows of step " + std::to_string(arguments.stepID) +
-                        " back from " + arguments.model + " to lint them");
+                        " back from " + zrdataio::shownModelName(arguments.model) +
+                        " to lint them");
     }
     FindingCounts counts;
     counts.add(findings);
-    notes() << importLintSummary(counts, storedStepListing(arguments.model, arguments.stepID))
+    notes() << importLintSummary(
+                   counts,
+                   storedStepListing(zrdataio::shownModelName(arguments.model), arguments.stepID))
             << "\n";
 }
 
@@ -194,7 +197,8 @@ int writeImportedRecipe(const BatchmlImportArguments& arguments, const std::stri
                                                                 rows, descriptions, &error);
     if (!written) {
         throw ToolError("cannot write step " + std::to_string(arguments.stepID) +
-                        " of the model store " + arguments.model + ": " + error);
+                        " of the model store " + zrdataio::shownModelName(arguments.model) + ": " +
+                        error);
     }
     for (const std::string& note : recipe.notes) {
         std::cout << "note: " << shown(note) << "\n";
@@ -207,8 +211,9 @@ int writeImportedRecipe(const BatchmlImportArguments& arguments, const std::stri
         }
     }
     notes() << "step " << arguments.stepID << ": " << rows.size()
-            << (rows.size() == 1 ? " row" : " rows") << " written to " << arguments.model
-            << " from chart \"" << recipe.chartID << "\" of " << source << "\n";
+            << (rows.size() == 1 ? " row" : " rows") << " written to "
+            << zrdataio::shownModelName(arguments.model) << " from chart \"" << recipe.chartID
+            << "\" of " << source << "\n";
     printLintSummary(arguments);
     return kExitSuccess;
 }

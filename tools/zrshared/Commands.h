@@ -79,7 +79,8 @@ void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandActi
 // verify FILE | STEP: whether a chart is sound, or the run that goes wrong
 void addVerifyCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
-// dump [STEP...], load MODEL [FILE]: a whole model as one text and back
+// dump [STEP...], load MODEL [FILE]: a whole model as one text and back;
+// copy SOURCE DEST [--replace]: a whole model from one store into another
 void addDumpCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
 // help [CMD...], the same text as CMD --help

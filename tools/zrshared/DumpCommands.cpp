@@ -15,7 +15,10 @@
 #include "Commands.h"
 #include "LineReader.h"
 #include "OutputFile.h"
+#include "UsageErrors.h"
+#include "dataio/ModelCopy.h"
 #include "dataio/ModelDump.h"
+#include "dataio/ModelStore.h"
 
 namespace zrtool {
 
@@ -24,6 +27,12 @@ namespace {
 struct DumpArguments {
     std::vector<std::string> steps;
     std::string output;  // -o FILE
+};
+
+struct CopyArguments {
+    std::string source;
+    std::string destination;
+    bool replace = false;  // --replace: a destination that holds steps is emptied first
 };
 
 struct LoadArguments {
@@ -81,12 +90,35 @@ int runLoad(const LoadArguments& arguments) {
     zrdataio::DumpLoadFault fault;
     if (!zrdataio::loadModel(arguments.model, text, &fault)) {
         const std::string where = fault.line == 0
-                                      ? "cannot create the model store " + arguments.model + ": "
+                                      ? "cannot create the model store " +
+                                            zrdataio::shownModelName(arguments.model) + ": "
                                       : source + ":" + std::to_string(fault.line) + ":" +
                                             std::to_string(fault.column) + ": ";
         throw ToolError(where + fault.reason + "; nothing was written");
     }
-    notes() << "created the model store " << arguments.model << " from " << source << "\n";
+    notes() << "created the model store " << zrdataio::shownModelName(arguments.model) << " from "
+            << source << "\n";
+    return kExitSuccess;
+}
+
+int runCopy(const CopyArguments& arguments) {
+    zrdataio::CopySummary summary;
+    std::string error;
+    const std::string source = zrdataio::shownModelName(arguments.source);
+    const std::string destination = zrdataio::shownModelName(arguments.destination);
+    if (!zrdataio::copyModel(arguments.source, arguments.destination, arguments.replace, &summary,
+                             &error)) {
+        throw ToolError("cannot copy " + source + " to " + destination + ": " + error +
+                        "; nothing was written");
+    }
+    notes() << "copied " << summary.rows << (summary.rows == 1 ? " row" : " rows") << " of "
+            << summary.tables << (summary.tables == 1 ? " table" : " tables") << " from " << source
+            << " to " << destination;
+    if (summary.steps > 0) {
+        notes() << " (replacing " << summary.steps << (summary.steps == 1 ? " step" : " steps")
+                << ")";
+    }
+    notes() << "\n";
     return kExitSuccess;
 }
 
@@ -113,6 +145,24 @@ void addDumpCommands(CLI::App& app, const GlobalOptions& options, CommandAction&
         ->required();
     loadCommand->add_option("FILE", load->file, "The dump; standard input when missing or -");
     loadCommand->callback([&action, load] { action = [load] { return runLoad(*load); }; });
+
+    auto copy = std::make_shared<CopyArguments>();
+    CLI::App* copyCommand = app.add_subcommand(
+        "copy",
+        "Copy a whole model from one store to another, each a file or a server's URI "
+        "(postgresql://...), in one transaction; a destination that holds steps only with "
+        "--replace");
+    copyCommand->add_option("SOURCE", copy->source, "The model store to read")
+        ->required()
+        ->check(storeFilePath());
+    copyCommand
+        ->add_option("DEST", copy->destination,
+                     "The model store to write; made when it is a missing file or an empty schema")
+        ->required()
+        ->check(storeFilePath());
+    copyCommand->add_flag("--replace", copy->replace,
+                          "Replace the model of a destination that holds steps");
+    copyCommand->callback([&action, copy] { action = [copy] { return runCopy(*copy); }; });
 }
 
 }  // namespace zrtool

@@ -54,9 +54,10 @@ struct RowsArguments {
 int runInit(const std::string& model) {
     std::string error;
     if (!zrdataio::createEmptyModel(model, &error)) {
-        throw ToolError("cannot create the model store " + model + ": " + error);
+        throw ToolError("cannot create the model store " + zrdataio::shownModelName(model) + ": " +
+                        error);
     }
-    notes() << "created the empty model store " << model << "\n";
+    notes() << "created the empty model store " << zrdataio::shownModelName(model) << "\n";
     return kExitSuccess;
 }
 
@@ -73,7 +74,7 @@ void writeRecipe(const ImportArguments& arguments, long stepID, const RecipeText
                                      recipe.descriptions.empty() ? nullptr : &recipe.descriptions,
                                      named ? &name : nullptr, &error)) {
         throw ToolError("cannot write step " + arguments.step + " of the model store " +
-                        arguments.model + ": " + error);
+                        zrdataio::shownModelName(arguments.model) + ": " + error);
     }
 }
 
@@ -137,10 +138,12 @@ int runImport(const ImportArguments& arguments) {
     if (arguments.dryRun) {
         std::string error;
         if (!zrdataio::checkModelStore(arguments.model, &error)) {
-            throw ToolError("cannot read the model store " + arguments.model + ": " + error);
+            throw ToolError("cannot read the model store " +
+                            zrdataio::shownModelName(arguments.model) + ": " + error);
         }
         notes() << "step " << stepID << ": " << rowCount(recipe.rows.size()) << " of " << source
-                << " would be written to " << arguments.model << " (dry run: nothing written)\n"
+                << " would be written to " << zrdataio::shownModelName(arguments.model)
+                << " (dry run: nothing written)\n"
                 << importLintSummary(counts, recipeListing(arguments)) << "\n";
         return lintStatus(counts);
     }
@@ -152,8 +155,10 @@ int runImport(const ImportArguments& arguments) {
     }
     writeRecipe(arguments, stepID, recipe);
     notes() << "step " << stepID << ": " << rowCount(recipe.rows.size()) << " written to "
-            << arguments.model << "\n"
-            << importLintSummary(counts, storedStepListing(arguments.model, stepID)) << "\n";
+            << zrdataio::shownModelName(arguments.model) << "\n"
+            << importLintSummary(
+                   counts, storedStepListing(zrdataio::shownModelName(arguments.model), stepID))
+            << "\n";
     return kExitSuccess;
 }
 

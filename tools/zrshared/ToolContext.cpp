@@ -48,12 +48,13 @@ ModelChoice useModelFromOptions(const GlobalOptions& options) {
     ModelChoice choice;
     if (!options.modelPath.empty()) {
         zrdataio::setModelPath(options.modelPath);
-        choice = {options.modelPath, options.modelPath};
+        choice = {options.modelPath, zrdataio::shownModelName(options.modelPath)};
     } else if (const char* fromEnvironment = std::getenv("ZRDATAIO_MODEL");
                fromEnvironment != nullptr && *fromEnvironment != '\0') {
         // An empty choice lets the data library take the variable itself.
         zrdataio::setModelPath("");
-        choice = {fromEnvironment, std::string(fromEnvironment) + " (from ZRDATAIO_MODEL)"};
+        choice = {fromEnvironment,
+                  zrdataio::shownModelName(fromEnvironment) + " (from ZRDATAIO_MODEL)"};
     } else {
         std::string error;
         if (!zrdataio::useInMemoryModel(std::string(sampleModelSql()), &error)) {
