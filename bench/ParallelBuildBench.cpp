@@ -286,4 +286,34 @@ BENCHMARK(BM_LintWithFixesAgainstLint)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Lint with fixes of a step of single-branch blocks, one finding each, whose
+// fixes that take out only a block's End Parallel leave it open to the end
+// of the step: the time per block stays flat as the blocks grow (it grew
+// with the square of the blocks before such an edit's reads widened by
+// doubling, and was cubic before they stopped at the most rows checked).
+void BM_AdviceOfSingleBranchBlocks(benchmark::State& state) {
+    const long blocks = state.range(0);
+    std::vector<zrdataio::StoredRow> rows;
+    for (long block = 1; block <= blocks; ++block) {
+        rows.push_back({"Start Parallel", 100000 + block, false});
+        rows.push_back({"Series", -1, false});
+        rows.push_back({"Operation", block, false});
+        rows.push_back({"End Parallel", -1, false});
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(zradvice::adviseRows(rows, CRowFinding::Level::Both).size());
+        seconds += secondsSince(start);
+    }
+    state.counters["us_per_block"] =
+        1e6 * seconds / (static_cast<double>(blocks) * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_AdviceOfSingleBranchBlocks)
+    ->ArgName("blocks")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

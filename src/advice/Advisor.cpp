@@ -392,17 +392,27 @@ bool Advisor::verify(const CRowFinding& finding, const RowEdit& edit, const Part
     int end = first.end;
     for (;;) {
         leftPart = leftPart || begin < part.begin || end > part.end;
+        if (end - begin > kMostRowsChecked) {
+            // An edit whose effect reaches this far (an End Parallel taken
+            // out leaves its block open to the end of the step) is not
+            // checked: each wider read compares every pair of its items
+            // again, which made lint cubic in the blocks of such a step.
+            return false;
+        }
         const EditedRange edited = applyEdit(m_rows, begin, end, edit);
         // The part read again must start and end where the rest of the rows
         // read as they did: else take in more rows, up to the next point
         // where every reader stands afresh.
+        // Each wider read takes in as many rows again as the last, so that
+        // an edit whose effect reaches far costs reads linear in how far.
+        const int width = std::max(end - begin, 1);
         if (!editedStartHolds(begin, end, edited)) {
-            begin = closedPart(begin - 1, end).begin;
+            begin = closedPart(begin - width, end).begin;
             continue;
         }
         const StepReading after = readBothWays(edited.rows, false);
         if (!editedEndHolds(end, after)) {
-            end = closedPart(begin, end + 1).end;
+            end = closedPart(begin, end + width).end;
             continue;
         }
         const Window& before = windowOf(begin, end);
