@@ -3,7 +3,8 @@
 """The workbench's API against the commands it shares its code with.
 
 On a step of 1,000 rows (166 parallel blocks of two described operations,
-and four operations), measured side by side in one run, interleaved:
+every twentieth of one branch only, which lint warns of with a fix, and
+four operations), measured side by side in one run, interleaved:
 
 - GET /api/steps/1/lint against `zrshared lint 1 --json`,
 - GET /api/steps/1/chart against `zrshared diagram 1 --format svg`,
@@ -35,6 +36,8 @@ def step_text():
     for i in range(166):
         lines += [f"Start Parallel {9000 + i}", "Series", f"Operation {2 * i + 1}: Charge {i}",
                   "Series", f"Operation {2 * i + 2}: Heat {i}", "End Parallel"]
+        if i % 20 == 19:
+            lines[-3] = f"Operation {5000 + i}"  # a block of one branch: a warning with a fix
     lines += [f"Operation {1000 + i}" for i in range(1, 5)]
     return "\n".join(lines) + "\n"
 

@@ -127,7 +127,8 @@ WorkbenchServer::WorkbenchServer(ModelChoice model, std::string host, std::strin
     m_server->set_payload_max_length(kMaxBody);
     // An answer goes out at once, not held back for the browser's
     // acknowledgement: without, a lint answer of a 1,000-row step on a
-    // connection kept open waited 20 ms (bench/README.md, serve-api.py).
+    // connection kept open waited 40 ms more, 60 ms against 20 ms
+    // (bench/README.md, serve-api.py).
     m_server->set_tcp_nodelay(true);
     // SO_REUSEADDR alone, without httplib's SO_REUSEPORT: a port that another
     // server listens on is refused, never shared with it.
