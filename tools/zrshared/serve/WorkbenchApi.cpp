@@ -53,6 +53,12 @@ ApiAnswer jsonAnswer(const nlohmann::json& document) {
     return answer;
 }
 
+nlohmann::json errorDocument(const std::string& message) {
+    nlohmann::json document = jsonDocument();
+    document["error"] = message;
+    return document;
+}
+
 // The string under `key` of the body; 400 when it is missing or not a string.
 std::string stringField(const nlohmann::json& body, const char* key) {
     const auto found = body.find(key);
@@ -129,9 +135,7 @@ std::string recipeBlocksText(const RecipeText& recipe) {
 }  // namespace
 
 ApiAnswer errorAnswer(int status, const std::string& message) {
-    nlohmann::json document = jsonDocument();
-    document["error"] = message;
-    ApiAnswer answer = jsonAnswer(document);
+    ApiAnswer answer = jsonAnswer(errorDocument(message));
     answer.status = status;
     return answer;
 }
@@ -141,12 +145,10 @@ ApiAnswer WorkbenchApi::answer(const ApiRequest& request, const nlohmann::json& 
     try {
         return route(request, body);
     } catch (const ApiError& error) {
-        ApiAnswer answer = errorAnswer(error.status(), error.what());
-        if (!error.extra().empty()) {
-            nlohmann::json document = nlohmann::json::parse(answer.body);
-            document.update(error.extra());
-            answer.body = jsonAnswer(document).body;
-        }
+        nlohmann::json document = errorDocument(error.what());
+        document.update(error.extra());
+        ApiAnswer answer = jsonAnswer(document);
+        answer.status = error.status();
         return answer;
     } catch (const ToolError& error) {
         return errorAnswer(kBadInput, error.what());

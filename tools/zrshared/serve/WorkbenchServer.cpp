@@ -130,6 +130,12 @@ WorkbenchServer::WorkbenchServer(ModelChoice model, std::string host, std::strin
     // connection kept open waited 40 ms more, 60 ms against 20 ms
     // (bench/README.md, serve-api.py).
     m_server->set_tcp_nodelay(true);
+    // A connection kept open, or one that sends nothing, holds one of the
+    // server's threads, and stopping waits for each: for 5 s by default,
+    // for 1 s so. The page's next request opens a new one on loopback.
+    m_server->set_keep_alive_timeout(1);
+    m_server->set_read_timeout(1, 0);
+    m_server->set_keep_alive_max_count(1000);
     // SO_REUSEADDR alone, without httplib's SO_REUSEPORT: a port that another
     // server listens on is refused, never shared with it.
     m_server->set_socket_options([](socket_t socket) {
