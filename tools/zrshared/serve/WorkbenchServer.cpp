@@ -123,6 +123,11 @@ WorkbenchServer::WorkbenchServer(ModelChoice model, std::string host, std::strin
       m_token(std::move(token)),
       m_rate(kRequestsPerSecond),
       m_server(std::make_unique<httplib::Server>()) {
+    configureConnections();
+    configureRoutes();
+}
+
+void WorkbenchServer::configureConnections() {
     m_server->set_default_headers(safetyHeaders());
     m_server->set_payload_max_length(kMaxBody);
     // An answer goes out at once, not held back for the browser's
@@ -142,6 +147,9 @@ WorkbenchServer::WorkbenchServer(ModelChoice model, std::string host, std::strin
         const int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+}
+
+void WorkbenchServer::configureRoutes() {
     m_server->set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) {
             return checkRequest(request, response) == Gate::kHandled

@@ -56,6 +56,10 @@ class WorkbenchServer {
 
   private:
     enum class Gate { kPass, kHandled };
+    // Headers, bounds, timeouts and socket options.
+    void configureConnections();
+    // The checks before every request, the one handler, and errors as JSON.
+    void configureRoutes();
     Gate checkRequest(const httplib::Request& request, httplib::Response& response);
     bool allowedOrigin(const std::string& origin) const;
     bool tokenGiven(const httplib::Request& request, std::string& token) const;
