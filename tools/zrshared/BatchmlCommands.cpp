@@ -39,14 +39,22 @@ std::string chartSize(const zrbatchml::ProcedureChart& chart) {
            std::to_string(chart.links.size()) + (chart.links.size() == 1 ? " link" : " links");
 }
 
+}  // namespace
+
+nlohmann::json chartListJson(const zrbatchml::BatchmlFile& file) {
+    nlohmann::json document = jsonDocument();
+    document["charts"] = nlohmann::json::array();
+    for (const zrbatchml::ProcedureChart& chart : file.charts()) {
+        document["charts"].push_back(chartJson(chart));
+    }
+    return document;
+}
+
+namespace {
+
 int listBatchml(const GlobalOptions& options, const zrbatchml::BatchmlFile& file) {
     if (options.json) {
-        nlohmann::json document = jsonDocument();
-        document["charts"] = nlohmann::json::array();
-        for (const zrbatchml::ProcedureChart& chart : file.charts()) {
-            document["charts"].push_back(chartJson(chart));
-        }
-        printJson(std::cout, document);
+        printJson(std::cout, chartListJson(file));
         return kExitSuccess;
     }
     for (const zrbatchml::ProcedureChart& chart : file.charts()) {
@@ -176,10 +184,9 @@ void printLintSummary(const BatchmlImportArguments& arguments) {
             << "\n";
 }
 
-// Writes the rows read from `source` to the step, with the notes of the
-// reading and lint's summary.
-int writeImportedRecipe(const BatchmlImportArguments& arguments, const std::string& source,
-                        const zrbatchml::ImportedRecipe& recipe) {
+// Writes the rows read from `source` to the step; nothing printed.
+void writeChartRecipe(const BatchmlImportArguments& arguments, const std::string& source,
+                      const zrbatchml::ImportedRecipe& recipe) {
     if (recipe.rows.empty() && !arguments.allowEmpty) {
         // As a text recipe without rows: an empty step is asked for, never
         // made by a chart that holds nothing but its start and end.
@@ -200,6 +207,12 @@ int writeImportedRecipe(const BatchmlImportArguments& arguments, const std::stri
                         " of the model store " + zrdataio::shownModelName(arguments.model) + ": " +
                         error);
     }
+}
+
+// The notes of the reading of a chart written to the step, and lint's
+// summary of the step.
+int printImportedRecipe(const BatchmlImportArguments& arguments, const std::string& source,
+                        const zrbatchml::ImportedRecipe& recipe) {
     for (const std::string& note : recipe.notes) {
         std::cout << "note: " << shown(note) << "\n";
     }
@@ -210,17 +223,13 @@ int writeImportedRecipe(const BatchmlImportArguments& arguments, const std::stri
                       << " of chart \"" << shown(entry.chartID) << "\"\n";
         }
     }
-    notes() << "step " << arguments.stepID << ": " << rows.size()
-            << (rows.size() == 1 ? " row" : " rows") << " written to "
+    notes() << "step " << arguments.stepID << ": " << recipe.rows.size()
+            << (recipe.rows.size() == 1 ? " row" : " rows") << " written to "
             << zrdataio::shownModelName(arguments.model) << " from chart \"" << recipe.chartID
             << "\" of " << source << "\n";
     printLintSummary(arguments);
     return kExitSuccess;
 }
-
-}  // namespace
-
-namespace {
 
 // The error of an import that the chart's reading refused: why, then, on a
 // line of its own, whether the chart itself is sound.
@@ -233,9 +242,9 @@ ToolError refusedImport(const std::string& source, const zrbatchml::BatchmlFile&
 
 }  // namespace
 
-int runBatchmlImport(const BatchmlImportArguments& arguments) {
-    const std::string source = chartSourceName(arguments.file);
-    const zrbatchml::BatchmlFile file = readBatchmlFile(arguments.file);
+zrbatchml::ImportedRecipe importBatchmlFile(const zrbatchml::BatchmlFile& file,
+                                            const std::string& source,
+                                            const BatchmlImportArguments& arguments) {
     zrbatchml::ImportOptions options;
     options.chartID = arguments.chartID;
     options.dropLoops = arguments.dropLoops;
@@ -244,7 +253,14 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
     if (!status.ok()) {
         throw refusedImport(source, file, status);
     }
-    return writeImportedRecipe(arguments, source, recipe);
+    writeChartRecipe(arguments, source, recipe);
+    return recipe;
+}
+
+int runBatchmlImport(const BatchmlImportArguments& arguments) {
+    const std::string source = chartSourceName(arguments.file);
+    const zrbatchml::BatchmlFile file = readBatchmlFile(arguments.file);
+    return printImportedRecipe(arguments, source, importBatchmlFile(file, source, arguments));
 }
 
 int runPlcopenImport(const BatchmlImportArguments& arguments) {
@@ -258,7 +274,8 @@ int runPlcopenImport(const BatchmlImportArguments& arguments) {
     if (!status.ok()) {
         throw refusedImport(source, file.asBatchml(), status);
     }
-    return writeImportedRecipe(arguments, source, recipe);
+    writeChartRecipe(arguments, source, recipe);
+    return printImportedRecipe(arguments, source, recipe);
 }
 
 // A "list" subcommand of `parent` that lists the charts of a file.

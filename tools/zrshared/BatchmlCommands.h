@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "ZRSharedClasses.h"
+
 // The import of a BatchML file or a PLCopen project into a step, for the
 // import command.
 namespace zrtool {
@@ -25,5 +29,15 @@ int runBatchmlImport(const BatchmlImportArguments& arguments);
 // The same for the SFC body of a POU of a PLCopen project: `chartID` names
 // the POU, empty for the project's one POU with an SFC body.
 int runPlcopenImport(const BatchmlImportArguments& arguments);
+
+// The same import of a file already read (`source` names it in messages):
+// its chart's rows and descriptions written to the step, nothing printed.
+// Returns what was read from the chart; throws ToolError.
+zrbatchml::ImportedRecipe importBatchmlFile(const zrbatchml::BatchmlFile& file,
+                                            const std::string& source,
+                                            const BatchmlImportArguments& arguments);
+
+// The document of `batchml list --json` for the file.
+nlohmann::json chartListJson(const zrbatchml::BatchmlFile& file);
 
 }  // namespace zrtool

@@ -19,6 +19,7 @@ void addEveryCommand(CLI::App& app, const GlobalOptions& options, CommandAction&
     addBatchmlCommands(app, options, action);
     addVerifyCommand(app, options, action);
     addDumpCommands(app, options, action);
+    addServeCommand(app, options, action);
     addHelpCommand(app, action);
 }
 

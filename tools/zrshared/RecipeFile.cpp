@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 #include "LineReader.h"
 #include "Progress.h"
@@ -109,6 +110,12 @@ bool namesFileRatherThanStep(const std::string& word) {
     struct stat status {};
     return !isWholeNumber(word) &&
            (word.find_first_of("/.") != std::string::npos || ::stat(word.c_str(), &status) == 0);
+}
+
+RecipeText readRecipeText(const std::string& text, const std::string& source,
+                          const std::string& tail) {
+    std::stringbuf input(text, std::ios_base::in);
+    return readRecipe(input, source, "", tail);
 }
 
 }  // namespace zrtool

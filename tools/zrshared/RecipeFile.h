@@ -33,4 +33,9 @@ RecipeText readRecipeFile(const std::string& path, const std::string& command,
 // word is a STEP, and refused as one when it is not an ID.
 bool namesFileRatherThanStep(const std::string& word);
 
+// Reads a recipe held in memory, as readRecipeFile reads a file: `source`
+// names it in messages. Throws ToolError as readRecipeFile does.
+RecipeText readRecipeText(const std::string& text, const std::string& source,
+                          const std::string& tail);
+
 }  // namespace zrtool
