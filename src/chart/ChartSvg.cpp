@@ -146,10 +146,13 @@ class SvgWriter {
                "\"" + attributes + ">" + xmlText(shown) + "</text>";
     }
 
-    // The opening of a drawn part's group, with the part's ID.
-    std::string group(const char* kind) {
+    // The opening of a drawn part's group, with the part's ID and, when it
+    // stands for a row, the row's position (data-row), by which a page that
+    // shows the picture beside the rows finds the part of a row.
+    std::string group(const char* kind, int row) {
+        const std::string rowMark = row > 0 ? " data-row=\"" + std::to_string(row) + "\"" : "";
         return std::string("<g class=\"") + kind + "\" id=\"" + xmlText(m_prefix) + "node" +
-               std::to_string(++m_parts) + "\">";
+               std::to_string(++m_parts) + "\"" + rowMark + ">";
     }
 
     static std::string title(const std::string& tooltip) {
@@ -191,7 +194,8 @@ class SvgWriter {
             bar.join ? joinTooltip(block) : rowTooltip(m_marks, block, block.type);
         LayoutRect line = bar.rect;
         line.height = Grid::kBarLine;
-        m_out += group(bar.join ? "join" : "fork") + title(tooltip) + rect(line, fill);
+        m_out += group(bar.join ? "join" : "fork", bar.join ? block.endRow : block.row) +
+                 title(tooltip) + rect(line, fill);
         if (block.kind == NodeKind::ParallelBlock) {
             line.y += Grid::kBarLine + Grid::kBarGap;
             m_out += rect(line, fill);
@@ -228,7 +232,7 @@ class SvgWriter {
             ink = " fill=\"#737373\"";
         }
         const LayoutRect& r = box.rect;
-        m_out += group("box") + title(boxTooltip(item)) + shape(item, r, stroke);
+        m_out += group("box", item.row) + title(boxTooltip(item)) + shape(item, r, stroke);
         std::vector<std::string> lines = {cut(boxTitle(item), kBoxCharacters)};
         if (!item.description.empty()) {
             lines.push_back(cut(item.description, kBoxCharacters));
