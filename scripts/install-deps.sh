@@ -20,7 +20,7 @@ set -euo pipefail
 tool_packages=(
     build-essential cmake pkg-config help2man
     libsqlite3-dev libsodium-dev libpugixml-dev libgraphviz-dev libutf8proc-dev
-    libcli11-dev nlohmann-json3-dev
+    libcli11-dev nlohmann-json3-dev libcpp-httplib-dev
 )
 # The rest of scripts/test.sh: ccache, clang for the fuzz targets and
 # clang-tidy, the test and benchmark frameworks, the programs the tool's tests

@@ -44,20 +44,28 @@ zrbatchml::BatchmlFile readBatchml(const std::string& path) {
     return file;
 }
 
+}  // namespace
+
+nlohmann::json chartListJson(const zrbatchml::BatchmlFile& file) {
+    nlohmann::json document = jsonDocument();
+    document["charts"] = nlohmann::json::array();
+    for (const zrbatchml::ProcedureChart& chart : file.charts()) {
+        document["charts"].push_back({{"id", chart.id},
+                                      {"owner", chart.owner},
+                                      {"level", chart.level},
+                                      {"steps", chart.steps.size()},
+                                      {"transitions", chart.transitions.size()},
+                                      {"links", chart.links.size()}});
+    }
+    return document;
+}
+
+namespace {
+
 int runList(const GlobalOptions& options, const std::string& path) {
     const zrbatchml::BatchmlFile file = readBatchml(path);
     if (options.json) {
-        nlohmann::json document = jsonDocument();
-        document["charts"] = nlohmann::json::array();
-        for (const zrbatchml::ProcedureChart& chart : file.charts()) {
-            document["charts"].push_back({{"id", chart.id},
-                                          {"owner", chart.owner},
-                                          {"level", chart.level},
-                                          {"steps", chart.steps.size()},
-                                          {"transitions", chart.transitions.size()},
-                                          {"links", chart.links.size()}});
-        }
-        printJson(std::cout, document);
+        printJson(std::cout, chartListJson(file));
         return kExitSuccess;
     }
     for (const zrbatchml::ProcedureChart& chart : file.charts()) {
@@ -148,9 +156,9 @@ void printLintSummary(const BatchmlImportArguments& arguments) {
 
 }  // namespace
 
-int runBatchmlImport(const BatchmlImportArguments& arguments) {
-    const std::string source = sourceName(arguments.file);
-    const zrbatchml::BatchmlFile file = readBatchml(arguments.file);
+zrbatchml::ImportedRecipe importBatchmlFile(const zrbatchml::BatchmlFile& file,
+                                            const std::string& source,
+                                            const BatchmlImportArguments& arguments) {
     zrbatchml::ImportOptions options;
     options.chartID = arguments.chartID;
     options.dropLoops = arguments.dropLoops;
@@ -178,6 +186,13 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
         throw ToolError("cannot write step " + std::to_string(arguments.stepID) +
                         " of the model store " + arguments.model + ": " + error);
     }
+    return recipe;
+}
+
+int runBatchmlImport(const BatchmlImportArguments& arguments) {
+    const std::string source = sourceName(arguments.file);
+    const zrbatchml::BatchmlFile file = readBatchml(arguments.file);
+    const zrbatchml::ImportedRecipe recipe = importBatchmlFile(file, source, arguments);
     for (const std::string& note : recipe.notes) {
         std::cout << "note: " << shown(note) << "\n";
     }
@@ -188,8 +203,8 @@ int runBatchmlImport(const BatchmlImportArguments& arguments) {
                       << " of chart \"" << shown(entry.chartID) << "\"\n";
         }
     }
-    notes() << "step " << arguments.stepID << ": " << rows.size()
-            << (rows.size() == 1 ? " row" : " rows") << " written to " << arguments.model
+    notes() << "step " << arguments.stepID << ": " << recipe.rows.size()
+            << (recipe.rows.size() == 1 ? " row" : " rows") << " written to " << arguments.model
             << " from chart \"" << recipe.chartID << "\" of " << source << "\n";
     printLintSummary(arguments);
     return kExitSuccess;

@@ -18,6 +18,7 @@ void addEveryCommand(CLI::App& app, const GlobalOptions& options, CommandAction&
     addCompletionCommand(app, action);
     addBatchmlCommands(app, options, action);
     addDumpCommands(app, options, action);
+    addServeCommand(app, options, action);
     addHelpCommand(app, action);
 }
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
+#include "RecipeFile.h"
 #include "ToolContext.h"
 #include "ask/AskQuestions.h"
 
@@ -56,6 +58,14 @@ zrask::Answer answerCatalogueQuestion(const GlobalOptions& options, const std::s
 // lint STEP... | --all: the findings of the row rules, with verified fixes
 void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
+// The document of `lint FILE --json` for a recipe read from `source`, at both
+// levels, each finding with its fixes.
+nlohmann::json lintTextJson(const RecipeText& recipe, const std::string& source);
+
+// The document of `lint STEP --json` for a stored step. Throws ToolError when
+// its rows cannot be read.
+nlohmann::json lintStepJson(long stepID, const ModelChoice& model);
+
 // fix STEP... | --all: applies the fixes that keep the chart
 void addFixCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
@@ -78,6 +88,9 @@ void addBatchmlCommands(CLI::App& app, const GlobalOptions& options, CommandActi
 
 // dump [STEP...], load MODEL [FILE]: a whole model as one text and back
 void addDumpCommands(CLI::App& app, const GlobalOptions& options, CommandAction& action);
+
+// serve: the workbench's local HTTP server
+void addServeCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action);
 
 // help [CMD...], the same text as CMD --help
 void addHelpCommand(CLI::App& app, CommandAction& action);

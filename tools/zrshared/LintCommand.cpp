@@ -136,21 +136,26 @@ long lineOfRow(const RecipeText& recipe, int row) {
     return recipe.lines[row < 1 ? 0 : std::min(static_cast<size_t>(row - 1), last)];
 }
 
+// One finding of a recipe file in JSON, where it stands in the file beside it.
+nlohmann::json fileFindingJson(const RecipeText& recipe, const std::string& source,
+                               const CRowFinding& finding) {
+    nlohmann::json one = findingJson(finding);
+    one["file"] = source;
+    one["line"] = lineOfRow(recipe, finding.row);
+    one["endLine"] = lineOfRow(recipe, finding.endRow);
+    return one;
+}
+
 // Prints the findings of one recipe file, or adds them to `found` for JSON.
 void lintOneFile(const LintedFile& file, CRowFinding::Level level, const GlobalOptions& options,
                  const LintArguments& arguments, FindingCounts& counts, nlohmann::json& found) {
     for (const CRowFinding& finding : zradvice::adviseRows(file.recipe.rows, level)) {
         counts.add(finding);
-        const long line = lineOfRow(file.recipe, finding.row);
         if (options.json) {
-            nlohmann::json one = findingJson(finding);
-            one["file"] = file.source;
-            one["line"] = line;
-            one["endLine"] = lineOfRow(file.recipe, finding.endRow);
-            found.push_back(one);
+            found.push_back(fileFindingJson(file.recipe, file.source, finding));
             continue;
         }
-        std::cout << findingLine(file.source, line, finding) << "\n"
+        std::cout << findingLine(file.source, lineOfRow(file.recipe, finding.row), finding) << "\n"
                   << fixLines(finding, arguments.diffs);
     }
 }
@@ -178,6 +183,12 @@ LintTargets chosenTargets(const GlobalOptions& options, const LintArguments& arg
     return targets;
 }
 
+nlohmann::json stepFindingJson(long stepID, const CRowFinding& finding) {
+    nlohmann::json one = findingJson(finding);
+    one["step"] = stepID;
+    return one;
+}
+
 // Prints the findings of one stored step, or adds them to `found` for JSON.
 void lintStoredStep(long stepID, CRowFinding::Level level, const ModelChoice& model,
                     const GlobalOptions& options, const LintArguments& arguments,
@@ -186,9 +197,7 @@ void lintStoredStep(long stepID, CRowFinding::Level level, const ModelChoice& mo
     counts.add(findings);
     for (int i = 0; i < findings.getSize(); ++i) {
         if (options.json) {
-            nlohmann::json one = findingJson(findings[i]);
-            one["step"] = stepID;
-            found.push_back(one);
+            found.push_back(stepFindingJson(stepID, findings[i]));
             continue;
         }
         std::cout << findingLine(std::to_string(stepID), findings[i]) << "\n"
@@ -196,21 +205,29 @@ void lintStoredStep(long stepID, CRowFinding::Level level, const ModelChoice& mo
     }
 }
 
-void printLintJson(CRowFinding::Level level, const LintTargets& targets,
-                   const FindingCounts& counts, const nlohmann::json& found) {
+// The document of lint --json: what was linted, the findings, the counts.
+nlohmann::json lintDocument(CRowFinding::Level level, const std::vector<long>& steps,
+                            const std::vector<std::string>& files, const FindingCounts& counts,
+                            const nlohmann::json& found) {
     nlohmann::json document = jsonDocument();
     document["level"] = CRowFinding::levelName(level);
-    document["steps"] = targets.steps;
-    if (!targets.files.empty()) {
-        document["files"] = nlohmann::json::array();
-        for (const LintedFile& file : targets.files) {
-            document["files"].push_back(file.source);
-        }
+    document["steps"] = steps;
+    if (!files.empty()) {
+        document["files"] = files;
     }
     document["findings"] = found;
     document["summary"] = {
         {"errors", counts.errors}, {"warnings", counts.warnings}, {"notes", counts.notes}};
-    printJson(std::cout, document);
+    return document;
+}
+
+void printLintJson(CRowFinding::Level level, const LintTargets& targets,
+                   const FindingCounts& counts, const nlohmann::json& found) {
+    std::vector<std::string> files;
+    for (const LintedFile& file : targets.files) {
+        files.push_back(file.source);
+    }
+    printJson(std::cout, lintDocument(level, targets.steps, files, counts, found));
 }
 
 int runLint(const GlobalOptions& options, const LintArguments& arguments) {
@@ -234,6 +251,27 @@ int runLint(const GlobalOptions& options, const LintArguments& arguments) {
 }
 
 }  // namespace
+
+nlohmann::json lintTextJson(const RecipeText& recipe, const std::string& source) {
+    FindingCounts counts;
+    nlohmann::json found = nlohmann::json::array();
+    for (const CRowFinding& finding : zradvice::adviseRows(recipe.rows, CRowFinding::Level::Both)) {
+        counts.add(finding);
+        found.push_back(fileFindingJson(recipe, source, finding));
+    }
+    return lintDocument(CRowFinding::Level::Both, {}, {source}, counts, found);
+}
+
+nlohmann::json lintStepJson(long stepID, const ModelChoice& model) {
+    const Array<CRowFinding> findings = lintOneStep(stepID, CRowFinding::Level::Both, model);
+    FindingCounts counts;
+    counts.add(findings);
+    nlohmann::json found = nlohmann::json::array();
+    for (int i = 0; i < findings.getSize(); ++i) {
+        found.push_back(stepFindingJson(stepID, findings[i]));
+    }
+    return lintDocument(CRowFinding::Level::Both, {stepID}, {}, counts, found);
+}
 
 void addLintCommand(CLI::App& app, const GlobalOptions& options, CommandAction& action) {
     auto arguments = std::make_shared<LintArguments>();

@@ -11,8 +11,8 @@
 #include "Commands.h"
 #include "FindingFormat.h"
 #include "JsonOutput.h"
-#include "Progress.h"
 #include "RecipeFile.h"
+#include "RecipeImport.h"
 #include "RecipeNotation.h"
 #include "StoredText.h"
 #include "UsageErrors.h"
@@ -58,21 +58,13 @@ int runInit(const std::string& model) {
     return kExitSuccess;
 }
 
-// Writes the recipe's rows to the step: with its descriptions in place of
-// the step's row details when it has any (without, the details stay), and
-// with the name that it or --name gives.
+// Writes the recipe's rows to the step, with the name that it or --name
+// gives.
 void writeRecipe(const ImportArguments& arguments, long stepID, const RecipeText& recipe) {
     const bool named = arguments.named || recipe.named;
     const std::string& name = arguments.named ? arguments.name : recipe.name;
-    Progress progress("import");
-    progress.note("writing " + rowCount(recipe.rows.size()));
-    std::string error;
-    if (!zrdataio::replaceStepRecipe(arguments.model, stepID, recipe.rows,
-                                     recipe.descriptions.empty() ? nullptr : &recipe.descriptions,
-                                     named ? &name : nullptr, &error)) {
-        throw ToolError("cannot write step " + arguments.step + " of the model store " +
-                        arguments.model + ": " + error);
-    }
+    writeRecipeToStep(arguments.model, arguments.model, stepID, arguments.step, recipe,
+                      named ? &name : nullptr);
 }
 
 // The command that lists what lint finds in the recipe read from `source`.
@@ -107,10 +99,7 @@ int runImport(const ImportArguments& arguments) {
     std::string source;
     const RecipeText recipe =
         readRecipeFile(arguments.file, "import", "; nothing was written", source);
-    if (recipe.rows.empty() && !arguments.allowEmpty) {
-        throw ToolError(source +
-                        " holds no row; nothing was written (--allow-empty empties the step)");
-    }
+    refuseEmptyRecipe(recipe, source, arguments.allowEmpty);
     FindingCounts counts;
     for (const CRowFinding& finding : zradvice::findInRows(recipe.rows, CRowFinding::Level::Both)) {
         counts.add(finding);
@@ -160,12 +149,6 @@ int runSteps(const GlobalOptions& options) {
                   << (step.name.empty() ? "" : ", named \"" + shown(step.name) + "\"") << "\n";
     }
     return kExitSuccess;
-}
-
-// ": Charge water" for a row with that description; empty for none.
-std::string describedAs(const CDataExchangeTextRecipe& row) {
-    const std::string description = row.getDescription().str();
-    return description.empty() ? "" : ": " + description;
 }
 
 // The rows of a step with the depth that `rows` indents each by, and with
@@ -261,8 +244,9 @@ void printRowLines(const Array<CDataExchangeTextRecipe>& rows, const Array<CRowF
         if (!note.empty()) {
             std::cout << std::string(column.size(), ' ') << note << "\n";
         }
-        const std::string shownRow = formatRow(row.getType().str(), row.getID(), row.isHidden()) +
-                                     (arguments.descriptions ? describedAs(row) : "");
+        const std::string shownRow =
+            arguments.descriptions ? describedRow(row)
+                                   : formatRow(row.getType().str(), row.getID(), row.isHidden());
         std::cout << column << RowIndentation::spaces(depth) << shown(shownRow) << marks.after(i)
                   << "\n";
     }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 #include "LineReader.h"
 #include "Progress.h"
@@ -85,6 +86,12 @@ RecipeText readRecipeFile(const std::string& path, const std::string& command,
         ::close(fd);
         throw;
     }
+}
+
+RecipeText readRecipeText(const std::string& text, const std::string& source,
+                          const std::string& tail) {
+    std::stringbuf input(text, std::ios_base::in);
+    return readRecipe(input, source, "", tail);
 }
 
 }  // namespace zrtool

@@ -27,4 +27,9 @@ struct RecipeText {
 RecipeText readRecipeFile(const std::string& path, const std::string& command,
                           const std::string& tail, std::string& source);
 
+// Reads a recipe held in memory, as readRecipeFile reads a file: `source`
+// names it in messages. Throws ToolError as readRecipeFile does.
+RecipeText readRecipeText(const std::string& text, const std::string& source,
+                          const std::string& tail);
+
 }  // namespace zrtool

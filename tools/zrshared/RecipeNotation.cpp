@@ -78,6 +78,12 @@ std::string stepNameLine(const std::string& name) {
     return kStepNamePrefix + name;
 }
 
+std::string describedRow(const CDataExchangeTextRecipe& row) {
+    const std::string description = row.getDescription().str();
+    return formatRow(row.getType().str(), row.getID(), row.isHidden()) +
+           (description.empty() ? "" : ": " + description);
+}
+
 const std::vector<std::string>& rowTypeNames() {
     return zrchart::rowTypeNames();
 }

@@ -45,6 +45,10 @@ std::string stepNameLine(const std::string& name);
 // A row in the notation: type, then the ID unless it is -1, then "(hidden)".
 using zrask::formatRow;
 
+// A row in the notation followed by ": DESCRIPTION" when it has one, as
+// import reads it: "Operation 101: Charge water".
+std::string describedRow(const CDataExchangeTextRecipe& row);
+
 // Indents rows by their depth in the step's chart (zrchart::rowDepths): a
 // "Series" row one step in from its block, what a branch holds two steps.
 class RowIndenter {

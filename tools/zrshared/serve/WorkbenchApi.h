@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ToolContext.h"
+
+// The workbench's HTTP API over the model in use, apart from HTTP itself:
+// each request's method, path, query and JSON body in, an answer out, built
+// by the same functions the tool's commands use (docs/serve.md).
+namespace zrtool {
+
+struct ApiAnswer {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // beside the usual ones
+};
+
+// What a request to the API asks.
+struct ApiRequest {
+    std::string method;
+    std::string path;
+    std::map<std::string, std::string> query;
+    nlohmann::json body;  // an object for a write, null for GET
+};
+
+// The answer {"schema":1,"error":MESSAGE} with that status.
+ApiAnswer errorAnswer(int status, const std::string& message);
+
+class WorkbenchApi {
+  public:
+    // Serves the model that `model` names, which must be the one in use.
+    explicit WorkbenchApi(ModelChoice model) : m_model(std::move(model)) {}
+
+    // The answer to a request under /api/. The data library keeps one model
+    // in use per process, so requests take turns.
+    ApiAnswer answer(const ApiRequest& request);
+
+  private:
+    ApiAnswer route(const ApiRequest& request);
+    ApiAnswer answerStep(const ApiRequest& request, long stepID, const std::string& action);
+    ApiAnswer steps() const;
+    ApiAnswer rows(long stepID) const;
+    ApiAnswer saveRows(long stepID, const nlohmann::json& body);
+    ApiAnswer check(long stepID, const nlohmann::json& body) const;
+    ApiAnswer lint(long stepID) const;
+    ApiAnswer chart(long stepID, const ApiRequest& request) const;
+    ApiAnswer blocks(long stepID) const;
+    ApiAnswer ask(long stepID, const nlohmann::json& body) const;
+    ApiAnswer fix(long stepID, const nlohmann::json& body) const;
+    ApiAnswer diff(long stepID, const nlohmann::json& body) const;
+    ApiAnswer exportStep(long stepID) const;
+    ApiAnswer batchmlList(const nlohmann::json& body) const;
+    ApiAnswer importBatchml(const nlohmann::json& body);
+
+    ModelChoice m_model;
+    std::mutex m_turns;
+};
+
+}  // namespace zrtool
