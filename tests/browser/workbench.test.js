@@ -406,22 +406,29 @@ describe('the workbench page', () => {
             await waitForCheck(page, since);
             shown.push(Number(await page.getAttribute('#refresh', 'data-ms')));
         }
-        const answered = [];
-        for (let at = 0; at < 11; ++at) {
-            const started = performance.now();
-            const answer = await support.request(server.origin, {
-                method: 'POST',
-                path: '/api/steps/9/check',
-                headers: { Authorization: `Bearer ${server.token}`, 'Content-Type': 'application/json' },
-                body: JSON.stringify({ text }),
-            });
-            answered.push(performance.now() - started);
-            assert.equal(answer.status, 200);
-        }
+        // The server's answer alone, asked as node asks and as the browser
+        // does (which accepts compressed answers).
+        const answerTimes = async (headers) => {
+            const times = [];
+            for (let at = 0; at < 11; ++at) {
+                const started = performance.now();
+                const answer = await support.request(server.origin, {
+                    method: 'POST',
+                    path: '/api/steps/9/check',
+                    headers: { Authorization: `Bearer ${server.token}`, 'Content-Type': 'application/json', ...headers },
+                    body: JSON.stringify({ text }),
+                });
+                times.push(performance.now() - started);
+                assert.equal(answer.status, 200);
+            }
+            return median(times.slice(1));
+        };
+        const plain = await answerTimes({});
+        const asBrowser = await answerTimes({ 'Accept-Encoding': 'gzip, deflate, br, zstd' });
         const refresh = median(shown.slice(1));
-        const check = median(answered.slice(1));
-        console.log(`refresh of a 1,000-row step after a keystroke: median ${refresh} ms, max ${Math.max(...shown.slice(1))} ms ` +
-            `(the server's check alone: median ${check.toFixed(1)} ms; the pause before checking: 40 ms; refresh / check = ${(refresh / check).toFixed(2)})`);
+        console.log(`refresh of a 1,000-row step after a keystroke: median ${refresh} ms, max ${Math.max(...shown.slice(1))} ms; ` +
+            `the server's check alone: median ${plain.toFixed(1)} ms, ${asBrowser.toFixed(1)} ms with the browser's Accept-Encoding ` +
+            `(refresh / check = ${(refresh / plain).toFixed(1)}, ${(refresh / asBrowser).toFixed(2)}); the pause before checking: 25 ms`);
         await closePage(page);
     });
 

@@ -7,9 +7,11 @@
 'use strict';
 
 (() => {
-    // The pause in typing after which the rows are checked; with the
-    // server's answer it keeps a refresh of a 1,000-row step under 100 ms.
-    const CHECK_PAUSE_MS = 40;
+    // The pause in typing after which the rows are checked: shorter than the
+    // time between two keystrokes of a typist, so that the check of a
+    // 1,000-row step shows within 100 ms of the last one (a request still
+    // unanswered is dropped when the next one goes).
+    const CHECK_PAUSE_MS = 25;
     // The editor's line height in pixels, as app.css sets it (--line).
     const LINE_HEIGHT = 20;
     const SVG_NS = 'http://www.w3.org/2000/svg';
@@ -63,6 +65,8 @@
         conflictVersion: null,
         importText: '',
         activeTab: 'chart',
+        pictures: new Map(), // each picture's container: the text it shows
+        rules: '', // the rules' reading last answered, shown when its tab is
     };
 
     // ---- Talking to the server -------------------------------------------
@@ -287,44 +291,120 @@
     // Gives the picture's IDs a prefix of the panel's, so that two pictures
     // on the page never share an ID (and each arrow finds its own marker).
     function prefixIds(svg, prefix) {
-        for (const node of [svg, ...svg.querySelectorAll('*')]) {
+        for (const node of svg.querySelectorAll('[id]')) {
+            node.id = prefix + node.id;
+        }
+        for (const node of svg.querySelectorAll('[marker-start], [marker-mid], [marker-end], [fill^="url("], [stroke^="url("], [clip-path], [mask], [filter]')) {
             for (const attribute of [...node.attributes]) {
-                if (attribute.name === 'id') {
-                    attribute.value = prefix + attribute.value;
-                } else if (attribute.value.includes('url(#')) {
+                if (attribute.value.includes('url(#')) {
                     attribute.value = attribute.value.replaceAll('url(#', `url(#${prefix}`);
-                } else if (/(^|:)href$/.test(attribute.name) && attribute.value.startsWith('#')) {
+                }
+            }
+        }
+        for (const node of svg.querySelectorAll('use, a')) {
+            for (const attribute of [...node.attributes]) {
+                if (/(^|:)href$/.test(attribute.name) && attribute.value.startsWith('#')) {
                     attribute.value = `#${prefix}${attribute.value.slice(1)}`;
                 }
             }
         }
     }
 
-    // Shows the server's picture, or its text when the answer is not SVG.
+    // Makes `shown` (on the page) like `wanted` (just parsed), touching only
+    // what differs, so that a picture that changed in a few boxes is not
+    // laid out anew whole. The page's own marks (the class "selected") stay.
+    function patchNode(shown, wanted) {
+        if (shown.nodeType !== wanted.nodeType || shown.nodeName !== wanted.nodeName) {
+            shown.replaceWith(document.importNode(wanted, true));
+            return;
+        }
+        if (shown.nodeType !== Node.ELEMENT_NODE) {
+            if (shown.nodeValue !== wanted.nodeValue) {
+                shown.nodeValue = wanted.nodeValue;
+            }
+            return;
+        }
+        patchAttributes(shown, wanted);
+        let child = shown.firstChild;
+        let model = wanted.firstChild;
+        while (model) {
+            const nextModel = model.nextSibling;
+            if (child) {
+                const nextChild = child.nextSibling;
+                patchNode(child, model);
+                child = nextChild;
+            } else {
+                shown.append(document.importNode(model, true));
+            }
+            model = nextModel;
+        }
+        while (child) {
+            const nextChild = child.nextSibling;
+            child.remove();
+            child = nextChild;
+        }
+    }
+
+    function patchAttributes(shown, wanted) {
+        for (const attribute of [...shown.attributes]) {
+            if (!wanted.hasAttribute(attribute.name) && attribute.name !== 'class') {
+                shown.removeAttribute(attribute.name);
+            }
+        }
+        for (const attribute of wanted.attributes) {
+            if (attribute.name === 'class') {
+                const kept = shown.classList.contains('selected') ? ' selected' : '';
+                if (shown.getAttribute('class') !== attribute.value + kept) {
+                    shown.setAttribute('class', attribute.value + kept);
+                }
+            } else if (shown.getAttribute(attribute.name) !== attribute.value) {
+                shown.setAttribute(attribute.name, attribute.value);
+            }
+        }
+    }
+
+    // Marks each drawn part that stands for a row (class "part", data-row),
+    // the hooks of the selection.
+    function markParts(svg) {
+        for (const part of svg.querySelectorAll('g.box, g.fork, g.join')) {
+            const row = rowOfPart(part);
+            if (row) {
+                part.setAttribute('data-row', String(row));
+                part.classList.add('part');
+            }
+        }
+    }
+
+    // Shows the server's picture, or its text when the answer is not SVG;
+    // the same picture as shown is left alone, a changed one patched.
     function showPicture(container, picture, label) {
+        if (state.pictures.get(container) === picture) {
+            return;
+        }
+        state.pictures.set(container, picture);
         const trimmed = (picture || '').trimStart();
         if (!trimmed.startsWith('<')) {
             container.replaceChildren(el('pre', { class: 'blocks-text', text: picture || '' }));
             return;
         }
-        const parsed = new DOMParser().parseFromString(trimmed, 'image/svg+xml');
-        const svg = parsed.documentElement;
-        if (svg.namespaceURI !== SVG_NS || svg.localName !== 'svg') {
+        // Read by the HTML parser, into an inert document: half the time of
+        // the XML parser on a large chart.
+        const parsed = new DOMParser().parseFromString(trimmed.replace(/^<\?xml[^>]*>/, ''), 'text/html');
+        const svg = parsed.querySelector('svg');
+        if (!svg || svg.namespaceURI !== SVG_NS) {
             container.replaceChildren(el('p', { class: 'error-text', text: 'The picture could not be read.' }));
             return;
         }
-        const shown = document.importNode(svg, true);
-        prefixIds(shown, `${container.id}-`);
-        shown.setAttribute('role', 'group');
-        shown.setAttribute('aria-label', label);
-        for (const part of shown.querySelectorAll('g.box, g.fork, g.join')) {
-            const row = rowOfPart(part);
-            if (row) {
-                part.dataset.row = String(row);
-                part.classList.add('part');
-            }
+        prefixIds(svg, `${container.id}-`);
+        svg.setAttribute('role', 'group');
+        svg.setAttribute('aria-label', label);
+        markParts(svg);
+        const shown = container.firstElementChild;
+        if (shown && shown.namespaceURI === SVG_NS && shown.localName === 'svg') {
+            patchNode(shown, svg);
+        } else {
+            container.replaceChildren(document.importNode(svg, true));
         }
-        container.replaceChildren(shown);
     }
 
     function chartParts() {
@@ -478,17 +558,24 @@
         ui.lintSummary.textContent = `${plural(errors, 'error')}, ${plural(warnings, 'warning')}, ${plural(notes, 'note')}`;
         ui.lintSummary.className = `lint-summary${errors ? ' has-errors' : warnings ? ' has-warnings' : ''}`;
         showPicture(ui.chart, answer.chart, `Chart of step ${state.step}`);
-        showPicture(ui.rules, answer.rules, `The rules' reading of step ${state.step}`);
+        state.rules = answer.rules;
+        if (state.activeTab === 'rules') {
+            showRules();
+        }
         ui.chart.classList.remove('stale');
         renderFindings();
         renderMarks();
         showSelectionInChart(false);
-        document.body.dataset.checked = String(state.checkSeq);
         reportRefresh();
     }
 
     // The text is not rows import would take (a line that is not a row):
     // the server's reason stands in for the findings, the pictures stay.
+    function showRules() {
+        showPicture(ui.rules, state.rules, `The rules' reading of step ${state.step}`);
+        showSelectionInChart(false);
+    }
+
     function showRefusedText(text, error) {
         state.checkedText = text;
         state.findings = [];
@@ -501,19 +588,25 @@
         ui.chart.classList.add('stale');
         renderFindings();
         renderMarks();
-        document.body.dataset.checked = String(state.checkSeq);
         reportRefresh();
     }
 
-    // How long after the last keystroke the page showed the check of it.
+    // How long after the last keystroke the page showed the check of it:
+    // taken once the frame that shows it has been drawn.
     function reportRefresh() {
-        if (!state.typedAt) {
-            return;
-        }
-        const elapsed = Math.round(performance.now() - state.typedAt);
+        const typedAt = state.typedAt;
+        const seq = state.checkSeq;
         state.typedAt = 0;
-        ui.refresh.textContent = `(shown ${elapsed} ms after the last keystroke)`;
-        ui.refresh.dataset.ms = String(elapsed);
+        requestAnimationFrame(() =>
+            setTimeout(() => {
+                if (typedAt) {
+                    const elapsed = Math.round(performance.now() - typedAt);
+                    ui.refresh.textContent = `(shown ${elapsed} ms after the last keystroke)`;
+                    ui.refresh.dataset.ms = String(elapsed);
+                }
+                document.body.dataset.checked = String(seq);
+            }, 0),
+        );
     }
 
     // ---- Findings and fixes ----------------------------------------------------
@@ -843,6 +936,8 @@
         }
         if (name === 'diff') {
             refreshDiff();
+        } else if (name === 'rules') {
+            showRules();
         }
     }
 
