@@ -76,8 +76,6 @@ describe('the workbench page', () => {
     before(async () => {
         folder = support.temporaryFolder();
         store = support.sampleStore(folder);
-        support.importRows(store, 8, `# step ${HOSTILE_NAME}\nOperation 1: ${HOSTILE_DESCRIPTION}\nOperation 2: plain\n`);
-        support.importRows(store, 9, thousandRows());
         server = await support.startServer(store);
         browser = await playwright.chromium.launch({ executablePath: chromium, args: support.chromiumArgs });
     });
@@ -137,6 +135,15 @@ describe('the workbench page', () => {
     const editorText = (page) => page.inputValue('#editor');
 
     const lintJson = (step) => JSON.parse(support.runTool(['--model', store, 'lint', String(step), '--json'], { statuses: [0, 1] }));
+
+    // First, while the store is the sample as it came.
+    test('the screenshot of the workbench on the sample', { skip: !process.env.ZR_WORKBENCH_SCREENSHOT }, async () => {
+        const page = await openWorkbench({ width: 1280, height: 800 });
+        await openStep(page, 2);
+        await page.locator('#findings .finding-target').first().click();
+        await page.screenshot({ path: path.resolve(process.env.ZR_WORKBENCH_SCREENSHOT) });
+        await closePage(page);
+    });
 
     test('lists the steps with names, sizes and lint counts, and opens the first', async () => {
         const page = await openWorkbench();
@@ -278,33 +285,36 @@ describe('the workbench page', () => {
 
     test('a BatchML file uploads into a new step as import reads it, and a step downloads as export writes it', async () => {
         const page = await openWorkbench({ acceptDownloads: true });
+        const steps = JSON.parse(support.runTool(['--model', store, 'steps', '--json'])).steps;
+        const step = String(Math.max(...steps.map((known) => known.step)) + 1);
         const file = path.join(support.sourceDir, 'data', 'batchml', 'unit-procedures-in-parallel.xml');
         await page.setInputFiles('#import-file', file);
         await page.locator('#import-dialog').waitFor();
         const charts = await page.$$eval('#import-chart option', (options) => options.map((option) => option.value));
         const listed = JSON.parse(support.runTool(['batchml', 'list', file, '--json'])).charts.map((chart) => chart.id);
         assert.deepEqual(charts, listed);
-        assert.equal(await page.inputValue('#import-step'), '10', 'a new step after the highest');
+        assert.equal(await page.inputValue('#import-step'), step, 'a new step after the highest');
         await page.selectOption('#import-chart', 'UP-React');
         await page.click('#import-go');
-        await page.waitForFunction(() => document.getElementById('step-title').textContent.startsWith('Step 10'));
-        await page.locator('#step-list button[data-step="10"]').waitFor();
+        await page.waitForFunction((id) => document.getElementById('step-title').textContent.startsWith(`Step ${id}`), step);
+        await page.locator(`#step-list button[data-step="${step}"]`).waitFor();
 
         const other = path.join(folder, 'other.db');
         support.runTool(['--quiet', 'init', other]);
-        support.runTool(['--quiet', 'import', other, '10', '--batchml', file, '--chart', 'UP-React'], { statuses: [0, 1] });
-        const rowsOf = (model) => support.runTool(['--model', model, 'rows', '10', '--json']);
+        support.runTool(['--quiet', 'import', other, step, '--batchml', file, '--chart', 'UP-React'], { statuses: [0, 1] });
+        const rowsOf = (model) => support.runTool(['--model', model, 'rows', step, '--json']);
         assert.equal(rowsOf(store), rowsOf(other));
 
         const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export-link')]);
-        assert.equal(download.suggestedFilename(), 'step-10.xml');
+        assert.equal(download.suggestedFilename(), `step-${step}.xml`);
         const saved = path.join(folder, 'downloaded.xml');
         await download.saveAs(saved);
-        assert.equal(fs.readFileSync(saved, 'utf8'), support.runTool(['--model', store, 'export', '10', '--batchml', '-o', '-']));
+        assert.equal(fs.readFileSync(saved, 'utf8'), support.runTool(['--model', store, 'export', step, '--batchml', '-o', '-']));
         await closePage(page);
     });
 
     test('stored text shows as text, never as markup', async () => {
+        support.importRows(store, 8, `# step ${HOSTILE_NAME}\nOperation 1: ${HOSTILE_DESCRIPTION}\nOperation 2: plain\n`);
         const page = await openWorkbench();
         await openStep(page, 8);
         assert.equal(await page.evaluate(() => window.zrHacked), undefined);
@@ -390,6 +400,7 @@ describe('the workbench page', () => {
     // Printed, never asserted: how long after a keystroke the page shows the
     // check of a 1,000-row step, beside the server's answer to the same check.
     test('measures the refresh of a 1,000-row step after a keystroke', async () => {
+        support.importRows(store, 9, thousandRows());
         const page = await openWorkbench();
         await openStep(page, 9);
         const text = await editorText(page);
@@ -429,14 +440,6 @@ describe('the workbench page', () => {
         console.log(`refresh of a 1,000-row step after a keystroke: median ${refresh} ms, max ${Math.max(...shown.slice(1))} ms; ` +
             `the server's check alone: median ${plain.toFixed(1)} ms, ${asBrowser.toFixed(1)} ms with the browser's Accept-Encoding ` +
             `(refresh / check = ${(refresh / plain).toFixed(1)}, ${(refresh / asBrowser).toFixed(2)}); the pause before checking: 25 ms`);
-        await closePage(page);
-    });
-
-    test('the screenshot of the workbench on the sample', { skip: !process.env.ZR_WORKBENCH_SCREENSHOT }, async () => {
-        const page = await openWorkbench({ width: 1280, height: 800 });
-        await openStep(page, 2);
-        await page.locator('#findings .finding-target').first().click();
-        await page.screenshot({ path: path.resolve(process.env.ZR_WORKBENCH_SCREENSHOT) });
         await closePage(page);
     });
 });
