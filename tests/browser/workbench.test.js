@@ -266,6 +266,31 @@ describe('the workbench page', () => {
         await closePage(page);
     });
 
+    test('a line that is not a row is marked with import\'s reason, and Save writes nothing', async () => {
+        const page = await openWorkbench();
+        await openStep(page, 3);
+        const stored = support.runTool(['--model', store, 'rows', '3']);
+        const since = await checkedSeq(page);
+        await page.focus('#editor');
+        await page.keyboard.press('Control+End');
+        await page.keyboard.type('\nParalel 5');
+        await waitForCheck(page, since);
+        const reason = await page.textContent('#lint-summary');
+        assert.match(reason, /"Paralel" is not a row type/);
+        const line = (await editorText(page)).split('\n').length;
+        const marks = await page.$$eval('#gutter-marks .gutter-mark.sev-error', (nodes) => nodes.map((node) => node.style.top));
+        assert.deepEqual(marks, [`${(line - 1) * 20}px`]);
+        assert.ok(await page.locator('#chart.stale').count(), 'the chart shown is of the text before');
+
+        await page.click('#save-button');
+        await page.locator('#alert').waitFor();
+        assert.match(await page.textContent('#alert'), /"Paralel" is not a row type.*nothing was written \(HTTP 400\)/);
+        assert.equal(support.runTool(['--model', store, 'rows', '3']), stored);
+        await page.click('#revert-button');
+        await page.waitForFunction(() => !document.getElementById('editor').value.includes('Paralel'));
+        await closePage(page);
+    });
+
     test('the diff against the stored rows shows before saving', async () => {
         const page = await openWorkbench();
         await openStep(page, 2);
@@ -298,6 +323,15 @@ describe('the workbench page', () => {
         await page.click('#import-go');
         await page.waitForFunction((id) => document.getElementById('step-title').textContent.startsWith(`Step ${id}`), step);
         await page.locator(`#step-list button[data-step="${step}"]`).waitFor();
+
+        // A chart that rows cannot say is refused with import's reason.
+        await page.setInputFiles('#import-file', path.join(support.sourceDir, 'data', 'batchml', 'loop.xml'));
+        await page.locator('#import-dialog').waitFor();
+        await page.click('#import-go');
+        await page.locator('#import-error').waitFor();
+        assert.match(await page.textContent('#import-error'), /leads back to step .*nothing was written/);
+        await page.click('#import-cancel');
+        assert.equal(await page.locator(`#step-list button[data-step="${Number(step) + 1}"]`).count(), 0);
 
         const other = path.join(folder, 'other.db');
         support.runTool(['--quiet', 'init', other]);
