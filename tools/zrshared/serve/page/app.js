@@ -902,6 +902,9 @@
             ui.importError.hidden = false;
             return;
         }
+        if (isDirty() && !window.confirm('The rows open have unsaved changes. Import and open the imported step, dropping them?')) {
+            return;
+        }
         try {
             const body = { step, batchml: state.importText };
             if (ui.importChart.value) {
