@@ -299,6 +299,9 @@ describe('the workbench page', () => {
         await page.focus('#editor');
         await page.keyboard.press('Control+End');
         await page.keyboard.type('\nOperation 777');
+        const typed = await checkedSeq(page);
+        await page.keyboard.press('Control+Enter');
+        assert.ok(await waitForCheck(page, typed) > typed, 'Ctrl+Enter checks');
         await page.keyboard.press('Control+Shift+D');
         await page.waitForFunction(() => /\+.*Operation 777/.test(document.getElementById('diff').textContent));
         assert.equal(await page.getAttribute('#tab-diff', 'aria-selected'), 'true');

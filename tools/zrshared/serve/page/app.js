@@ -65,6 +65,7 @@
         conflictVersion: null,
         importText: '',
         activeTab: 'chart',
+        listedFindings: null, // the findings listed, as JSON
         pictures: new Map(), // each picture's container: the text it shows
         rules: '', // the rules' reading last answered, shown when its tab is
     };
@@ -553,7 +554,13 @@
     function showCheck(text, answer) {
         const lint = answer.lint || { findings: [], summary: { errors: 0, warnings: 0, notes: 0 } };
         state.checkedText = text;
-        state.findings = lint.findings || [];
+        const findings = lint.findings || [];
+        // The same findings as shown keep their list as it is (a preview
+        // open, the finding selected).
+        const listed = JSON.stringify(findings);
+        const same = listed === state.listedFindings;
+        state.findings = findings;
+        state.listedFindings = listed;
         const { errors = 0, warnings = 0, notes = 0 } = lint.summary || {};
         ui.lintSummary.textContent = `${plural(errors, 'error')}, ${plural(warnings, 'warning')}, ${plural(notes, 'note')}`;
         ui.lintSummary.className = `lint-summary${errors ? ' has-errors' : warnings ? ' has-warnings' : ''}`;
@@ -563,7 +570,9 @@
             showRules();
         }
         ui.chart.classList.remove('stale');
-        renderFindings();
+        if (!same) {
+            renderFindings();
+        }
         renderMarks();
         showSelectionInChart(false);
         reportRefresh();
@@ -578,6 +587,7 @@
 
     function showRefusedText(text, error) {
         state.checkedText = text;
+        state.listedFindings = null;
         state.findings = [];
         const match = /(?:line |:)(\d+)(?::|\b)/.exec(error.message);
         if (error.status === 400 && match) {
@@ -797,6 +807,7 @@
             state.storedText = answer.text;
             state.selectedRows = new Set();
             state.findings = [];
+            state.listedFindings = null;
             ui.editor.value = answer.text;
             ui.editor.scrollTop = 0;
             const step = state.steps.find((known) => known.step === state.step);
