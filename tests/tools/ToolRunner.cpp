@@ -2,6 +2,7 @@
 #include "ToolRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +190,10 @@ ToolConversation::~ToolConversation() {
 std::string ToolConversation::ask(const std::string& line) {
     std::fputs((line + "\n").c_str(), m_toTool);
     std::fflush(m_toTool);
+    return readLine();
+}
+
+std::string ToolConversation::readLine() {
     std::string answer;
     int c = 0;
     while ((c = std::fgetc(m_fromTool)) != EOF && c != '\n') {
@@ -214,6 +219,13 @@ int ToolConversation::finish() {
     const int status = exitStatusOf(m_pid);
     m_pid = -1;
     return status;
+}
+
+int ToolConversation::stop(int signal) {
+    if (m_pid > 0) {
+        kill(m_pid, signal);
+    }
+    return finish();
 }
 
 }  // namespace zrtest

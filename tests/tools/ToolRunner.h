@@ -52,8 +52,13 @@ class ToolConversation {
 
     // Writes one line and waits for one line of answer (without its newline).
     std::string ask(const std::string& line);
+    // Waits for one line of output (without its newline), writing nothing.
+    std::string readLine();
     // Closes the tool's input and waits for it to end; its exit status.
     int finish();
+    // Sends the signal to the tool, then finishes; its exit status (-1 when
+    // the signal killed it).
+    int stop(int signal);
 
   private:
     pid_t m_pid = -1;

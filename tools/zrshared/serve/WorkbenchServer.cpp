@@ -125,6 +125,12 @@ WorkbenchServer::WorkbenchServer(ModelChoice model, std::string host, std::strin
       m_server(std::make_unique<httplib::Server>()) {
     m_server->set_default_headers(safetyHeaders());
     m_server->set_payload_max_length(kMaxBody);
+    // SO_REUSEADDR alone, without httplib's SO_REUSEPORT: a port that another
+    // server listens on is refused, never shared with it.
+    m_server->set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     m_server->set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) {
             return checkRequest(request, response) == Gate::kHandled
@@ -261,7 +267,9 @@ void WorkbenchServer::answerApi(const httplib::Request& request, httplib::Respon
     for (const auto& param : request.params) {
         asked.query.emplace(param.first, param.second);
     }
-    if (request.method != "GET" && request.method != "HEAD") {
+    // Only POST and PUT carry a body to the API; any other method is
+    // refused by the API's routing.
+    if (request.method == "POST" || request.method == "PUT") {
         asked.body = nlohmann::json::parse(request.body, nullptr, false);
         if (asked.body.is_discarded() || !asked.body.is_object()) {
             sendError(response, 400, "the body is not a JSON object");
