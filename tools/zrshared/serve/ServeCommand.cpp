@@ -6,7 +6,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -73,8 +75,7 @@ class StopSignals {
     }
     ~StopSignals() {
         if (m_waiter.joinable()) {
-            // Wakes the waiter when the server ended for another reason.
-            pthread_kill(m_waiter.native_handle(), SIGTERM);
+            m_done = true;  // the server ended for another reason
             m_waiter.join();
         }
         pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
@@ -84,15 +85,20 @@ class StopSignals {
 
     void stopOnSignal(WorkbenchServer& server) {
         m_waiter = std::thread([this, &server] {
-            int signal = 0;
-            sigwait(&m_signals, &signal);
-            server.stop();
+            const timespec tenth = {0, 100000000};
+            while (!m_done) {
+                if (sigtimedwait(&m_signals, nullptr, &tenth) > 0) {
+                    server.stop();
+                    return;
+                }
+            }
         });
     }
 
   private:
     sigset_t m_signals{};
     sigset_t m_before{};
+    std::atomic<bool> m_done{false};
     std::thread m_waiter;
 };
 

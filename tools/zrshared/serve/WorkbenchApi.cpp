@@ -136,10 +136,10 @@ ApiAnswer errorAnswer(int status, const std::string& message) {
     return answer;
 }
 
-ApiAnswer WorkbenchApi::answer(const ApiRequest& request) {
+ApiAnswer WorkbenchApi::answer(const ApiRequest& request, const nlohmann::json& body) {
     const std::lock_guard<std::mutex> turn(m_turns);
     try {
-        return route(request);
+        return route(request, body);
     } catch (const ApiError& error) {
         ApiAnswer answer = errorAnswer(error.status(), error.what());
         if (!error.extra().empty()) {
@@ -155,28 +155,28 @@ ApiAnswer WorkbenchApi::answer(const ApiRequest& request) {
     }
 }
 
-ApiAnswer WorkbenchApi::route(const ApiRequest& request) {
+ApiAnswer WorkbenchApi::route(const ApiRequest& request, const nlohmann::json& body) {
     const std::vector<std::string> segments = segmentsOf(request.path);
     if (segments.size() == 1 && segments[0] == "steps") {
         requireMethod(request, {"GET"});
         return steps();
     }
     if (segments.size() == 3 && segments[0] == "steps") {
-        return answerStep(request, parseLong(segments[1], "STEP"), segments[2]);
+        return answerStep(request, body, parseLong(segments[1], "STEP"), segments[2]);
     }
     if (segments.size() == 2 && segments[0] == "batchml" && segments[1] == "list") {
         requireMethod(request, {"POST"});
-        return batchmlList(request.body);
+        return batchmlList(body);
     }
     if (segments.size() == 1 && segments[0] == "import") {
         requireMethod(request, {"POST", "PUT"});
-        return importBatchml(request.body);
+        return importBatchml(body);
     }
     throw ApiError(kNotFound, "no such path: " + request.path);
 }
 
-ApiAnswer WorkbenchApi::answerStep(const ApiRequest& request, long stepID,
-                                   const std::string& action) {
+ApiAnswer WorkbenchApi::answerStep(const ApiRequest& request, const nlohmann::json& body,
+                                   long stepID, const std::string& action) {
     using Reader = ApiAnswer (WorkbenchApi::*)(long) const;
     using Writer = ApiAnswer (WorkbenchApi::*)(long, const nlohmann::json&) const;
     static const std::map<std::string, Reader> readers = {{"lint", &WorkbenchApi::lint},
@@ -200,7 +200,7 @@ ApiAnswer WorkbenchApi::answerStep(const ApiRequest& request, long stepID,
             return rows(stepID);
         }
         requireMethod(request, {"PUT", "POST"});
-        return saveRows(stepID, request.body);
+        return saveRows(stepID, body);
     }
     if (action == "chart") {
         requireMethod(request, {"GET"});
@@ -211,7 +211,7 @@ ApiAnswer WorkbenchApi::answerStep(const ApiRequest& request, long stepID,
         return (this->*readers.at(action))(stepID);
     }
     requireMethod(request, {"POST"});
-    return (this->*writers.at(action))(stepID, request.body);
+    return (this->*writers.at(action))(stepID, body);
 }
 
 ApiAnswer WorkbenchApi::steps() const {

@@ -28,7 +28,6 @@ struct ApiRequest {
     std::string method;
     std::string path;
     std::map<std::string, std::string> query;
-    nlohmann::json body;  // an object for a write, null for GET
 };
 
 // The answer {"schema":1,"error":MESSAGE} with that status.
@@ -39,13 +38,15 @@ class WorkbenchApi {
     // Serves the model that `model` names, which must be the one in use.
     explicit WorkbenchApi(ModelChoice model) : m_model(std::move(model)) {}
 
-    // The answer to a request under /api/. The data library keeps one model
+    // The answer to a request under /api/, with its body: an object for
+    // POST and PUT, null for any other method. The data library keeps one model
     // in use per process, so requests take turns.
-    ApiAnswer answer(const ApiRequest& request);
+    ApiAnswer answer(const ApiRequest& request, const nlohmann::json& body);
 
   private:
-    ApiAnswer route(const ApiRequest& request);
-    ApiAnswer answerStep(const ApiRequest& request, long stepID, const std::string& action);
+    ApiAnswer route(const ApiRequest& request, const nlohmann::json& body);
+    ApiAnswer answerStep(const ApiRequest& request, const nlohmann::json& body, long stepID,
+                         const std::string& action);
     ApiAnswer steps() const;
     ApiAnswer rows(long stepID) const;
     ApiAnswer saveRows(long stepID, const nlohmann::json& body);

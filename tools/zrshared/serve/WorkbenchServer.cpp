@@ -262,6 +262,7 @@ void WorkbenchServer::answerPage(const httplib::Request& request,
 
 void WorkbenchServer::answerApi(const httplib::Request& request, httplib::Response& response) {
     ApiRequest asked;
+    nlohmann::json body;
     asked.method = request.method;
     asked.path = request.path;
     for (const auto& param : request.params) {
@@ -270,13 +271,13 @@ void WorkbenchServer::answerApi(const httplib::Request& request, httplib::Respon
     // Only POST and PUT carry a body to the API; any other method is
     // refused by the API's routing.
     if (request.method == "POST" || request.method == "PUT") {
-        asked.body = nlohmann::json::parse(request.body, nullptr, false);
-        if (asked.body.is_discarded() || !asked.body.is_object()) {
+        body = nlohmann::json::parse(request.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) {
             sendError(response, 400, "the body is not a JSON object");
             return;
         }
     }
-    const ApiAnswer answer = m_api.answer(asked);
+    const ApiAnswer answer = m_api.answer(asked, body);
     response.status = answer.status;
     for (const auto& header : answer.headers) {
         response.set_header(header.first.c_str(), header.second);

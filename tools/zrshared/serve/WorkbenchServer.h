@@ -36,7 +36,7 @@ class RequestRate {
 
 class WorkbenchServer {
   public:
-    static constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
+    static constexpr std::size_t kMaxBody = std::size_t{16} * 1024 * 1024;
     static constexpr double kRequestsPerSecond = 50;
 
     // A server over the model in use, which `model` names, for the page that
