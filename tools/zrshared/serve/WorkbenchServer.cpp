@@ -125,6 +125,11 @@ WorkbenchServer::WorkbenchServer(ModelChoice model, std::string host, std::strin
       m_server(std::make_unique<httplib::Server>()) {
     m_server->set_default_headers(safetyHeaders());
     m_server->set_payload_max_length(kMaxBody);
+    // An answer goes out at once, not held back for the browser's
+    // acknowledgement: without, a lint answer of a 1,000-row step on a
+    // connection kept open waited 40 ms more, 60 ms against 20 ms
+    // (bench/README.md, serve-api.py).
+    m_server->set_tcp_nodelay(true);
     // SO_REUSEADDR alone, without httplib's SO_REUSEPORT: a port that another
     // server listens on is refused, never shared with it.
     m_server->set_socket_options([](socket_t socket) {
