@@ -85,15 +85,23 @@ class SvgWriter {
         appendText(m_out, x, y, anchor, shown, attributes);
     }
 
-    // The opening of a drawn part's group, with the part's ID.
-    void putGroup(const char* kind) {
+    // The opening of a drawn part's group, with the part's ID and, when it
+    // stands for a row, the row's position (data-row), by which a page that
+    // shows the picture beside the rows finds the part of a row.
+    void putGroup(const char* kind, int row) {
         put("<g class=\"");
         put(kind);
         put("\" id=\"");
         putXml(m_prefix);
         put("node");
         putNumber(++m_parts);
-        put("\">");
+        put("\"");
+        if (row > 0) {
+            put(" data-row=\"");
+            putNumber(row);
+            put("\"");
+        }
+        put(">");
     }
 
     void putTitle(const std::string& tooltip) { appendTitle(m_out, tooltip); }
@@ -133,7 +141,7 @@ class SvgWriter {
         const std::string& fill = mark != nullptr ? m_greyFill : m_blackFill;
         LayoutRect line = bar.rect;
         line.height = Grid::kBarLine;
-        putGroup(bar.join ? "join" : "fork");
+        putGroup(bar.join ? "join" : "fork", bar.join ? block.endRow : block.row);
         putTitle(bar.join ? joinTooltip(block) : rowTooltip(m_marks, block, block.type));
         putRect(line, fill);
         if (block.kind == NodeKind::ParallelBlock) {
@@ -173,7 +181,7 @@ class SvgWriter {
             ink = " fill=\"#737373\"";
         }
         const LayoutRect& r = box.rect;
-        putGroup(collapsed ? "collapsed" : "box");
+        putGroup(collapsed ? "collapsed" : "box", item.row);
         putTitle(boxTooltip(item));
         collapsed ? putCollapsedShape(r, stroke) : putShape(item, r, stroke);
         std::vector<std::string> lines = {cutText(boxTitle(item), kBoxTextCharacters)};

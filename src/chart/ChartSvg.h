@@ -23,7 +23,9 @@ namespace zrchart {
 /// `options.labelFindings`); besides, each branch's condition (the
 /// description of its "Series" row, or of the "Start Or" row for an Or
 /// block's first branch) beside its edge below the fork. Every part has its
-/// tooltip as an SVG title; text too long for its box is cut with an
+/// tooltip as an SVG title, and each part that stands for a row that
+/// row's position in `data-row` (a fork its Start row's, a join its End
+/// row's, when it has one); text too long for its box is cut with an
 /// ellipsis, whole in the tooltip. `options.title` is the picture's title,
 /// `options.id` the SVG element's ID and the prefix of the IDs inside it.
 /// Text is shown as in diagramDot (control bytes as spaces, bytes that are

@@ -510,6 +510,38 @@ std::pair<long, long> svgSize(const std::string& svg) {
                : std::make_pair(0L, 0L);
 }
 
+// Each part of the own layout's SVG names the row it stands for in
+// data-row (a fork its Start row, a join its End row), as its tooltip does;
+// a join closed without a row of its own, and the step, name none.
+TEST_F(ChartDiagram, OwnLayoutMarksEachPartWithItsRow) {
+    m_model.setRows(6, "Start Parallel 5, Series, Operation 1, Series, Operation 2");
+    const struct {
+        const char* step;
+        std::vector<std::string> rows;
+    } steps[] = {
+        {"1", {"1", "3", "4", "6", "8", "9", "10", "12", "13"}},
+        {"6", {"1", "3", "5", ""}},
+    };
+    const std::regex part(
+        "<g class=\"(?:box|fork|join)\" id=\"node\\d+\"(?: data-row=\"(\\d+)\")?>"
+        "<title>[^(<]*(?:\\(row (\\d+)\\))?");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        const ToolRun run = tool({"diagram", step.step, "--format", "svg"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> rows;
+        for (std::sregex_iterator at(run.out.begin(), run.out.end(), part), none; at != none;
+             ++at) {
+            EXPECT_EQ((*at)[1], (*at)[2]) << (*at)[0];
+            rows.push_back((*at)[1]);
+        }
+        std::sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
+            return a.empty() != b.empty() ? b.empty() : std::stoi(a) < std::stoi(b);
+        });
+        EXPECT_EQ(rows, step.rows) << run.out;
+    }
+}
+
 TEST_F(ChartDiagram, DrawsPicturesOnTheOwnLayoutUnlessGraphvizIsAskedFor) {
     const ToolRun graphviz = tool({"diagram", "4", "--format", "svg", "--layout", "graphviz"});
     EXPECT_EQ(graphviz.status, 0) << graphviz.err;

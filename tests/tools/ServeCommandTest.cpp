@@ -87,7 +87,7 @@ class ServeCommand : public ::testing::Test {
             return nullptr;
         }
         EXPECT_EQ(result->status, status) << result->body;
-        EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+        EXPECT_EQ(result->get_header_value("Content-Type"), "application/json; charset=utf-8");
         return json::parse(result->body);
     }
 
@@ -369,7 +369,7 @@ TEST_F(ServeCommand, StoredStepAnswersAreTheCommandsJson) {
     const auto chart = get("/api/steps/1/chart");
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->status, 200);
-    EXPECT_EQ(chart->get_header_value("Content-Type"), "image/svg+xml");
+    EXPECT_EQ(chart->get_header_value("Content-Type"), "image/svg+xml; charset=utf-8");
     EXPECT_EQ(chart->body, tool({"diagram", "1", "--format", "svg", "-o", "-"}).out);
     EXPECT_NE(chart->body.find("Charge &lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
     EXPECT_EQ(chart->body.find("<script>"), std::string::npos);
@@ -377,7 +377,15 @@ TEST_F(ServeCommand, StoredStepAnswersAreTheCommandsJson) {
     const auto exported = get("/api/steps/1/export");
     ASSERT_TRUE(exported);
     EXPECT_EQ(exported->status, 200);
-    EXPECT_EQ(exported->get_header_value("Content-Type"), "application/xml");
+    EXPECT_EQ(exported->get_header_value("Content-Type"), "application/xml; charset=utf-8");
+    // Asked as a browser asks, the answers come uncompressed: compressing
+    // them costs more than loopback saves.
+    httplib::Headers compressedToo = authorized();
+    compressedToo.emplace("Accept-Encoding", "gzip, deflate, br");
+    const auto offered = m_client->Get("/api/steps/1/chart", compressedToo);
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->get_header_value("Content-Encoding"), "");
+    EXPECT_EQ(offered->body, chart->body);
     EXPECT_EQ(exported->get_header_value("Content-Disposition"),
               "attachment; filename=\"step-1.xml\"");
     EXPECT_EQ(exported->body, tool({"export", "1", "--batchml"}).out);

@@ -16,6 +16,15 @@ namespace {
 
 constexpr const char* kJson = "application/json";
 
+// The content type an answer is sent with: the API's answers name their
+// charset, which also keeps the HTTP library from compressing them for a
+// browser that offers to take compressed answers (every browser does).
+// Compressed, a check of a 1,000-row step took 290 ms more on loopback,
+// against the workbench's 100 ms for a refresh after typing (bench/README.md).
+std::string uncompressedType(const std::string& type) {
+    return type.find(';') == std::string::npos ? type + "; charset=utf-8" : type;
+}
+
 // What every answer carries: the page takes nothing from elsewhere, shows in
 // no frame, and nothing of it is kept or sniffed.
 httplib::Headers safetyHeaders() {
@@ -30,7 +39,7 @@ httplib::Headers safetyHeaders() {
 void sendError(httplib::Response& response, int status, const std::string& message) {
     const ApiAnswer answer = errorAnswer(status, message);
     response.status = status;
-    response.set_content(answer.body, kJson);
+    response.set_content(answer.body, uncompressedType(kJson).c_str());
 }
 
 std::string lowered(std::string text) {
@@ -301,7 +310,7 @@ void WorkbenchServer::answerApi(const httplib::Request& request, httplib::Respon
     for (const auto& header : answer.headers) {
         response.set_header(header.first.c_str(), header.second);
     }
-    response.set_content(answer.body, answer.contentType.c_str());
+    response.set_content(answer.body, uncompressedType(answer.contentType).c_str());
 }
 
 }  // namespace zrtool
