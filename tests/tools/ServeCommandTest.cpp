@@ -349,6 +349,9 @@ TEST_F(ServeCommand, CheckLintsAndDrawsUnsavedText) {
                         json{{"text", std::string(kUnclosed) + "End Parallel\n"}}.dump()),
                    200);
     EXPECT_EQ(closed["rules"], "{[1], [2]}");
+    const std::string rulesPicture = closed["rulesPicture"];
+    EXPECT_EQ(rulesPicture.compare(0, 5, "<?xml"), 0);
+    EXPECT_NE(rulesPicture.find("Left out of every block"), std::string::npos);
     EXPECT_EQ(closed["lint"]["summary"]["errors"], 0);
 }
 
@@ -371,6 +374,11 @@ TEST_F(ServeCommand, StoredStepAnswersAreTheCommandsJson) {
     EXPECT_EQ(chart->status, 200);
     EXPECT_EQ(chart->get_header_value("Content-Type"), "image/svg+xml; charset=utf-8");
     EXPECT_EQ(chart->body, tool({"diagram", "1", "--format", "svg", "-o", "-"}).out);
+    const auto rules = get("/api/steps/1/chart?reading=rules");
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->status, 200);
+    EXPECT_EQ(rules->body,
+              tool({"diagram", "1", "--reading", "rules", "--format", "svg", "-o", "-"}).out);
     EXPECT_NE(chart->body.find("Charge &lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
     EXPECT_EQ(chart->body.find("<script>"), std::string::npos);
 

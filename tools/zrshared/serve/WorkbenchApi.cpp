@@ -126,10 +126,18 @@ std::string recipeSvg(const RecipeText& recipe, long stepID) {
 
 // The row rules' block lists of rows held in memory, as `blocks` writes a
 // stored step's.
-std::string recipeBlocksText(const RecipeText& recipe) {
+std::string recipeBlocksText(const zrdataio::StepSnapshot& read) {
     CSharedParallelBlockStructure structure;
-    structure.buildFromRead(zrdataio::StepRows::fromStoredRows(recipe.rows));
+    structure.buildFromRead(read);
     return formatBlockList(structure.m_parallelBlockList);
+}
+
+// The picture of the same lists, as `diagram --reading rules` draws a
+// stored step's.
+std::string recipeRulesSvg(const zrdataio::StepSnapshot& read, long stepID) {
+    zrchart::DiagramOptions options;
+    options.title = "step " + std::to_string(stepID) + ", the rules' blocks";
+    return zrchart::rulesSvg(zrchart::readRules(read, CRowFinding::Level::Operation), options);
 }
 
 }  // namespace
@@ -275,7 +283,9 @@ ApiAnswer WorkbenchApi::check(long stepID, const nlohmann::json& body) const {
     nlohmann::json document = jsonDocument();
     document["lint"] = lintTextJson(recipe, "text");
     document["chart"] = recipeSvg(recipe, stepID);
-    document["rules"] = recipeBlocksText(recipe);
+    const zrdataio::StepSnapshot read = zrdataio::StepRows::fromStoredRows(recipe.rows);
+    document["rules"] = recipeBlocksText(read);
+    document["rulesPicture"] = recipeRulesSvg(read, stepID);
     return jsonAnswer(document);
 }
 
@@ -285,13 +295,15 @@ ApiAnswer WorkbenchApi::lint(long stepID) const {
 
 ApiAnswer WorkbenchApi::chart(long stepID, const ApiRequest& request) const {
     const auto reading = request.query.find("reading");
-    if (reading != request.query.end() && reading->second != "chart") {
+    const bool rules = reading != request.query.end() && reading->second == "rules";
+    if (reading != request.query.end() && !rules && reading->second != "chart") {
         throw ApiError(kNotFound, "no picture of the reading \"" + reading->second +
-                                      "\" is built; ?reading=chart is the one");
+                                      "\"; ?reading=chart and ?reading=rules are drawn");
     }
     const zrdataio::ReadFailureWatch watch;
     ApiAnswer answer;
-    answer.body = stepSvg(stepID, false);
+    answer.body =
+        rules ? stepRulesSvg(stepID, CRowFinding::Level::Operation) : stepSvg(stepID, false);
     requireSoundReads(watch, m_model);
     answer.contentType = "image/svg+xml";
     return answer;

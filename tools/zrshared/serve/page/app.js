@@ -565,7 +565,7 @@
         ui.lintSummary.textContent = `${plural(errors, 'error')}, ${plural(warnings, 'warning')}, ${plural(notes, 'note')}`;
         ui.lintSummary.className = `lint-summary${errors ? ' has-errors' : warnings ? ' has-warnings' : ''}`;
         showPicture(ui.chart, answer.chart, `Chart of step ${state.step}`);
-        state.rules = answer.rules;
+        state.rules = answer.rulesPicture || answer.rules;
         if (state.activeTab === 'rules') {
             showRules();
         }
