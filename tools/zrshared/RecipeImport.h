@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "RecipeFile.h"
@@ -20,8 +21,12 @@ void refuseEmptyRecipe(const RecipeText& recipe, const std::string& source, bool
 // `name` as the step's name when given (null: the name stays). `stepWord` and
 // `label` name the step and the store in the message of the ToolError thrown
 // when the write fails, which leaves the step as it was.
+// With `expectedVersion` given, the write happens only while the step's
+// version (zrdataio::stepVersion) is still that one, checked in the write's
+// own transaction; else the ToolError says the step changed since it was
+// read.
 void writeRecipeToStep(const std::string& path, const std::string& label, long stepID,
                        const std::string& stepWord, const RecipeText& recipe,
-                       const std::string* name);
+                       const std::string* name, const std::uint64_t* expectedVersion = nullptr);
 
 }  // namespace zrtool

@@ -252,23 +252,52 @@ ApiAnswer WorkbenchApi::rows(long stepID) const {
     return jsonAnswer(document);
 }
 
+namespace {
+
+// The refusal of a save made against a step that changed in the store since
+// the page read it: the step's version now, and the diff from it to the text.
+ApiError changedSinceRead(const std::string& step, const StepText& stored,
+                          const std::string& given) {
+    return ApiError(kConflict, "step " + step + " changed in the store since it was read",
+                    {{"version", stored.version},
+                     {"diff", textDiff("step " + step + " as stored", stored.text,
+                                       "step " + step + " as given", given)}});
+}
+
+}  // namespace
+
+std::uint64_t WorkbenchApi::storedStepVersion(long stepID) const {
+    std::uint64_t version = 0;
+    std::string error;
+    if (!zrdataio::stepVersion(m_model.path, stepID, version, &error)) {
+        throw ApiError(kFault, "cannot read the model store " + m_model.label + ": " + error);
+    }
+    return version;
+}
+
 ApiAnswer WorkbenchApi::saveRows(long stepID, const nlohmann::json& body) {
     const std::string version = stringField(body, "version");
     const std::string text = stringField(body, "text");
+    // The store's version of the step, read before and after its text: the
+    // text compared is the one the write is made against, and the write
+    // lands only while the step is still at that version, whoever else
+    // writes the store meanwhile.
+    const std::uint64_t before = storedStepVersion(stepID);
     const StepText stored = storedStepText(stepID, m_model);
+    const bool steady = storedStepVersion(stepID) == before;
     const std::string step = std::to_string(stepID);
-    if (version != stored.version) {
-        throw ApiError(kConflict, "step " + step + " changed in the store since it was read",
-                       {{"version", stored.version},
-                        {"diff", textDiff("step " + step + " as stored", stored.text,
-                                          "step " + step + " as given", text)}});
+    if (version != stored.version || !steady) {
+        throw changedSinceRead(step, stored, text);
     }
     const RecipeText recipe = readRecipeText(text, "text", "; nothing was written");
     refuseEmptyRecipe(recipe, "text", false);
     try {
         writeRecipeToStep(m_model.path, m_model.label, stepID, step, recipe,
-                          recipe.named ? &recipe.name : nullptr);
+                          recipe.named ? &recipe.name : nullptr, &before);
     } catch (const ToolError& error) {
+        if (storedStepVersion(stepID) != before) {
+            throw changedSinceRead(step, storedStepText(stepID, m_model), text);
+        }
         throw ApiError(kFault, error.what());
     }
     nlohmann::json document = jsonDocument();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -50,6 +51,8 @@ class WorkbenchApi {
     ApiAnswer steps() const;
     ApiAnswer rows(long stepID) const;
     ApiAnswer saveRows(long stepID, const nlohmann::json& body);
+    // The step's version in the store (zrdataio::stepVersion).
+    std::uint64_t storedStepVersion(long stepID) const;
     ApiAnswer check(long stepID, const nlohmann::json& body) const;
     ApiAnswer lint(long stepID) const;
     ApiAnswer chart(long stepID, const ApiRequest& request) const;
