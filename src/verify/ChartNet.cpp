@@ -448,7 +448,7 @@ ChartNet ChartNet::fromRecipeTree(const zrchart::RecipeTree& tree) {
 
 namespace {
 
-std::string withName(std::string text, const std::string& name) {
+std::string withName(const std::string& text, const std::string& name) {
     return name.empty() ? text : text + " (" + name + ")";
 }
 

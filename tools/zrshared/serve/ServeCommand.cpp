@@ -86,16 +86,20 @@ class StopSignals {
             const timespec tenth = {0, 100000000};
             while (!m_done) {
                 if (sigtimedwait(&m_signals, nullptr, &tenth) > 0) {
-                    // A signal that comes before the server listens would
-                    // find nothing to stop: stop it until it has ended.
-                    while (!m_done) {
-                        server.stop();
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    }
+                    stopUntilEnded(server);
                     return;
                 }
             }
         });
+    }
+
+    // A signal that comes before the server listens would find nothing to
+    // stop: it is stopped until it has ended.
+    void stopUntilEnded(WorkbenchServer& server) {
+        while (!m_done) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
 
     // Ends the waiting once the server has ended, before it goes.
