@@ -242,6 +242,15 @@ describe('the workbench page', () => {
         await closePage(page);
     });
 
+    test('a change to the store by another tool shows in the page without a reload', async () => {
+        const page = await openWorkbench();
+        await openStep(page, 4);
+        support.importRows(store, 4, 'Operation 7: changed elsewhere\n');
+        await page.waitForFunction(() => document.getElementById('editor').value.includes('Operation 7: changed elsewhere'));
+        assert.match(await page.textContent('#status'), /changed in the store/);
+        await closePage(page);
+    });
+
     test('a save over rows changed in the store meanwhile shows the conflict and its diff', async () => {
         const page = await openWorkbench();
         await openStep(page, 4);

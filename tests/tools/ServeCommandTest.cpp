@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ToolRunner.h"
@@ -469,6 +471,30 @@ TEST_F(ServeCommand, BatchmlIsListedAndImportedAsTheCommandsDo) {
         documentOf(post("/api/batchml/list", json{{"batchml", "<nope"}}.dump()), 400)["schema"], 1);
     documentOf(post("/api/import", json{{"step", 8}, {"batchml", text}, {"chart", "none"}}.dump()),
                400);
+}
+
+// A page that asks for the next change hears of a commit by another tool;
+// a count it has not seen yet is answered at once.
+TEST_F(ServeCommand, ChangesTellOfCommitsByAnyone) {
+    const json now = documentOf(get("/api/changes"), 200);
+    EXPECT_EQ(now["watching"], true);
+    const long seen = now["changes"];
+    std::thread importer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(runTool({"import", m_model, "3", "-"}, "Operation 9\n").status, 0);
+    });
+    httplib::Client waiting("127.0.0.1", m_port);
+    waiting.set_read_timeout(20, 0);
+    const json next = documentOf(
+        waiting.Get(("/api/changes?after=" + std::to_string(seen)).c_str(), authorized()), 200);
+    importer.join();
+    EXPECT_GT(next["changes"].get<long>(), seen);
+    EXPECT_EQ(documentOf(get("/api/changes?after=-1"), 200)["changes"], next["changes"]);
+    for (const char* bad : {"x", "", "-2", "99999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(documentOf(get(std::string("/api/changes?after=") + bad), 400)["error"],
+                  "after is a count of changes: a whole number from -1");
+    }
 }
 
 TEST_F(ServeCommand, ManyRequestsASecondAreRefusedWith429) {

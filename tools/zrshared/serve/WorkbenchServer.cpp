@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <sstream>
 
+#include "JsonOutput.h"
 #include "serve/PageFiles.h"
 
 namespace zrtool {
@@ -127,7 +130,8 @@ bool RequestRate::admit() {
 }
 
 WorkbenchServer::WorkbenchServer(ModelChoice model, std::string host, std::string token)
-    : m_api(std::move(model)),
+    : m_api(model),
+      m_changes(model.path),
       m_host(std::move(host)),
       m_token(std::move(token)),
       m_rate(kRequestsPerSecond),
@@ -202,6 +206,7 @@ bool WorkbenchServer::serve() {
 }
 
 void WorkbenchServer::stop() {
+    m_changes.stop();
     m_server->stop();
 }
 
@@ -258,6 +263,10 @@ bool WorkbenchServer::tokenGiven(const httplib::Request& request, std::string& t
 }
 
 void WorkbenchServer::answer(const httplib::Request& request, httplib::Response& response) {
+    if (request.path == "/api/changes" && request.method == "GET") {
+        answerChanges(request, response);
+        return;
+    }
     if (request.path.compare(0, 5, "/api/") == 0) {
         answerApi(request, response);
         return;
@@ -286,6 +295,24 @@ void WorkbenchServer::answerPage(const httplib::Request& request,
         return;
     }
     response.set_content(std::string(file->second), contentTypeOf(name).c_str());
+}
+
+void WorkbenchServer::answerChanges(const httplib::Request& request, httplib::Response& response) {
+    long after = -1;
+    if (request.has_param("after")) {
+        const std::string given = request.get_param_value("after");
+        char* end = nullptr;
+        errno = 0;
+        after = std::strtol(given.c_str(), &end, 10);
+        if (given.empty() || *end != '\0' || errno != 0 || after < -1) {
+            sendError(response, 400, "after is a count of changes: a whole number from -1");
+            return;
+        }
+    }
+    nlohmann::json document = jsonDocument();
+    document["changes"] = m_changes.waitPast(after, kChangesWait);
+    document["watching"] = m_changes.watching();
+    response.set_content(document.dump(), uncompressedType(kJson).c_str());
 }
 
 void WorkbenchServer::answerApi(const httplib::Request& request, httplib::Response& response) {

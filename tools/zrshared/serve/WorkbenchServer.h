@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "serve/StoreChanges.h"
 #include "serve/WorkbenchApi.h"
 
 namespace httplib {
@@ -38,6 +39,8 @@ class WorkbenchServer {
   public:
     static constexpr std::size_t kMaxBody = std::size_t{16} * 1024 * 1024;
     static constexpr double kRequestsPerSecond = 50;
+    // The longest a page's question for the next change waits.
+    static constexpr std::chrono::seconds kChangesWait{15};
 
     // A server over the model in use, which `model` names, for the page that
     // presents `token`; `host` is the address to listen on.
@@ -66,8 +69,13 @@ class WorkbenchServer {
     void answer(const httplib::Request& request, httplib::Response& response);
     void answerPage(const httplib::Request& request, httplib::Response& response) const;
     void answerApi(const httplib::Request& request, httplib::Response& response);
+    // GET /api/changes?after=N: once the store has had more than N commits
+    // (or after kChangesWait), how many; outside the API's one lock, so
+    // that a page waiting to hear of a change holds no other request up.
+    void answerChanges(const httplib::Request& request, httplib::Response& response);
 
     WorkbenchApi m_api;
+    StoreChanges m_changes;
     std::string m_host;
     std::string m_token;
     std::set<std::string> m_allowedHosts;

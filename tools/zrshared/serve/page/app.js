@@ -54,6 +54,8 @@
         step: null, // the ID of the step open
         version: null, // the stored version the editor's rows were read at
         storedText: '', // the rows as read (or last saved)
+        saving: false, // a save is on its way
+        changedWhileSaving: false, // the store changed while it was
         checkedText: null, // the text the findings shown are of
         findings: [],
         lines: { lineRow: [], rowLine: [0] },
@@ -839,6 +841,7 @@
             return;
         }
         const text = ui.editor.value;
+        state.saving = true;
         try {
             const answer = await api('PUT', stepPath('rows'), { version, text });
             state.version = answer.version;
@@ -857,6 +860,62 @@
             } else {
                 failed('Saving', error);
             }
+        } finally {
+            state.saving = false;
+        }
+        if (state.changedWhileSaving) {
+            state.changedWhileSaving = false;
+            await storeChanged();
+        }
+    }
+
+    // ---- Changes in the store ----------------------------------------------------
+    // The server tells of each commit to the store, whoever made it: the
+    // step list is read again, and the open step too while it holds no
+    // edits; with edits, a note says so, and Save shows the difference.
+
+    async function watchStore() {
+        let seen = -1;
+        for (;;) {
+            let answer;
+            try {
+                answer = await api('GET', `/api/changes?after=${seen}`);
+            } catch (error) {
+                await new Promise((resolve) => setTimeout(resolve, 2000));
+                continue;
+            }
+            if (!answer.watching) {
+                return;
+            }
+            if (seen >= 0 && answer.changes > seen) {
+                await storeChanged();
+            }
+            seen = answer.changes;
+        }
+    }
+
+    async function storeChanged() {
+        if (state.saving) {
+            state.changedWhileSaving = true;
+            return;
+        }
+        try {
+            await loadSteps();
+            if (state.step === null) {
+                return;
+            }
+            const answer = await api('GET', stepPath('rows'));
+            if (answer.version === state.version) {
+                return;
+            }
+            if (isDirty()) {
+                showAlert(`Step ${state.step} changed in the store since it was opened; Save shows the difference.`);
+                return;
+            }
+            await openStep(state.step, { discard: true });
+            say(`Step ${state.step} changed in the store: shown as it is stored now`);
+        } catch (error) {
+            failed('Reading the changed store', error);
         }
     }
 
@@ -1057,6 +1116,7 @@
             failed('Reading the steps', error);
             return;
         }
+        watchStore();
         const asked = /step=(\d+)/.exec(location.hash);
         const first = asked ? Number(asked[1]) : state.steps.length ? state.steps[0].step : null;
         if (first !== null) {
