@@ -129,7 +129,7 @@ bool RequestRate::admit() {
     return true;
 }
 
-WorkbenchServer::WorkbenchServer(ModelChoice model, std::string host, std::string token)
+WorkbenchServer::WorkbenchServer(const ModelChoice& model, std::string host, std::string token)
     : m_api(model),
       m_changes(model.path),
       m_host(std::move(host)),

@@ -44,7 +44,7 @@ class WorkbenchServer {
 
     // A server over the model in use, which `model` names, for the page that
     // presents `token`; `host` is the address to listen on.
-    WorkbenchServer(ModelChoice model, std::string host, std::string token);
+    WorkbenchServer(const ModelChoice& model, std::string host, std::string token);
     ~WorkbenchServer();
     WorkbenchServer(const WorkbenchServer&) = delete;
     WorkbenchServer& operator=(const WorkbenchServer&) = delete;
