@@ -2,7 +2,6 @@
 #include "dataio/PgBackend.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "dataio/KeptRowsBackend.h"
 #include "dataio/ModelSource.h"
 #include "dataio/PgConnection.h"
 #include "dataio/PgStore.h"
 #include "dataio/ReadStatus.h"
-#include "dataio/RowSelection.h"
 #include "foundation/UndefinedValues.h"
 #include "text/CaseFolding.h"
 
@@ -26,7 +25,6 @@ using pg::Connection;
 using pg::Result;
 
 constexpr size_t kMaxOpenStores = 8;
-constexpr size_t kMaxCachedSteps = 64;
 
 constexpr const char* kStepRowsSql =
     "SELECT row_id, row_type, hidden FROM text_recipe_rows WHERE step_id = $1 ORDER BY position";
@@ -70,17 +68,8 @@ constexpr const char* kAddMemberSql =
 
 constexpr std::int64_t kMaxEquipmentID = 0xFFFFFFFF;
 
-std::string setKind(bool previous) {
-    return previous ? "previous" : "current";
-}
-
 std::string number(long value) {
     return std::to_string(value);
-}
-
-bool noteFailure(const ReadStatus& failure) {
-    ReadFailureWatch::note(failure);
-    return false;
 }
 
 bool noteFailureOf(const Connection& connection) {
@@ -89,24 +78,20 @@ bool noteFailureOf(const Connection& connection) {
          connection.lastError()});
 }
 
-std::string foldedType(const char* type) {
-    std::string folded(type);
-    for (char& ch : folded) {
-        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+// One row of a result, read by column as a statement is (addDetailsRow).
+class ResultRow {
+  public:
+    ResultRow(const Result& result, int row) : m_result(result), m_row(row) {}
+    bool isNull(int column) const { return m_result.isNull(m_row, column); }
+    std::int64_t integer(int column) const { return m_result.integer(m_row, column); }
+    std::int64_t integerOr(int column, std::int64_t fallback) const {
+        return m_result.integerOr(m_row, column, fallback);
     }
-    return folded;
-}
+    const char* textPointer(int column) const { return m_result.textPointer(m_row, column); }
 
-struct TagMatch {
-    bool found = false;
-    std::int64_t id = -1;
-    bool exact = false;
-
-    TagMatch orBetter(const TagMatch& other) const {
-        const bool better =
-            !found || (other.exact && !exact) || (other.exact == exact && other.id < id);
-        return better ? other : *this;
-    }
+  private:
+    const Result& m_result;
+    int m_row;
 };
 
 // A store on a server with what is kept for it between calls.
@@ -116,79 +101,16 @@ struct OpenServer {
     std::uint64_t token = 0;
     std::uint64_t lastUse = 0;
     bool inSnapshot = false;
-    std::unordered_map<long, StepSnapshot> steps;
+    KeptSteps steps;
     zrtext::TextsFoldingBeyondAscii tagsBeyondAscii;
     std::uint64_t tagsToken = 0;
 };
 
-class ServerStoreBackend final : public Backend {
+class ServerStoreBackend final : public KeptRowsBackend {
   public:
-    bool getAllRecipeData(long stepID, long itemID, const CString& selector,
-                          Array<CDataExchangeTextRecipe>& rows) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const StepSnapshot stored = readStep(stepID);
-        if (!stored) {
-            return false;
-        }
-        appendPicked(*stored, stepID, itemID, selector, rows);
-        return true;
-    }
-
-    StepSnapshot readStepRows(long stepID) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return readStep(stepID);
-    }
-
-    bool keepsStepRows() const override { return true; }
-
-    bool getDescription(long stepID, long itemID, const CString& selector, CString& description,
-                        CString& secondText, long& firstNumber, long& secondNumber) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const RowDetails* details = firstPicked(stepID, itemID, selector);
-        if (details == nullptr) {
-            return false;
-        }
-        description = details->description;
-        secondText = details->secondText;
-        firstNumber = details->firstNumber;
-        secondNumber = details->secondNumber;
-        return true;
-    }
-
-    bool getRecipeSequenceNumber(long stepID, long itemID, const CString& selector,
-                                 long& value) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const RowDetails* details = firstPicked(stepID, itemID, selector);
-        if (details == nullptr || !details->hasSequenceNumber) {
-            return false;
-        }
-        value = details->sequenceNumber;
-        return true;
-    }
-
-    bool isOperationAvailableOnTextRecipe(long stepID, long operationID, bool& available) override {
-        return hasVisibleRow(stepID, zrrows::RowKind::Operation, operationID, available);
-    }
-
-    bool isUnitProcedureAvailableOnTextRecipe(long stepID, long unitProcedureID,
-                                              bool& available) override {
-        return hasVisibleRow(stepID, zrrows::RowKind::UnitProcedure, unitProcedureID, available);
-    }
-
-    bool getIsBreakpoint(long stepID, long itemID, const CString& selector,
-                         bool& isBreakpoint) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const RowDetails* details = firstPicked(stepID, itemID, selector);
-        if (details == nullptr) {
-            return false;
-        }
-        isBreakpoint = details->isBreakpoint;
-        return true;
-    }
-
     bool getAllVariableDataForState(long stateID,
                                     Array<CDataExchangeVariableSignature>& signatures) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         const Result found = query(kSignaturesSql, {number(stateID)});
         if (!found.ok()) {
             return false;
@@ -204,7 +126,7 @@ class ServerStoreBackend final : public Backend {
 
     bool getAllVariableInitialValuesForState(long stateID,
                                              Array<CDataExchangeVariableValues>& values) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         const Result found = query(kInitialValuesSql, {number(stateID)});
         if (!found.ok()) {
             return false;
@@ -220,7 +142,7 @@ class ServerStoreBackend final : public Backend {
     }
 
     bool openScaleInvariantSet(bool previous, long setID) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         const Result found = query(kSetExistsSql, {setKind(previous), number(setID)});
         if (!found.ok() || found.rows() == 0) {
             return false;
@@ -230,7 +152,7 @@ class ServerStoreBackend final : public Backend {
     }
 
     bool getScaleInvariantSet(bool previous, long setID, Array<long>& operationIDs) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         const Result found = query(kSetMembersSql, {setKind(previous), number(setID)});
         if (!found.ok() || found.rows() == 0) {
             return false;
@@ -244,14 +166,14 @@ class ServerStoreBackend final : public Backend {
     }
 
     bool isScaleInvariant(bool previous, long setID, long operationID) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         const Result found =
             query(kIsMemberSql, {setKind(previous), number(setID), number(operationID)});
         return found.ok() && found.rows() > 0;
     }
 
     bool isScaleInvariantSetEmpty(bool previous) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenServer* store = acquire();
         if (store == nullptr) {
             return false;
@@ -270,7 +192,7 @@ class ServerStoreBackend final : public Backend {
         if (names.getSize() != 0 && names.getSize() != operationIDs.getSize()) {
             return false;
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenServer* store = acquire();
         if (store == nullptr || store->inSnapshot) {
             return false;
@@ -300,7 +222,7 @@ class ServerStoreBackend final : public Backend {
     }
 
     bool getEquipmentID(const CString& tag, unsigned long& equipmentID) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenServer* store = acquire();
         if (store == nullptr) {
             return false;
@@ -333,7 +255,7 @@ class ServerStoreBackend final : public Backend {
     }
 
     bool look(LookState& look) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         look.token = 0;
         look.queried = false;
         look.lockedOut = {};
@@ -347,7 +269,7 @@ class ServerStoreBackend final : public Backend {
     }
 
     bool beginSnapshot() {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenServer* store = acquire();
         if (store == nullptr || store->inSnapshot) {
             return false;
@@ -364,7 +286,7 @@ class ServerStoreBackend final : public Backend {
     }
 
     void endSnapshot() {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         const auto found = m_stores.find(m_snapshotKey);
         if (found != m_stores.end() && found->second->inSnapshot) {
             found->second->connection->exec("COMMIT");
@@ -445,17 +367,7 @@ class ServerStoreBackend final : public Backend {
         return true;
     }
 
-    void trimOpenStores() {
-        while (m_stores.size() > kMaxOpenStores) {
-            auto oldest = m_stores.begin();
-            for (auto it = m_stores.begin(); it != m_stores.end(); ++it) {
-                if (it->second->lastUse < oldest->second->lastUse) {
-                    oldest = it;
-                }
-            }
-            m_stores.erase(oldest);
-        }
-    }
+    void trimOpenStores() { dropLeastRecentlyUsed(m_stores, kMaxOpenStores); }
 
     Result run(OpenServer& store, const char* sql, const std::vector<pg::Value>& values) {
         Result result = store.connection->run(sql, values);
@@ -490,14 +402,14 @@ class ServerStoreBackend final : public Backend {
     // The step's rows and details in one snapshot, with the store version
     // they belong to: the snapshot of the caller's ReadSnapshot, or one of
     // its own.
-    StepSnapshot readStep(long stepID) {
+    StepSnapshot readStep(long stepID) override {
         OpenServer* store = lookedAtStore();
         if (store == nullptr) {
             return nullptr;
         }
-        const auto kept = store->steps.find(stepID);
-        if (kept != store->steps.end()) {
-            return kept->second;
+        StepSnapshot kept = store->steps.find(stepID);
+        if (kept) {
+            return kept;
         }
         markQueried();
         Connection& connection = *store->connection;
@@ -515,14 +427,9 @@ class ServerStoreBackend final : public Backend {
         if (!rows) {
             return nullptr;
         }
-        if (store->steps.size() >= kMaxCachedSteps) {
-            store->steps.clear();
-        }
-        store->steps.emplace(stepID, rows);
+        store->steps.keep(stepID, rows);
         return rows;
     }
-
-    using DetailsByRow = std::map<std::pair<std::string, std::int64_t>, RowDetails>;
 
     StepSnapshot readRowsOf(OpenServer& store, long stepID) {
         const std::string step = number(stepID);
@@ -540,52 +447,20 @@ class ServerStoreBackend final : public Backend {
         }
         auto rows = std::make_shared<StepRows>();
         for (int r = 0; r < found.rows(); ++r) {
-            const char* type = found.textPointer(r, 1);
-            const RowDetails* own = nullptr;
-            if (!details.empty()) {
-                const auto match = details.find({foldedType(type), found.integer(r, 0)});
-                own = match == details.end() ? nullptr : &match->second;
-            }
-            rows->add(static_cast<long>(found.integer(r, 0)), type, found.integer(r, 2) != 0, own);
+            addRowWithDetails(*rows, found.integer(r, 0), found.textPointer(r, 1),
+                              found.integer(r, 2) != 0, details);
         }
         return rows;
     }
 
     static void readDetails(const Result& stored, DetailsByRow& found) {
         for (int r = 0; r < stored.rows(); ++r) {
-            RowDetails details;
-            details.hasSequenceNumber = !stored.isNull(r, 2);
-            details.sequenceNumber = static_cast<long>(stored.integerOr(r, 2, -1));
-            details.description = CString(stored.textPointer(r, 3));
-            details.firstNumber = static_cast<long>(stored.integerOr(r, 4, -1));
-            details.secondNumber = static_cast<long>(stored.integerOr(r, 5, -1));
-            details.isBreakpoint = stored.integerOr(r, 6, 0) != 0;
-            details.breakpoint = static_cast<short>(stored.integerOr(r, 6, kUnsetBreakpoint));
-            details.secondText = CString(stored.textPointer(r, 7));
-            found.emplace(
-                std::make_pair(foldedType(stored.textPointer(r, 0)), stored.integer(r, 1)),
-                std::move(details));
+            addDetailsRow(ResultRow(stored, r), found);
         }
-    }
-
-    const RowDetails* firstPicked(long stepID, long itemID, const CString& selector) {
-        m_lastRead = readStep(stepID);
-        const int index = m_lastRead ? Selection(itemID, selector).first(*m_lastRead) : -1;
-        return index < 0 ? nullptr : &m_lastRead->detailsAt(index);
-    }
-
-    bool hasVisibleRow(long stepID, zrrows::RowKind kind, long id, bool& found) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const StepSnapshot rows = readStep(stepID);
-        if (!rows) {
-            return false;
-        }
-        found = hasVisibleRowIn(*rows, kind, id);
-        return true;
     }
 
     bool readName(const char* sql, unsigned long id, CString& name) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         const Result found = query(sql, {std::to_string(id)});
         if (!found.ok() || found.rows() == 0) {
             return false;
@@ -594,20 +469,12 @@ class ServerStoreBackend final : public Backend {
         return true;
     }
 
-    std::unordered_map<std::string, long>& openedSets(bool previous) {
-        return previous ? m_openedPrevious : m_openedCurrent;
-    }
-
-    std::mutex m_mutex;
     std::unordered_map<std::string, std::unique_ptr<OpenServer>> m_stores;
     std::uint64_t m_useCounter = 0;
     std::string m_currentKey;
     std::string m_snapshotKey;
-    StepSnapshot m_lastRead;
     // Started high, so that no token of this backend equals one of the file's.
     std::uint64_t m_tokensGiven = std::uint64_t{1} << 62;
-    std::unordered_map<std::string, long> m_openedCurrent;
-    std::unordered_map<std::string, long> m_openedPrevious;
 };
 
 ServerStoreBackend& theBackend() {

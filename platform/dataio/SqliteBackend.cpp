@@ -5,16 +5,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "dataio/KeptRowsBackend.h"
 #include "dataio/ModelSource.h"
 #include "dataio/ReadStatus.h"
-#include "dataio/RowSelection.h"
 #include "dataio/SqliteConnection.h"
 #include "dataio/StepRows.h"
 #include "dataio/StoreChecks.h"
@@ -31,8 +30,6 @@ using sqlite::Statement;
 
 // How many store files keep an open connection at once.
 constexpr size_t kMaxOpenModels = 8;
-// How many steps' rows one connection keeps.
-constexpr size_t kMaxCachedSteps = 64;
 // The column of a row's position in kStepRowsSql.
 constexpr int kPositionColumn = 3;
 
@@ -107,19 +104,9 @@ constexpr const char* kAddMemberSql =
     "INSERT INTO scale_invariant_members (set_kind, set_id, position, operation_id, "
     "operation_name) VALUES (?1, ?2, ?3, ?4, ?5)";
 
-std::string setKind(bool previous) {
-    return previous ? "previous" : "current";
-}
-
 // The key of a state's row: its state ID and its position as SQL quotes it.
 std::string stateKey(long stateID, const Statement& query, int quotedPosition) {
     return "state_id " + std::to_string(stateID) + ", position " + query.text(quotedPosition);
-}
-
-// Hands the failure to the caller's watches; false, for returning at once.
-bool noteFailure(const ReadStatus& failure) {
-    ReadFailureWatch::note(failure);
-    return false;
 }
 
 // True when a statement ran to its end; otherwise notes why it stopped.
@@ -137,19 +124,6 @@ bool foundRow(const Connection& connection, int code) {
     return false;
 }
 
-// The equipment a tag names: an exact match wins, then the lowest ID.
-struct TagMatch {
-    bool found = false;
-    std::int64_t id = -1;
-    bool exact = false;
-
-    TagMatch orBetter(const TagMatch& other) const {
-        const bool better =
-            !found || (other.exact && !exact) || (other.exact == exact && other.id < id);
-        return better ? other : *this;
-    }
-};
-
 // An open model store with what is kept for it between calls.
 struct OpenModel {
     std::shared_ptr<Connection> connection;
@@ -159,7 +133,7 @@ struct OpenModel {
     bool layoutChecked = false;
     std::int64_t dataVersion = -1;
     std::uint64_t lastUse = 0;
-    std::unordered_map<long, std::shared_ptr<const StepRows>> steps;
+    KeptSteps steps;
     // Names what is kept: a new token when the store is opened and each
     // time the kept rows are dropped.
     std::uint64_t token = 0;
@@ -180,75 +154,11 @@ void noteStoreQueried() {
     }
 }
 
-class ModelStoreBackend final : public Backend {
+class ModelStoreBackend final : public KeptRowsBackend {
   public:
-    bool getAllRecipeData(long stepID, long itemID, const CString& selector,
-                          Array<CDataExchangeTextRecipe>& rows) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::shared_ptr<const StepRows> stored = readStep(stepID);
-        if (!stored) {
-            return false;
-        }
-        appendPicked(*stored, stepID, itemID, selector, rows);
-        return true;
-    }
-
-    StepSnapshot readStepRows(long stepID) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return readStep(stepID);
-    }
-
-    bool keepsStepRows() const override { return true; }
-
-    bool getDescription(long stepID, long itemID, const CString& selector, CString& description,
-                        CString& secondText, long& firstNumber, long& secondNumber) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const RowDetails* found = firstPicked(stepID, itemID, selector);
-        if (found == nullptr) {
-            return false;
-        }
-        const RowDetails& details = *found;
-        description = details.description;
-        secondText = details.secondText;
-        firstNumber = details.firstNumber;
-        secondNumber = details.secondNumber;
-        return true;
-    }
-
-    bool getRecipeSequenceNumber(long stepID, long itemID, const CString& selector,
-                                 long& number) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const RowDetails* details = firstPicked(stepID, itemID, selector);
-        if (details == nullptr || !details->hasSequenceNumber) {
-            return false;
-        }
-        number = details->sequenceNumber;
-        return true;
-    }
-
-    bool isOperationAvailableOnTextRecipe(long stepID, long operationID, bool& available) override {
-        return hasVisibleRow(stepID, zrrows::RowKind::Operation, operationID, available);
-    }
-
-    bool isUnitProcedureAvailableOnTextRecipe(long stepID, long unitProcedureID,
-                                              bool& available) override {
-        return hasVisibleRow(stepID, zrrows::RowKind::UnitProcedure, unitProcedureID, available);
-    }
-
-    bool getIsBreakpoint(long stepID, long itemID, const CString& selector,
-                         bool& isBreakpoint) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const RowDetails* details = firstPicked(stepID, itemID, selector);
-        if (details == nullptr) {
-            return false;
-        }
-        isBreakpoint = details->isBreakpoint;
-        return true;
-    }
-
     bool getAllVariableDataForState(long stateID,
                                     Array<CDataExchangeVariableSignature>& signatures) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr) {
             return false;
@@ -278,7 +188,7 @@ class ModelStoreBackend final : public Backend {
 
     bool getAllVariableInitialValuesForState(long stateID,
                                              Array<CDataExchangeVariableValues>& values) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr) {
             return false;
@@ -308,7 +218,7 @@ class ModelStoreBackend final : public Backend {
     }
 
     bool openScaleInvariantSet(bool previous, long setID) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr) {
             return false;
@@ -323,7 +233,7 @@ class ModelStoreBackend final : public Backend {
     }
 
     bool getScaleInvariantSet(bool previous, long setID, Array<long>& operationIDs) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr) {
             return false;
@@ -358,7 +268,7 @@ class ModelStoreBackend final : public Backend {
     }
 
     bool isScaleInvariant(bool previous, long setID, long operationID) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr) {
             return false;
@@ -369,7 +279,7 @@ class ModelStoreBackend final : public Backend {
     }
 
     bool isScaleInvariantSetEmpty(bool previous) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr) {
             return false;
@@ -389,7 +299,7 @@ class ModelStoreBackend final : public Backend {
         if (names.getSize() != 0 && names.getSize() != operationIDs.getSize()) {
             return false;
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr || model->readOnly) {
             return false;
@@ -425,7 +335,7 @@ class ModelStoreBackend final : public Backend {
     }
 
     bool getEquipmentID(const CString& tag, unsigned long& equipmentID) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr) {
             return false;
@@ -466,7 +376,7 @@ class ModelStoreBackend final : public Backend {
     }
 
     bool withModelInUse(const std::function<bool(Connection&)>& work, bool writes) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr || (writes && model->readOnly)) {
             return false;
@@ -479,7 +389,7 @@ class ModelStoreBackend final : public Backend {
     }
 
     std::shared_ptr<Connection> beginRead() {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr || sqlite3_get_autocommit(model->connection->handle()) == 0 ||
             !model->connection->exec("BEGIN")) {
@@ -496,14 +406,14 @@ class ModelStoreBackend final : public Backend {
     }
 
     void endRead(Connection& connection) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         if (sqlite3_get_autocommit(connection.handle()) == 0) {
             connection.exec("COMMIT");
         }
     }
 
     bool look(LookState& look) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         look.token = 0;
         look.queried = false;
         look.lockedOut = {};
@@ -636,17 +546,7 @@ class ModelStoreBackend final : public Backend {
         }
     }
 
-    void trimOpenModels() {
-        while (m_models.size() > kMaxOpenModels) {
-            auto oldest = m_models.begin();
-            for (auto it = m_models.begin(); it != m_models.end(); ++it) {
-                if (it->second->lastUse < oldest->second->lastUse) {
-                    oldest = it;
-                }
-            }
-            m_models.erase(oldest);
-        }
-    }
+    void trimOpenModels() { dropLeastRecentlyUsed(m_models, kMaxOpenModels); }
 
     // Reads the equipment tags beyond the index's folding unless they were
     // read since the store last changed; false when they cannot be read.
@@ -706,16 +606,14 @@ class ModelStoreBackend final : public Backend {
         return true;
     }
 
-    // The step's rows in text order, from the kept rows or the store; null
-    // when they cannot be read.
-    std::shared_ptr<const StepRows> readStep(long stepID) {
+    StepSnapshot readStep(long stepID) override {
         OpenModel* model = lookedAtModel();
         if (model == nullptr) {
             return nullptr;
         }
-        const auto kept = model->steps.find(stepID);
-        if (kept != model->steps.end()) {
-            return kept->second;
+        StepSnapshot kept = model->steps.find(stepID);
+        if (kept) {
+            return kept;
         }
         noteStoreQueried();
         auto rows = std::make_shared<StepRows>();
@@ -740,11 +638,7 @@ class ModelStoreBackend final : public Backend {
         if (!finished(*model->connection, code)) {
             return nullptr;
         }
-        if (model->steps.size() >= kMaxCachedSteps) {
-            // Making room is no change of the store: its token stays.
-            model->steps.clear();
-        }
-        model->steps.emplace(stepID, rows);
+        model->steps.keep(stepID, rows);
         return rows;
     }
 
@@ -766,71 +660,25 @@ class ModelStoreBackend final : public Backend {
         return damagedRow(std::to_string(stepID), query.quoted(kPositionColumn), fault);
     }
 
-    // A row type as NOCASE compares it: ASCII letters folded.
-    static std::string foldedType(const char* type) {
-        std::string folded(type);
-        for (char& ch : folded) {
-            ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-        }
-        return folded;
-    }
-
-    using DetailsByRow = std::map<std::pair<std::string, std::int64_t>, RowDetails>;
-
     // The step's details rows by folded type and ID.
     static bool readDetails(Connection& connection, long stepID, DetailsByRow& found) {
         Statement query = connection.cached(kStepDetailsSql);
         query.bind(1, stepID);
         int code = query.step();
         for (; code == SQLITE_ROW; code = query.step()) {
-            RowDetails details;
-            details.hasSequenceNumber = !query.isNull(2);
-            details.sequenceNumber = static_cast<long>(query.integerOr(2, -1));
-            details.description = CString(query.textPointer(3));
-            details.firstNumber = static_cast<long>(query.integerOr(4, -1));
-            details.secondNumber = static_cast<long>(query.integerOr(5, -1));
-            details.isBreakpoint = query.integerOr(6, 0) != 0;
-            details.breakpoint = static_cast<short>(query.integerOr(6, kUnsetBreakpoint));
-            details.secondText = CString(query.textPointer(7));
-            found.emplace(std::make_pair(foldedType(query.textPointer(0)), query.integer(1)),
-                          std::move(details));
+            addDetailsRow(query, found);
         }
         return finished(connection, code);
     }
 
     // Adds the row the query stands on, with its details when it has any.
     static void addRow(const Statement& query, const DetailsByRow& details, StepRows& rows) {
-        const RowDetails* own = nullptr;
-        if (!details.empty()) {
-            const auto found =
-                details.find(std::make_pair(foldedType(query.textPointer(1)), query.integer(0)));
-            own = found == details.end() ? nullptr : &found->second;
-        }
-        rows.add(static_cast<long>(query.integer(0)), query.textPointer(1), query.integer(2) != 0,
-                 own);
-    }
-
-    // The details of the first row that the item ID and selector pick, or
-    // null when there is none or the rows cannot be read. Valid while the
-    // lock is held.
-    const RowDetails* firstPicked(long stepID, long itemID, const CString& selector) {
-        m_lastRead = readStep(stepID);
-        const int index = m_lastRead ? Selection(itemID, selector).first(*m_lastRead) : -1;
-        return index < 0 ? nullptr : &m_lastRead->detailsAt(index);
-    }
-
-    bool hasVisibleRow(long stepID, zrrows::RowKind kind, long id, bool& found) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::shared_ptr<const StepRows> rows = readStep(stepID);
-        if (!rows) {
-            return false;
-        }
-        found = hasVisibleRowIn(*rows, kind, id);
-        return true;
+        addRowWithDetails(rows, query.integer(0), query.textPointer(1), query.integer(2) != 0,
+                          details);
     }
 
     bool readName(const char* sql, unsigned long id, CString& name) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(storeMutex());
         OpenModel* model = acquire();
         if (model == nullptr) {
             return false;
@@ -844,19 +692,11 @@ class ModelStoreBackend final : public Backend {
         return true;
     }
 
-    std::unordered_map<std::string, long>& openedSets(bool previous) {
-        return previous ? m_openedPrevious : m_openedCurrent;
-    }
-
-    std::mutex m_mutex;
     std::unordered_map<std::string, std::unique_ptr<OpenModel>> m_models;
     std::uint64_t m_useCounter = 0;
     std::string m_currentKey;
-    std::shared_ptr<const StepRows> m_lastRead;
     // Tokens given to what is kept for a store so far.
     std::uint64_t m_tokensGiven = 0;
-    std::unordered_map<std::string, long> m_openedCurrent;
-    std::unordered_map<std::string, long> m_openedPrevious;
 };
 
 // Never destroyed, so that interface objects that outlive static
