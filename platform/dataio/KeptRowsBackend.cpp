@@ -12,14 +12,6 @@ constexpr std::size_t kMaxCachedSteps = 64;
 
 }  // namespace
 
-std::string foldedRowType(const char* type) {
-    std::string folded(type);
-    for (char& ch : folded) {
-        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-    }
-    return folded;
-}
-
 void addRowWithDetails(StepRows& rows, std::int64_t id, const char* type, bool hidden,
                        const DetailsByRow& details) {
     const RowDetails* own = nullptr;

@@ -18,6 +18,7 @@
 #include "dataio/Backend.h"
 #include "dataio/ReadStatus.h"
 #include "dataio/StepRows.h"
+#include "dataio/StoreChecks.h"
 
 namespace zrdataio::detail {
 
@@ -64,9 +65,6 @@ void dropLeastRecentlyUsed(OpenStores& open, std::size_t most) {
 // compares it (foldedRowType), and row ID.
 using DetailsByRow = std::map<std::pair<std::string, std::int64_t>, RowDetails>;
 
-// A row type as NOCASE compares it: ASCII letters folded.
-std::string foldedRowType(const char* type);
-
 // Adds the details row that `columns` stands on, read from the columns of
 // text_recipe_row_details in the order row_type, row_id, sequence_number,
 // description, first_number, second_number, breakpoint, second_text.
@@ -100,6 +98,21 @@ class KeptSteps {
     void keep(long stepID, const StepSnapshot& rows);
     // Drops every kept read.
     void clear() { m_steps.clear(); }
+
+    // The kept read of the step, or else the one `readFromStore` makes,
+    // kept when it succeeds; null when the step cannot be read.
+    template <typename ReadFromStore>
+    StepSnapshot findOrRead(long stepID, const ReadFromStore& readFromStore) {
+        StepSnapshot rows = find(stepID);
+        if (rows) {
+            return rows;
+        }
+        rows = readFromStore();
+        if (rows) {
+            keep(stepID, rows);
+        }
+        return rows;
+    }
 
   private:
     std::unordered_map<long, StepSnapshot> m_steps;

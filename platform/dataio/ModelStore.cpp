@@ -16,7 +16,6 @@
 #include "dataio/SqliteConnection.h"
 #include "dataio/StoreChecks.h"
 #include "files/FileSafety.h"
-#include "foundation/IdRange.h"
 
 namespace zrdataio {
 
@@ -206,21 +205,6 @@ bool stepRowsAre(Connection& connection, long stepID, const std::vector<StoredRo
     return readOK && same && count == expected.size();
 }
 
-// Why the step ID or a row's ID cannot be stored, or empty: every read
-// refuses a store that holds an ID outside 32 bits as damaged.
-std::string idOutOfRange(long stepID, const std::vector<StoredRow>& rows) {
-    if (!zrids::fitsID(stepID)) {
-        return "step ID " + std::to_string(stepID) + " is not " + zrids::idRangeText();
-    }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (!zrids::fitsID(rows[i].id)) {
-            return "the ID " + std::to_string(rows[i].id) + " of row " + std::to_string(i + 1) +
-                   " is not " + zrids::idRangeText();
-        }
-    }
-    return {};
-}
-
 // Names the step in the open transaction, making the table of names in a
 // store made before steps had names; an empty name removes the step's name.
 bool writeStepNameOn(Connection& connection, long stepID, const std::string& name) {
@@ -302,7 +286,7 @@ bool replaceRowsOn(Connection& connection, long stepID, const std::vector<Stored
                    std::string* error, const RowsWrite& write = RowsWrite()) {
     const std::vector<StoredRowDescription>* descriptions = write.descriptions;
     const std::vector<StoredRow>* expected = write.expected;
-    const std::string refused = idOutOfRange(stepID, rows);
+    const std::string refused = detail::idOutOfRange(stepID, rows);
     if (!refused.empty()) {
         setError(error, refused);
         return false;

@@ -407,27 +407,25 @@ class ServerStoreBackend final : public KeptRowsBackend {
         if (store == nullptr) {
             return nullptr;
         }
-        StepSnapshot kept = store->steps.find(stepID);
-        if (kept) {
-            return kept;
-        }
+        return store->steps.findOrRead(stepID, [&] { return readInSnapshot(*store, stepID); });
+    }
+
+    // The step's rows read from the store in one snapshot; null when they
+    // cannot be read.
+    StepSnapshot readInSnapshot(OpenServer& store, long stepID) {
         markQueried();
-        Connection& connection = *store->connection;
-        const bool own = !store->inSnapshot;
+        Connection& connection = *store.connection;
+        const bool own = !store.inSnapshot;
         if (own && (!connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY") ||
-                    !refreshVersion(*store))) {
+                    !refreshVersion(store))) {
             noteFailureOf(connection);
             connection.rollback();
             return nullptr;
         }
-        StepSnapshot rows = readRowsOf(*store, stepID);
+        StepSnapshot rows = readRowsOf(store, stepID);
         if (own) {
             connection.exec("COMMIT");
         }
-        if (!rows) {
-            return nullptr;
-        }
-        store->steps.keep(stepID, rows);
         return rows;
     }
 

@@ -7,6 +7,7 @@
 
 #include "dataio/ModelSchema.h"
 #include "dataio/SqliteConnection.h"
+#include "dataio/StoreChecks.h"
 #include "foundation/IdRange.h"
 
 namespace zrdataio::detail {
@@ -201,27 +202,6 @@ bool holdsTooLongValue(const std::vector<StoredRow>& rows, const StepWrite& writ
     return write.name != nullptr && tooLong(*write.name);
 }
 
-// Why the step ID or a row's ID cannot be stored, or empty.
-std::string idOutOfRange(long stepID, const std::vector<StoredRow>& rows) {
-    if (!zrids::fitsID(stepID)) {
-        return "step ID " + std::to_string(stepID) + " is not " + zrids::idRangeText();
-    }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (!zrids::fitsID(rows[i].id)) {
-            return "the ID " + std::to_string(rows[i].id) + " of row " + std::to_string(i + 1) +
-                   " is not " + zrids::idRangeText();
-        }
-    }
-    return {};
-}
-
-std::string folded(std::string text) {
-    for (char& ch : text) {
-        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-    }
-    return text;
-}
-
 // The rows of the step in COPY's text format.
 std::string rowsCopyData(long stepID, const std::vector<StoredRow>& rows) {
     std::string data;
@@ -245,11 +225,11 @@ std::string descriptionsCopyData(long stepID,
                                  const std::vector<StoredRowDescription>& descriptions) {
     std::map<std::pair<std::string, long>, size_t> last;
     for (size_t i = 0; i < descriptions.size(); ++i) {
-        last[{folded(descriptions[i].type), descriptions[i].id}] = i;
+        last[{foldedRowType(descriptions[i].type), descriptions[i].id}] = i;
     }
     std::string data;
     for (size_t i = 0; i < descriptions.size(); ++i) {
-        if (last[{folded(descriptions[i].type), descriptions[i].id}] != i) {
+        if (last[{foldedRowType(descriptions[i].type), descriptions[i].id}] != i) {
             continue;
         }
         data += std::to_string(stepID) + "\t";

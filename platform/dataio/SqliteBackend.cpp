@@ -611,20 +611,22 @@ class ModelStoreBackend final : public KeptRowsBackend {
         if (model == nullptr) {
             return nullptr;
         }
-        StepSnapshot kept = model->steps.find(stepID);
-        if (kept) {
-            return kept;
-        }
+        return model->steps.findOrRead(stepID,
+                                       [&] { return readFromStore(*model->connection, stepID); });
+    }
+
+    // The step's rows read from the store; null when they cannot be read.
+    static StepSnapshot readFromStore(Connection& connection, long stepID) {
         noteStoreQueried();
         auto rows = std::make_shared<StepRows>();
-        Statement query = model->connection->cached(kStepRowsSql);
+        Statement query = connection.cached(kStepRowsSql);
         query.bind(1, stepID);
         int code = query.step();
         // The details are read while the rows' statement stands on its first
         // row, so that both reads share its read transaction: one state of
         // the store.
         DetailsByRow details;
-        if (code == SQLITE_ROW && !readDetails(*model->connection, stepID, details)) {
+        if (code == SQLITE_ROW && !readDetails(connection, stepID, details)) {
             return nullptr;
         }
         for (; code == SQLITE_ROW; code = query.step()) {
@@ -635,10 +637,9 @@ class ModelStoreBackend final : public KeptRowsBackend {
             }
             addRow(query, details, *rows);
         }
-        if (!finished(*model->connection, code)) {
+        if (!finished(connection, code)) {
             return nullptr;
         }
-        model->steps.keep(stepID, rows);
         return rows;
     }
 

@@ -217,4 +217,24 @@ ReadStatus damagedRow(const std::string& stepID, const std::string& position,
     return damagedRowOf("text_recipe_rows", "step_id " + stepID + ", position " + position, fault);
 }
 
+std::string idOutOfRange(long stepID, const std::vector<StoredRow>& rows) {
+    if (!zrids::fitsID(stepID)) {
+        return "step ID " + std::to_string(stepID) + " is not " + zrids::idRangeText();
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!zrids::fitsID(rows[i].id)) {
+            return "the ID " + std::to_string(rows[i].id) + " of row " + std::to_string(i + 1) +
+                   " is not " + zrids::idRangeText();
+        }
+    }
+    return {};
+}
+
+std::string foldedRowType(std::string type) {
+    for (char& ch : type) {
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return type;
+}
+
 }  // namespace zrdataio::detail

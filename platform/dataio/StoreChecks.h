@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-// Checks that a model store file is one the data library can read, shared by
-// the SQLite backend and the store functions; not exported.
+// Checks that a model store is one the data library can read and that what
+// is written to it fits, shared by both backends and the store functions;
+// not exported.
 
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
+#include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
 #include "dataio/SqliteConnection.h"
 
@@ -59,5 +62,13 @@ ReadStatus damagedRowOf(const char* table, const std::string& key, const std::st
 // its key as SQL quotes it ("3", "NULL", "'x'") and what is wrong with it.
 ReadStatus damagedRow(const std::string& stepID, const std::string& position,
                       const std::string& fault);
+
+// Why the step ID or a row's ID cannot be stored, or empty: every read
+// refuses a store that holds an ID outside 32 bits as damaged.
+std::string idOutOfRange(long stepID, const std::vector<StoredRow>& rows);
+
+// A row type as the tables' NOCASE collation compares it: ASCII letters
+// folded. Row details belong to the rows of the same ID and type so folded.
+std::string foldedRowType(std::string type);
 
 }  // namespace zrdataio::detail
