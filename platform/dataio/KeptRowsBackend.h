@@ -19,6 +19,7 @@
 #include "dataio/ReadStatus.h"
 #include "dataio/StepRows.h"
 #include "dataio/StoreChecks.h"
+#include "text/CaseFolding.h"
 
 namespace zrdataio::detail {
 
@@ -33,6 +34,9 @@ inline std::string setKind(bool previous) {
     return previous ? "previous" : "current";
 }
 
+// Equipment IDs travel as 32-bit unsigned numbers.
+constexpr std::int64_t kMaxEquipmentID = 0xFFFFFFFF;
+
 // The equipment a tag names: an exact match wins, then the lowest ID.
 struct TagMatch {
     bool found = false;
@@ -44,6 +48,20 @@ struct TagMatch {
             !found || (other.exact && !exact) || (other.exact == exact && other.id < id);
         return better ? other : *this;
     }
+
+    // This match or a better one among `tags` that fold to `folded`, the
+    // folding of `tag`; one the same as `tag` is exact.
+    TagMatch orBetterAmong(const zrtext::TextsFoldingBeyondAscii& tags, const std::string& folded,
+                           const std::string& tag) const {
+        TagMatch best = *this;
+        for (const zrtext::TextsFoldingBeyondAscii::Entry& other : tags.foldingTo(folded)) {
+            best = best.orBetter({true, other.key, other.text == tag});
+        }
+        return best;
+    }
+
+    // Whether the ID travels as an equipment ID.
+    bool fitsEquipmentID() const { return id >= 0 && id <= kMaxEquipmentID; }
 };
 
 // Drops the least recently used of the open stores, by their `lastUse`,

@@ -66,8 +66,6 @@ constexpr const char* kAddMemberSql =
     "INSERT INTO scale_invariant_members (set_kind, set_id, position, operation_id, "
     "operation_name) VALUES ($1, $2, $3, $4, $5)";
 
-constexpr std::int64_t kMaxEquipmentID = 0xFFFFFFFF;
-
 std::string number(long value) {
     return std::to_string(value);
 }
@@ -239,11 +237,8 @@ class ServerStoreBackend final : public KeptRowsBackend {
         if (!readTagsBeyondAscii(*store)) {
             return false;
         }
-        for (const zrtext::TextsFoldingBeyondAscii::Entry& other :
-             store->tagsBeyondAscii.foldingTo(folded)) {
-            best = best.orBetter({true, other.key, other.text == tag.str()});
-        }
-        if (!best.found || best.id < 0 || best.id > kMaxEquipmentID) {
+        best = best.orBetterAmong(store->tagsBeyondAscii, folded, tag.str());
+        if (!best.found || !best.fitsEquipmentID()) {
             return false;
         }
         equipmentID = static_cast<unsigned long>(best.id);

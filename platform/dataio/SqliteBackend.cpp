@@ -33,9 +33,6 @@ constexpr size_t kMaxOpenModels = 8;
 // The column of a row's position in kStepRowsSql.
 constexpr int kPositionColumn = 3;
 
-// Equipment IDs travel as 32-bit unsigned numbers.
-constexpr std::int64_t kMaxEquipmentID = 0xFFFFFFFF;
-
 constexpr const char* kDataVersionSql = "PRAGMA data_version";
 
 constexpr const char* kStepRowsSql =
@@ -355,14 +352,11 @@ class ModelStoreBackend final : public KeptRowsBackend {
         if (!readTagsBeyondAscii(*model)) {
             return false;
         }
-        for (const zrtext::TextsFoldingBeyondAscii::Entry& other :
-             model->tagsBeyondAscii.foldingTo(folded)) {
-            best = best.orBetter({true, other.key, other.text == tag.str()});
-        }
+        best = best.orBetterAmong(model->tagsBeyondAscii, folded, tag.str());
         if (!best.found) {
             return false;
         }
-        if (best.id < 0 || best.id > kMaxEquipmentID) {
+        if (!best.fitsEquipmentID()) {
             return noteFailure({ReadStatus::Kind::kDamaged,
                                 "the row of table equipment with equipment_id " +
                                     std::to_string(best.id) + " holds an ID outside 32 bits"});
