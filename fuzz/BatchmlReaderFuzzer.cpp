@@ -100,7 +100,8 @@ std::string rowsText(const std::vector<zrbatchml::ImportedRow>& rows) {
     std::string text;
     for (const zrbatchml::ImportedRow& row : rows) {
         const bool series = row.type == "Series";
-        text += row.type + " " + std::to_string(series ? -1 : row.id) + " [" + row.description + "]\n";
+        text += row.type + " " + std::to_string(series ? -1 : row.id) +
+                (row.hidden ? " (hidden)" : "") + " [" + row.description + "]\n";
     }
     return text;
 }
@@ -108,16 +109,25 @@ std::string rowsText(const std::vector<zrbatchml::ImportedRow>& rows) {
 void checkRoundTrip(const zrbatchml::ImportedRecipe& recipe) {
     Array<CDataExchangeTextRecipe> records;
     for (const zrbatchml::ImportedRow& row : recipe.rows) {
-        records.add(CDataExchangeTextRecipe(row.id, row.type.c_str(), 1, false, -1,
+        records.add(CDataExchangeTextRecipe(row.id, row.type.c_str(), 1, row.hidden, -1,
                                             row.description.c_str(), -1, -1, 0, "", "all"));
     }
     const zrchart::RecipeTree tree = zrchart::RecipeTree::fromRows(records);
     if (!tree.departures().empty()) {
         fail("imported rows that the recipe tree reads with departures");
     }
+    // The hidden rows go in the step extension with their places, as the
+    // export writes them.
+    std::vector<zrbatchml::HiddenRecipeRow> hidden;
+    for (size_t i = 0; i < recipe.rows.size(); ++i) {
+        const zrbatchml::ImportedRow& row = recipe.rows[i];
+        if (row.hidden) {
+            hidden.push_back({static_cast<long>(i) + 1, row.type, row.id, row.description});
+        }
+    }
     std::string xml;
     std::vector<std::string> notes;
-    zrbatchml::writeBatchml({{1, tree}}, xml, notes);
+    zrbatchml::writeBatchml({{1, tree, std::string(), hidden}}, xml, notes);
     checkText(xml, "a written document");
     zrbatchml::BatchmlFile file;
     zrbatchml::Status status = zrbatchml::BatchmlFile::parse(xml, "written", file);
@@ -131,7 +141,8 @@ void checkRoundTrip(const zrbatchml::ImportedRecipe& recipe) {
     // Items renumbered on import read back with those numbers; a step ID
     // changed to stay unique in its chart is named in the notes.
     if (notes.empty() && rowsText(back.rows) != rowsText(recipe.rows)) {
-        fail("written rows read back otherwise:\n" + rowsText(recipe.rows) + "--\n" + rowsText(back.rows));
+        fail("written rows read back otherwise:\n" + rowsText(recipe.rows) + "--\n" +
+             rowsText(back.rows));
     }
 }
 
