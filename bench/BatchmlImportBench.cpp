@@ -18,41 +18,12 @@
 #include "batchml/RecipeImport.h"
 #include "chart/RecipeTree.h"
 
+#include "StepTrees.h"
+
 namespace {
 
 using zrchart::NodeKind;
 using zrchart::RecipeTree;
-
-// A step of `items` operations: runs of plain sequence, parallel blocks of
-// three branches and selections of two, one nested in the other now and then.
-RecipeTree stepTree(int items) {
-    RecipeTree tree;
-    long id = 1;
-    long blockID = 1000000;
-    int placed = 0;
-    while (placed < items) {
-        const int shape = placed / 7 % 3;
-        if (shape == 0) {
-            tree.addItem(RecipeTree::kStep, NodeKind::Operation, id++);
-            ++placed;
-            continue;
-        }
-        const int block = tree.addBlock(RecipeTree::kStep,
-                                        shape == 1 ? NodeKind::ParallelBlock : NodeKind::OrBlock, blockID++);
-        for (int branch = 0; branch < (shape == 1 ? 3 : 2) && placed < items; ++branch) {
-            const int inBranch = tree.addBranch(block);
-            tree.addItem(inBranch, NodeKind::Operation, id++);
-            ++placed;
-            if (branch == 1 && placed < items) {
-                const int inner = tree.addBlock(inBranch, NodeKind::OrBlock, blockID++);
-                tree.addItem(tree.addBranch(inner), NodeKind::Operation, id++);
-                tree.addItem(tree.addBranch(inner), NodeKind::Operation, id++);
-                placed += 2;
-            }
-        }
-    }
-    return tree;
-}
 
 // glibc moves the point at which it hands freed memory back to the system
 // by the sizes the process frees, so that what one import frees changes what
@@ -69,7 +40,7 @@ const std::string& chartText() {
     static const std::string text = [] {
         std::string xml;
         std::vector<std::string> notes;
-        zrbatchml::writeBatchml({{1, stepTree(100000)}}, xml, notes);
+        zrbatchml::writeBatchml({{1, zrbench::mixedStepTree(100000)}}, xml, notes);
         return xml;
     }();
     return text;
@@ -91,7 +62,9 @@ void BM_ImportAgainstParse(benchmark::State& state) {
                 return;
             }
             rows = recipe.rows.size();
-            importSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart).count();
+            importSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart)
+                    .count();
             state.PauseTiming();
         }
         // The import's file and rows are gone before the plain parse, so
@@ -101,8 +74,10 @@ void BM_ImportAgainstParse(benchmark::State& state) {
         {
             pugi::xml_document document;
             const bool parsed = static_cast<bool>(document.load_buffer(
-                text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto));
-            parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                text.data(), text.size(), pugi::parse_default | pugi::parse_doctype,
+                pugi::encoding_auto));
+            parseSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             benchmark::DoNotOptimize(parsed);
         }
         state.ResumeTiming();
@@ -134,7 +109,8 @@ void BM_PugixmlParseAloneEmbedded(benchmark::State& state) {
     for (auto _ : state) {
         pugi::xml_document document;
         benchmark::DoNotOptimize(document.load_buffer(
-            text.data(), text.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata,
+            text.data(), text.size(),
+            pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata,
             pugi::encoding_auto));
     }
 }

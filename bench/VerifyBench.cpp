@@ -18,42 +18,12 @@
 #include "chart/RecipeTree.h"
 #include "verify/ChartVerify.h"
 
+#include "StepTrees.h"
+
 namespace {
 
 using zrchart::NodeKind;
 using zrchart::RecipeTree;
-
-// A step of `items` operations: runs of sequence, parallel blocks of three
-// branches and selections of two, a selection nested in the second branch
-// of each parallel block.
-RecipeTree soundTree(int items) {
-    RecipeTree tree;
-    long id = 1;
-    long blockID = 1000000;
-    int placed = 0;
-    while (placed < items) {
-        const int shape = placed / 7 % 3;
-        if (shape == 0) {
-            tree.addItem(RecipeTree::kStep, NodeKind::Operation, id++);
-            ++placed;
-            continue;
-        }
-        const int block = tree.addBlock(
-            RecipeTree::kStep, shape == 1 ? NodeKind::ParallelBlock : NodeKind::OrBlock, blockID++);
-        for (int branch = 0; branch < (shape == 1 ? 3 : 2) && placed < items; ++branch) {
-            const int inBranch = tree.addBranch(block);
-            tree.addItem(inBranch, NodeKind::Operation, id++);
-            ++placed;
-            if (branch == 1 && placed < items) {
-                const int inner = tree.addBlock(inBranch, NodeKind::OrBlock, blockID++);
-                tree.addItem(tree.addBranch(inner), NodeKind::Operation, id++);
-                tree.addItem(tree.addBranch(inner), NodeKind::Operation, id++);
-                placed += 2;
-            }
-        }
-    }
-    return tree;
-}
 
 zrbatchml::BatchmlFile parsed(const std::string& text) {
     zrbatchml::BatchmlFile file;
@@ -92,7 +62,7 @@ const zrbatchml::BatchmlFile& soundChart() {
     static const zrbatchml::BatchmlFile file = [] {
         std::string xml;
         std::vector<std::string> notes;
-        zrbatchml::writeBatchml({{1, soundTree(10000)}}, xml, notes);
+        zrbatchml::writeBatchml({{1, zrbench::mixedStepTree(10000)}}, xml, notes);
         return parsed(xml);
     }();
     return file;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zrtest {
 
@@ -21,5 +22,8 @@ class TempDir {
   private:
     std::string m_path;
 };
+
+// The names of what the folder holds, in byte order.
+std::vector<std::string> namesIn(const std::string& folder);
 
 }  // namespace zrtest

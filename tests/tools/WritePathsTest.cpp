@@ -121,15 +121,6 @@ pid_t endedProcess() {
     return child;
 }
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(NewStores, RemoveOnlyTheTemporaryFilesOfEndedWritersOfTheSameName) {
     const std::string ended = std::to_string(endedProcess());
     const std::string running = std::to_string(::getpid());
@@ -137,16 +128,20 @@ TEST(NewStores, RemoveOnlyTheTemporaryFilesOfEndedWritersOfTheSameName) {
          {std::vector<std::string>{"init"}, std::vector<std::string>{"materials", "init"}}) {
         SCOPED_TRACE(command.front());
         zrtest::TempDir folder;
-        const std::vector<std::string> removed = {"s.db.new-" + ended + "-0",
-                                                  "s.db.new-" + ended + "-12-journal"};
+        const std::vector<std::string> removed = {
+            "s.db.new-" + ended + "-0", "s.db.new-" + ended + "-12-journal",
+            "s.db.new-" + ended + "-3-wal", "s.db.new-" + ended + "-3-shm"};
         const std::vector<std::string> kept = {
-            "other.db.new-" + ended + "-0",  // another name's
-            "s.db.new-" + running + "-0",    // a writer that still runs
-            "s.db.new-" + ended + "-0.bak",  // not the pattern
-            "s.db.new-" + ended + "-",       // not the pattern
-            "s.db.new-x" + ended + "-0",     // not the pattern
-            "s.db.old-" + ended + "-0",      // not the pattern
-            "xs.db.new-" + ended + "-0",     // another name's
+            "other.db.new-" + ended + "-0",    // another name's
+            "s.db.new-" + running + "-0",      // a writer that still runs
+            "s.db.new-" + ended + "-0.bak",    // not the pattern
+            "s.db.new-" + ended + "-",         // not the pattern
+            "s.db.new-x" + ended + "-0",       // not the pattern
+            "s.db.old-" + ended + "-0",        // not the pattern
+            "xs.db.new-" + ended + "-0",       // another name's
+            "s.db.new-" + ended + "-1-other",  // not one of SQLite's companions
+            "s.db.new-0-1",                    // no process
+            "s.db.new-12345678901-1",          // not a process ID
         };
         for (const std::string& name : removed) {
             zrtest::writeFile(folder.file(name), "left by a killed writer");
@@ -166,7 +161,7 @@ TEST(NewStores, RemoveOnlyTheTemporaryFilesOfEndedWritersOfTheSameName) {
         std::vector<std::string> expected = kept;
         expected.insert(expected.end(), {"s.db", folderLike, linkLike});
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(namesIn(folder.path()), expected);
+        EXPECT_EQ(zrtest::namesIn(folder.path()), expected);
     }
 }
 
@@ -201,7 +196,7 @@ TEST(OutputFiles, AWriterKilledMidWriteLeavesTheOldFileWhole) {
         struct stat info {};
         ASSERT_EQ(::stat(output.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0640u);
-        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"out"});
+        EXPECT_EQ(zrtest::namesIn(folder.path()), std::vector<std::string>{"out"});
     }
 }
 
@@ -256,7 +251,7 @@ TEST(OutputFiles, AnEndingOfNoFormatIsRefused) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         expectUsageError(runTool(c.args), c.error);
     }
-    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
+    EXPECT_EQ(zrtest::namesIn(folder.path()), std::vector<std::string>{});
     // A name without an ending, a dot in a folder's name or a name that
     // starts with one: the command's own format.
     std::filesystem::create_directory(folder.file("a.b"));

@@ -7,54 +7,47 @@
 
 namespace zrtool {
 
-std::string stepDiagramDot(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part) {
+namespace {
+
+// The answer of zrask's that `answer` gives, its AskError (a step whose rows
+// cannot be read) thrown as the tool's error.
+template <typename Answer>
+auto asToolAnswer(const Answer& answer) -> decltype(answer()) {
     try {
-        return zrask::stepDiagramDot(stepID, labelFindings, part);
+        return answer();
     } catch (const zrask::AskError& error) {
         throw ToolError(error.what());
     }
+}
+
+}  // namespace
+
+std::string stepDiagramDot(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part) {
+    return asToolAnswer([&] { return zrask::stepDiagramDot(stepID, labelFindings, part); });
 }
 
 bool stepPicture(long stepID, bool labelFindings, const std::string& format, std::string& picture,
                  std::string& error, const zrchart::ChartPartChoice& part) {
-    try {
-        return zrask::stepPicture(stepID, labelFindings, format, picture, error, part);
-    } catch (const zrask::AskError& failure) {
-        throw ToolError(failure.what());
-    }
+    return asToolAnswer(
+        [&] { return zrask::stepPicture(stepID, labelFindings, format, picture, error, part); });
 }
 
 std::string stepSvg(long stepID, bool labelFindings, const zrchart::ChartPartChoice& part) {
-    try {
-        return zrask::stepSvg(stepID, labelFindings, part);
-    } catch (const zrask::AskError& error) {
-        throw ToolError(error.what());
-    }
+    return asToolAnswer([&] { return zrask::stepSvg(stepID, labelFindings, part); });
 }
 
 std::string stepRulesDot(long stepID, CRowFinding::Level level) {
-    try {
-        return zrask::stepRulesDot(stepID, level);
-    } catch (const zrask::AskError& error) {
-        throw ToolError(error.what());
-    }
+    return asToolAnswer([&] { return zrask::stepRulesDot(stepID, level); });
 }
 
 std::string stepRulesSvg(long stepID, CRowFinding::Level level) {
-    try {
-        return zrask::stepRulesSvg(stepID, level);
-    } catch (const zrask::AskError& error) {
-        throw ToolError(error.what());
-    }
+    return asToolAnswer([&] { return zrask::stepRulesSvg(stepID, level); });
 }
 
 bool stepRulesPicture(long stepID, CRowFinding::Level level, const std::string& format,
                       std::string& picture, std::string& error) {
-    try {
-        return zrask::stepRulesPicture(stepID, level, format, picture, error);
-    } catch (const zrask::AskError& failure) {
-        throw ToolError(failure.what());
-    }
+    return asToolAnswer(
+        [&] { return zrask::stepRulesPicture(stepID, level, format, picture, error); });
 }
 
 }  // namespace zrtool

@@ -2,15 +2,14 @@
 #include "files/FileSafety.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -109,65 +108,6 @@ TEST(RequireWriteBit, AnyWriteBitAllowsAndNoneRefusesWhoeverRuns) {
     EXPECT_EQ(error, "cannot examine " + folder.file("missing.db") + ": No such file or directory");
 }
 
-// The ID of a process that has ended.
-long endedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
-std::set<std::string> namesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-TEST(RemoveLeftoversOf, RemovesOnlyTheFilesOfEndedWritersOfThatName) {
-    zrtest::TempDir folder;
-    const std::string ended = std::to_string(endedProcess());
-    const std::string running = std::to_string(::getpid());
-    const std::set<std::string> removed = {
-        "a.db.new-" + ended + "-1",
-        "a.db.new-" + ended + "-2-journal",
-        "a.db.new-" + ended + "-3-wal",
-        "a.db.new-" + ended + "-3-shm",
-    };
-    const std::set<std::string> kept = {
-        "a.db",
-        "a.db.new-" + running + "-1",
-        "a.db.new-" + ended,
-        "a.db.new-" + ended + "-",
-        "a.db.new-" + ended + "-1-other",
-        "a.db.new-" + ended + "x-1",
-        "a.db.new--1",
-        "a.db.new-0-1",
-        "a.db.new-12345678901-1",
-        "b.db.new-" + ended + "-1",
-        "a.db.new-" + ended + "-7",  // a folder
-        "a.db.new-" + ended + "-8",  // a link
-    };
-    for (const std::string& name : removed) {
-        std::ofstream(folder.file(name)) << "left";
-    }
-    for (const std::string& name : kept) {
-        std::ofstream(folder.file(name)) << "kept";
-    }
-    fs::remove(folder.file("a.db.new-" + ended + "-7"));
-    fs::create_directory(folder.file("a.db.new-" + ended + "-7"));
-    fs::remove(folder.file("a.db.new-" + ended + "-8"));
-    fs::create_symlink(folder.file("a.db"), folder.file("a.db.new-" + ended + "-8"));
-
-    zrfiles::removeLeftoversOf(folder.file("a.db"));
-    EXPECT_EQ(namesIn(folder.path()), kept);
-    zrfiles::removeLeftoversOf(folder.file("missing-folder/a.db"));
-}
-
 TEST(ReplaceWhole, WritesARegularFileWholeAndOtherPathsInPlace) {
     zrtest::TempDir folder;
     const std::string plain = folder.file("plain.txt");
@@ -217,7 +157,7 @@ TEST(ReplaceWhole, AFailedBuildLeavesTheOldFileAndNothingElse) {
     EXPECT_FALSE(zrfiles::replaceWhole(path, 0640, std::ref(builder), &error));
     EXPECT_EQ(error, "the build failed");
     EXPECT_EQ(contentsOf(path), "old");
-    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"kept.txt"});
+    EXPECT_EQ(zrtest::namesIn(folder.path()), std::vector<std::string>{"kept.txt"});
 
     const std::string missing = folder.file("no-folder/new.txt");
     EXPECT_FALSE(zrfiles::replaceWhole(missing, 0640, std::ref(builder), &error));
