@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "InMemoryModel.h"
 #include "RecipeNotation.h"
 #include "dataio/DataIOInterfaces.h"
 #include "dataio/ModelStore.h"
-#include "mfc/MessageBox.h"
 
 namespace {
 
@@ -70,29 +70,18 @@ void checkStored(const std::vector<zrdataio::StoredRow>& rows) {
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         const CDataExchangeTextRecipe& row = stored[static_cast<int>(i)];
-        const std::string back = zrtool::formatRow(row.getType().str(), row.getID(), row.isHidden());
+        const std::string back =
+            zrtool::formatRow(row.getType().str(), row.getID(), row.isHidden());
         if (back != printed(rows[i])) {
             fail("a stored row prints otherwise than it was read", back);
         }
     }
 }
 
-int showNoBox(const char* text, unsigned int) {
-    fail("message box", text);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        AfxSetMessageBoxHandler(showNoBox);
-        std::string error;
-        if (!zrdataio::useInMemoryModel("", &error)) {
-            fail("cannot make the in-memory model", error);
-        }
-        return true;
-    }();
-    static_cast<void>(ready);
+    zrfuzz::useEmptyModelInMemory();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<zrdataio::StoredRow> rows;

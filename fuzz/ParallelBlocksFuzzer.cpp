@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "LintAgreement.h"
 #include "dataio/Backend.h"
 #include "mfc/MessageBox.h"
-#include "LintAgreement.h"
 #include "parallel/SharedParallelBlockStructure.h"
 #include "parallel/StepLint.h"
 

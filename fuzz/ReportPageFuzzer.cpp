@@ -15,11 +15,11 @@
 
 #include "DotChecks.h"
 #include "HostileRows.h"
+#include "InMemoryModel.h"
 #include "ReportPage.h"
 #include "ToolContext.h"
 #include "dataio/ModelStore.h"
 #include "dataio/ReadStatus.h"
-#include "mfc/MessageBox.h"
 
 namespace {
 
@@ -92,22 +92,10 @@ void checkEscaped(const std::string& html) {
     }
 }
 
-int showNoBox(const char* text, unsigned int) {
-    fail("message box", text);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        AfxSetMessageBoxHandler(showNoBox);
-        std::string error;
-        if (!zrdataio::useInMemoryModel("", &error)) {
-            fail("cannot make the in-memory model", error);
-        }
-        return true;
-    }();
-    static_cast<void>(ready);
+    zrfuzz::useEmptyModelInMemory();
 
     zrfuzz::ByteReader input(data, size);
     const std::string title = zrfuzz::hostileText(input);

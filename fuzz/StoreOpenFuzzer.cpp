@@ -29,7 +29,6 @@
 
 namespace {
 
-
 constexpr size_t kMaxInput = 256 * 1024;
 constexpr size_t kMaxStepsRead = 4;
 
