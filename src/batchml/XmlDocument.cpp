@@ -171,6 +171,35 @@ Status notOneDocument(const pugi::xml_document& document, pugi::xml_encoding enc
     return notWellFormedAt(checked, first->offset, source, first->what);
 }
 
+// Whether every text the parse made (of elements, sections and
+// attributes) is UTF-8 of characters XML allows. The scan of the document's
+// own bytes finds a character reference to no character, but takes markup
+// as pugixml does not where the document is not well formed ("<?" inside an
+// element's text), and a reference it passes over would reach a chart's
+// text as bytes that are not UTF-8. Walked without recursion, for documents
+// nested to any depth.
+bool isCharacters(const char* text) {
+    TextScan scan(text);
+    scan.checkUntil(std::string_view(text).size());
+    return !scan.fault();
+}
+
+bool parsedTextsAreCharacters(pugi::xml_document& document) {
+    struct Walker : pugi::xml_tree_walker {
+        bool sound = true;
+        bool for_each(pugi::xml_node& node) override {
+            sound = isCharacters(node.value());
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute && sound;
+                 attribute = attribute.next_attribute()) {
+                sound = isCharacters(attribute.value());
+            }
+            return sound;
+        }
+    } walker;
+    document.traverse(walker);
+    return walker.sound;
+}
+
 }  // namespace
 
 bool textsLieIn(const pugi::xml_document& document, const std::string& kept) {
@@ -208,7 +237,13 @@ Status parseXmlDocument(const std::string& text, const std::string& source, std:
     if (!document->document_element()) {
         return Status::failure(source + ": the document has no element");
     }
-    return notOneDocument(*document, parsed.encoding, utf8Scan, text, source);
+    Status whole = notOneDocument(*document, parsed.encoding, utf8Scan, text, source);
+    if (whole.ok() && !parsedTextsAreCharacters(*document)) {
+        return Status::failure(source +
+                               ": not well-formed XML: a character reference names no character "
+                               "XML allows");
+    }
+    return whole;
 }
 
 Status readXmlFile(const std::string& path, size_t maxBytes, const std::string& format,
